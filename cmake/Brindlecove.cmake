@@ -45,3 +45,24 @@ function(bc_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
 endfunction()
+
+# bc_add_fuzzer(<name> SOURCES ... [LIBS ...]) -> target fuzz_<name>.
+# Only built in the clang fuzzing configuration (scripts/fuzz, BC_FUZZ=ON); in
+# the normal build it registers a ctest test that runs that fuzzer for a
+# bounded time, so CI fuzzes every parser on every run.
+function(bc_add_fuzzer name)
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  if(BC_FUZZ)
+    add_executable(fuzz_${name} ${F_SOURCES})
+    target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  elseif(BC_BUILD_TESTS)
+    add_test(NAME fuzz_${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz ${name} ${F_SECONDS})
+    # One fuzzing build directory is shared, so fuzz tests take turns.
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS unit TIMEOUT 900 RESOURCE_LOCK fuzz_build)
+  endif()
+endfunction()
