@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "rooms/protocol/payload.hpp"
+#include "rooms/server/room_logic.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace Brindlecove::Rooms {
+
+namespace Detail {
+class ServerImpl;
+}
+
+// What a join-by-name matcher sees of one live room of its type.
+struct RoomSummary {
+    std::string roomId;
+    std::size_t clients = 0;
+    bool locked = false;
+};
+
+struct RoomTypeDefinition {
+    std::string name;
+    std::function<std::unique_ptr<RoomLogic>()> factory;
+    // The id of a new room from its create options; empty picks a random id.
+    // Ids are 1 to 64 characters of A-Z a-z 0-9 _ -. A generator that draws
+    // random ids is asked again (up to 8 times) when its id is taken.
+    std::function<std::string(const Options& options)> roomId;
+    // Join by name: the id of one of the candidates, or empty for none (4212).
+    // Unset: joins by this type's name always fail with 4212.
+    std::function<std::string(std::span<const RoomSummary> candidates, const Options& options)> matcher;
+};
+
+// Counters since Start; read at any time from any thread.
+struct ServerMetrics {
+    std::uint64_t roomsCreated = 0, roomsDisposed = 0, roomsLive = 0;
+    std::uint64_t connectionsLive = 0, clientsJoined = 0, reconnections = 0;
+    std::uint64_t messagesIn = 0, messagesRefused = 0, framesMalformed = 0, connectionsDropped = 0;
+    std::uint64_t patchesOut = 0, fullStatesOut = 0, messagesOut = 0, bytesOut = 0;
+};
+
+struct ServerSettings {
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 0; // 0: an ephemeral port, see RoomServer::Port()
+    // Both set: wss (TLS). PEM files.
+    std::string tlsCertificateFile;
+    std::string tlsPrivateKeyFile;
+
+    double patchRate = 20.0; // patches per second per room
+    std::size_t maxInboundFrameBytes = 4096;
+    // Token bucket per connection: refill rate and depth. Over it messages are
+    // refused; a connection that keeps flooding is closed with 4429.
+    double messagesPerSecond = 60.0;
+    double messageBurst = 120.0;
+    std::chrono::milliseconds joinTimeout{10000};
+    std::chrono::milliseconds idleTimeout{20000};
+    std::size_t maxConnections = 20000;
+    std::size_t maxClientsPerRoom = 16;
+    // A client that reads slower than the room writes is dropped past this.
+    std::size_t maxOutboundQueueBytes = 8u << 20;
+    // Called on the I/O thread when a counter changes: name (see
+    // docs/protocol.md) and delta. Optional.
+    std::function<void(std::string_view counter, std::int64_t delta)> onMetric;
+};
+
+// The room host: WebSocket server, rooms, seats, patches. Runs its I/O on one
+// thread of its own between Start and Stop; every RoomLogic hook runs there.
+class RoomServer {
+public:
+    explicit RoomServer(ServerSettings settings = {});
+    ~RoomServer(); // Stop()
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // Before Start. Throws std::invalid_argument for an empty or repeated name.
+    void Define(RoomTypeDefinition definition);
+
+    // Binds and starts the I/O thread; throws std::runtime_error saying what
+    // failed (address in use, unreadable certificate...).
+    void Start();
+    // Closes every socket with 1001, disposes every room, joins the thread.
+    void Stop();
+
+    [[nodiscard]] std::uint16_t Port() const noexcept;
+    [[nodiscard]] bool IsTls() const noexcept;
+    // "ws://127.0.0.1:port" or "wss://..." for clients of this server.
+    [[nodiscard]] std::string Endpoint() const;
+    [[nodiscard]] ServerMetrics Metrics() const noexcept;
+
+    // Runs fn on the I/O thread (where it may touch rooms) and waits for it.
+    void RunOnIoThread(std::function<void()> fn);
+
+private:
+    std::unique_ptr<Detail::ServerImpl> _impl;
+};
+
+} // namespace Brindlecove::Rooms
