@@ -13,7 +13,7 @@
 
 #include "engine/audio/audio_device.hpp"
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 
 class SoundSource;
 
@@ -39,4 +39,4 @@ struct AudioBackend {
   bool MakeCurrent() const noexcept;
 };
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 
 struct AudioBackend;
 
@@ -37,4 +37,4 @@ class AudioClip {
   std::int64_t _frames;
 };
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

@@ -13,7 +13,7 @@
 #include "engine/audio/audio_log.hpp"
 #include "engine/audio/sound_source.hpp"
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 namespace {
 
 // 2^26 samples (10 minutes of 48 kHz stereo, 128 MiB as 16-bit): a larger
@@ -231,4 +231,4 @@ AudioClip::~AudioClip() {
   if (_buffer != 0 && _backend->MakeCurrent()) alDeleteBuffers(1, &_buffer);
 }
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 
 class AudioClip;
 struct AudioBackend;
@@ -77,4 +77,4 @@ class AudioDevice {
 // Writes interleaved float samples as a 16-bit PCM WAV; false on failure.
 bool WriteWav(const std::filesystem::path& file, std::span<const float> samples, int channels, int sampleRate);
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 namespace {
 
 AudioLogSink& Sink() {
@@ -25,4 +25,4 @@ void AudioLog(AudioLogLevel level, std::string_view message) {
                static_cast<int>(message.size()), message.data());
 }
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 
 enum class AudioLogLevel { Info, Warning };
 
@@ -14,4 +14,4 @@ using AudioLogSink = std::function<void(AudioLogLevel, std::string_view)>;
 void SetAudioLogSink(AudioLogSink sink);
 void AudioLog(AudioLogLevel level, std::string_view message);
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

@@ -8,7 +8,7 @@
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_log.hpp"
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 namespace {
 
 bool IsClipFile(const std::filesystem::path& file) {
@@ -55,4 +55,4 @@ std::vector<std::shared_ptr<AudioClip>> ClipFolder::All() const {
   return all;
 }
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 
 class AudioClip;
 class AudioDevice;
@@ -32,4 +32,4 @@ class ClipFolder {
   std::vector<std::string> _errors;
 };
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

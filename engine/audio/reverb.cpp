@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio_backend.hpp"
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 namespace {
 
 float Clamp(float value, float low, float high, float fallback) {
@@ -99,4 +99,4 @@ void ReverbEffect::SetSettings(const ReverbSettings& settings) {
   alAuxiliaryEffectSloti(_slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(_effect));
 }
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

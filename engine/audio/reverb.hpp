@@ -3,7 +3,7 @@
 
 #include <memory>
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 
 class AudioDevice;
 struct AudioBackend;
@@ -50,4 +50,4 @@ class ReverbEffect {
   unsigned _slot = 0;
 };
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

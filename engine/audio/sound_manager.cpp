@@ -8,7 +8,7 @@
 #include "engine/audio/audio_log.hpp"
 #include "engine/platform/settings_file.hpp"
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 namespace {
 
 constexpr const char* kMusicKey = "musicVolume";
@@ -47,4 +47,4 @@ void SoundManager::SetEffectsVolume(float volume) {
   if (!_storage->SetFloat(kEffectsKey, _effects)) AudioLog(AudioLogLevel::Warning, "Could not save the effects volume");
 }
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

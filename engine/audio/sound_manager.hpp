@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <memory>
 
-namespace Brindlecove::Engine {
-
-class AudioDevice;
-namespace Platform {
+namespace Brindlecove::Platform {
 class SettingsFile;
 }
+
+namespace Brindlecove::Audio {
+
+class AudioDevice;
 
 // The music and effects volumes (0..1) of the options screen, applied to the
 // device's two channels and kept in their own file across runs.
@@ -37,4 +38,4 @@ class SoundManager {
   float _effects = 1.0f;
 };
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

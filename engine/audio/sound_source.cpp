@@ -8,7 +8,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/reverb.hpp"
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 namespace {
 
 constexpr std::size_t kMaxOneShots = 16;
@@ -169,4 +169,4 @@ void SoundSource::SetReverb(std::shared_ptr<ReverbEffect> reverb) {
   for (const OneShot& shot : _oneShots) Apply(shot.source);
 }
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio_device.hpp"
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 
 class AudioClip;
 class ReverbEffect;
@@ -79,4 +79,4 @@ class SoundSource {
   bool _loop = false;
 };
 
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-namespace Brindlecove::Engine::Platform {
+namespace Brindlecove::Platform {
 namespace {
 
 std::string& ProcessClipboard() {
@@ -32,4 +32,4 @@ std::string GetClipboardText() {
   return text;
 }
 
-}  // namespace Brindlecove::Engine::Platform
+}  // namespace Brindlecove::Platform

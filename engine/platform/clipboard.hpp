@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Brindlecove::Engine::Platform {
+namespace Brindlecove::Platform {
 
 // The system clipboard through SDL's video subsystem. Before the video
 // subsystem is up (headless tools) a clipboard private to the process stands in.
@@ -12,4 +12,4 @@ namespace Brindlecove::Engine::Platform {
 bool SetClipboardText(std::string_view text);
 [[nodiscard]] std::string GetClipboardText();
 
-}  // namespace Brindlecove::Engine::Platform
+}  // namespace Brindlecove::Platform

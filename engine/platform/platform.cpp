@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-namespace Brindlecove::Engine::Platform {
+namespace Brindlecove::Platform {
 namespace {
 
 struct QuitState {
@@ -80,4 +80,4 @@ void SetCommandLineArguments(int argc, const char* const* argv) {
   GivenArguments() = std::move(arguments);
 }
 
-}  // namespace Brindlecove::Engine::Platform
+}  // namespace Brindlecove::Platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Brindlecove::Engine::Platform {
+namespace Brindlecove::Platform {
 
 // Name of the running platform as the game compares it: "LinuxPlayer",
 // "WindowsPlayer" or "OSXPlayer".
@@ -30,4 +30,4 @@ void ClearQuitRequest() noexcept;
 [[nodiscard]] std::vector<std::string> CommandLineArguments();
 void SetCommandLineArguments(int argc, const char* const* argv);
 
-}  // namespace Brindlecove::Engine::Platform
+}  // namespace Brindlecove::Platform

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace Brindlecove::Engine::Platform {
+namespace Brindlecove::Platform {
 namespace {
 
 // Larger files are not ours; reading them would only waste memory.
@@ -103,4 +103,4 @@ bool SettingsFile::SetFloat(std::string_view key, float value) {
   return Set(key, std::string_view(buffer, ec == std::errc() ? static_cast<std::size_t>(ptr - buffer) : 0));
 }
 
-}  // namespace Brindlecove::Engine::Platform
+}  // namespace Brindlecove::Platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace Brindlecove::Engine::Platform {
+namespace Brindlecove::Platform {
 
 // $XDG_CONFIG_HOME/brindlecove, or ~/.config/brindlecove without it.
 [[nodiscard]] std::filesystem::path ConfigDirectory();
@@ -38,4 +38,4 @@ class SettingsFile {
   std::map<std::string, std::string, std::less<>> _values;
 };
 
-}  // namespace Brindlecove::Engine::Platform
+}  // namespace Brindlecove::Platform

@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace Brindlecove::Engine::Platform {
+namespace Brindlecove::Platform {
 namespace {
 
 constexpr std::size_t kMaxUrlLength = 2048;
@@ -66,4 +66,4 @@ OpenUrlResult UrlOpener::Open(std::string_view url) const {
 
 OpenUrlResult OpenUrl(std::string_view url) { return UrlOpener().Open(url); }
 
-}  // namespace Brindlecove::Engine::Platform
+}  // namespace Brindlecove::Platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Brindlecove::Engine::Platform {
+namespace Brindlecove::Platform {
 
 enum class OpenUrlResult { Opened, Refused, LaunchFailed };
 
@@ -32,4 +32,4 @@ class UrlOpener {
 // Opens with the default launcher.
 OpenUrlResult OpenUrl(std::string_view url);
 
-}  // namespace Brindlecove::Engine::Platform
+}  // namespace Brindlecove::Platform

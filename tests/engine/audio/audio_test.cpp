@@ -17,7 +17,7 @@
 #include "engine/audio/sound_manager.hpp"
 #include "engine/audio/sound_source.hpp"
 
-namespace Brindlecove::Engine {
+namespace Brindlecove::Audio {
 namespace {
 
 const std::filesystem::path kClips = std::filesystem::path(BC_SOURCE_DIR) / "content/audio/test";
@@ -297,4 +297,4 @@ TEST_F(SoundManagerTest, UnreadableStoredValuesFallBackToFullVolume) {
 }
 
 }  // namespace
-}  // namespace Brindlecove::Engine
+}  // namespace Brindlecove::Audio

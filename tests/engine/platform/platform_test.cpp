@@ -16,7 +16,7 @@
 #include "engine/platform/settings_file.hpp"
 #include "engine/platform/url_opener.hpp"
 
-namespace Brindlecove::Engine::Platform {
+namespace Brindlecove::Platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -183,4 +183,4 @@ TEST(ConfigDirectoryTest, FollowsXdgConfigHome) {
 }
 
 }  // namespace
-}  // namespace Brindlecove::Engine::Platform
+}  // namespace Brindlecove::Platform
