@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "server/core/log.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Brindlecove::Server {
+
+enum class Role { Matchmaker, Game, All };
+
+[[nodiscard]] std::string_view RoleName(Role role) noexcept;
+
+// Everything a server process can be told. Defaults suit local play: one
+// process on loopback running both roles.
+struct ServerSettings {
+    Role role = Role::All;
+    std::string listenAddress = "127.0.0.1";
+    std::uint16_t port = 2567;                   // 0 picks a free port
+    std::optional<std::uint16_t> metricsPort = 2568; // nullopt: no HTTP endpoint
+    std::string tlsCertificateFile;              // both set: wss instead of ws
+    std::string tlsKeyFile;
+    double patchRateHz = 20.0;                   // 50 ms between patches
+    // Longer than the clients' ten attempts 5 s apart (50 s), with room for a
+    // phone that drops its network for a minute.
+    double seatReservationSeconds = 120.0;
+    double rateLimitMessagesPerSecond = 60.0;    // a held joystick sends ~10/s
+    double rateLimitBurst = 120.0;
+    std::uint32_t maxRefusedBeforeClose = 50;    // malformed/foreign messages per client
+    LogLevel logLevel = LogLevel::Info;
+    // With which game servers register with a matchmaker over the network.
+    // Never logged. Empty: remote registration is refused (in-process roles
+    // need none).
+    std::string registrationSecret;
+    // Development only: a game server creates a room for any id, not just
+    // the ids the matchmaker allocated to it.
+    bool allowAnyRoomId = false;
+    // What the matchmaker hands out as this game server's address; defaults
+    // to the listen address.
+    std::string publicAddress;
+    std::uint32_t gameCapacity = 10000;          // game rooms per game server
+    // role=game in its own process: the matchmaker's HTTP endpoint.
+    std::string matchmakerUrl;
+
+    [[nodiscard]] bool UsesTls() const noexcept
+    {
+        return !tlsCertificateFile.empty() && !tlsKeyFile.empty();
+    }
+    [[nodiscard]] std::string AdvertisedAddress() const
+    {
+        return publicAddress.empty() ? listenAddress : publicAddress;
+    }
+};
+
+struct SettingsResult {
+    std::optional<ServerSettings> settings; // empty when help was asked or on error
+    bool helpRequested = false;
+    std::string error;                      // names the flag or variable and the fix
+};
+
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// Environment first, then flags (flags win). args excludes the program name.
+[[nodiscard]] SettingsResult ParseSettings(std::span<const std::string_view> args,
+                                           const EnvironmentLookup& environment);
+[[nodiscard]] EnvironmentLookup ProcessEnvironment();
+[[nodiscard]] std::string HelpText(std::string_view programName);
+
+} // namespace Brindlecove::Server

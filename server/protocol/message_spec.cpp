@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+#include "server/protocol/message_spec.hpp"
+
+#include "rooms/protocol/payload.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace Brindlecove::Server {
+
+namespace {
+
+std::string Describe(const MemberSpec& m, std::string_view why)
+{
+    return "member \"" + m.key + "\" " + std::string(why);
+}
+
+bool SafeText(std::string_view text) noexcept
+{
+    // Texts end up in state fields and log lines: no control characters.
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
+std::optional<Refusal> CheckMember(const MemberSpec& m, const Rooms::Payload& payload,
+                                   std::optional<bool> senderIsAlly)
+{
+    if (!payload.Has(m.key)) {
+        if (m.optional) return std::nullopt;
+        return Refusal{RefusalReason::BadPayload, Describe(m, "is missing")};
+    }
+    switch (m.kind) {
+    case MemberKind::Int: {
+        const auto v = payload.GetInt(m.key);
+        if (!v) return Refusal{RefusalReason::BadPayload, Describe(m, "is not an integer")};
+        if (static_cast<double>(*v) < m.min || static_cast<double>(*v) > m.max)
+            return Refusal{RefusalReason::BadPayload, Describe(m, "is out of range")};
+        return std::nullopt;
+    }
+    case MemberKind::Float: {
+        const auto v = payload.GetFloat(m.key);
+        if (!v) return Refusal{RefusalReason::BadPayload, Describe(m, "is not a number")};
+        if (!std::isfinite(*v)) return Refusal{RefusalReason::BadPayload, Describe(m, "is not finite")};
+        if (*v < m.min || *v > m.max) return Refusal{RefusalReason::BadPayload, Describe(m, "is out of range")};
+        return std::nullopt;
+    }
+    case MemberKind::Bool: {
+        const auto v = payload.GetBool(m.key);
+        if (!v) return Refusal{RefusalReason::BadPayload, Describe(m, "is not a bool")};
+        if (m.side == SideFlag::TrueMeansAlly) {
+            if (!senderIsAlly) return Refusal{RefusalReason::NotPlaying, Describe(m, "needs a detective")};
+            if (*v != *senderIsAlly)
+                return Refusal{RefusalReason::ForeignSide, Describe(m, "names the other player's side")};
+        }
+        return std::nullopt;
+    }
+    case MemberKind::Text: {
+        const auto v = payload.GetText(m.key);
+        if (!v) return Refusal{RefusalReason::BadPayload, Describe(m, "is not a text")};
+        if (v->size() > m.maxLength) return Refusal{RefusalReason::BadPayload, Describe(m, "is too long")};
+        if (!SafeText(*v)) return Refusal{RefusalReason::BadPayload, Describe(m, "holds control characters")};
+        if (!m.allowed.empty() && std::find(m.allowed.begin(), m.allowed.end(), *v) == m.allowed.end())
+            return Refusal{RefusalReason::BadPayload, Describe(m, "is not an allowed value")};
+        return std::nullopt;
+    }
+    case MemberKind::DecimalText: {
+        const auto v = payload.GetText(m.key);
+        if (!v) return Refusal{RefusalReason::BadPayload, Describe(m, "is not a text")};
+        const auto n = v->size() <= 12 ? ParseDecimal(*v) : std::nullopt;
+        if (!n) return Refusal{RefusalReason::BadPayload, Describe(m, "is not a decimal integer")};
+        if (static_cast<double>(*n) < m.min || static_cast<double>(*n) > m.max)
+            return Refusal{RefusalReason::BadPayload, Describe(m, "is out of range")};
+        return std::nullopt;
+    }
+    }
+    return Refusal{RefusalReason::BadPayload, Describe(m, "has an unknown kind")};
+}
+
+} // namespace
+
+std::optional<std::int64_t> ParseDecimal(std::string_view text) noexcept
+{
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+void MessageTable::Add(MessageSpec spec)
+{
+    auto name = spec.name;
+    _specs.insert_or_assign(std::move(name), std::move(spec));
+}
+
+const MessageSpec* MessageTable::Find(std::string_view name) const noexcept
+{
+    const auto it = _specs.find(name);
+    return it == _specs.end() ? nullptr : &it->second;
+}
+
+std::optional<Refusal> MessageTable::Check(std::string_view name, const Rooms::Payload& payload,
+                                           std::optional<bool> senderIsAlly) const
+{
+    const MessageSpec* spec = Find(name);
+    if (spec == nullptr) return Refusal{RefusalReason::UnknownName, "unknown message"};
+    // Members the table does not name are ignored, never applied.
+    for (const MemberSpec& member : spec->members) {
+        if (auto refusal = CheckMember(member, payload, senderIsAlly)) return refusal;
+    }
+    return std::nullopt;
+}
+
+MemberSpec IntMember(std::string key, std::int64_t min, std::int64_t max)
+{
+    MemberSpec m;
+    m.key = std::move(key);
+    m.kind = MemberKind::Int;
+    m.min = static_cast<double>(min);
+    m.max = static_cast<double>(max);
+    return m;
+}
+
+MemberSpec FloatMember(std::string key, double min, double max)
+{
+    MemberSpec m;
+    m.key = std::move(key);
+    m.kind = MemberKind::Float;
+    m.min = min;
+    m.max = max;
+    return m;
+}
+
+MemberSpec BoolMember(std::string key)
+{
+    MemberSpec m;
+    m.key = std::move(key);
+    m.kind = MemberKind::Bool;
+    return m;
+}
+
+MemberSpec SideMember(std::string key)
+{
+    MemberSpec m = BoolMember(std::move(key));
+    m.side = SideFlag::TrueMeansAlly;
+    return m;
+}
+
+MemberSpec TextMember(std::string key, std::size_t maxLength)
+{
+    MemberSpec m;
+    m.key = std::move(key);
+    m.kind = MemberKind::Text;
+    m.maxLength = maxLength;
+    return m;
+}
+
+MemberSpec EnumMember(std::string key, std::vector<std::string> allowed)
+{
+    MemberSpec m = TextMember(std::move(key), 64);
+    m.allowed = std::move(allowed);
+    return m;
+}
+
+MemberSpec DecimalMember(std::string key, std::int64_t min, std::int64_t max)
+{
+    MemberSpec m = IntMember(std::move(key), min, max);
+    m.kind = MemberKind::DecimalText;
+    return m;
+}
+
+MemberSpec Optional(MemberSpec member)
+{
+    member.optional = true;
+    return member;
+}
+
+} // namespace Brindlecove::Server

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "server/core/metrics.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Brindlecove::Rooms {
+class Payload;
+}
+
+namespace Brindlecove::Server {
+
+enum class MemberKind : std::uint8_t {
+    Int,         // integer member within [min, max]
+    Float,       // finite number within [min, max]; an integer member is accepted
+    Bool,
+    Text,        // at most maxLength bytes; one of allowed when allowed is not empty
+    DecimalText, // text holding a decimal integer within [min, max]
+};
+
+// Which side a side flag names; checked against the sender's own detective.
+enum class SideFlag : std::uint8_t { None, TrueMeansAlly };
+
+struct MemberSpec {
+    std::string key;
+    MemberKind kind = MemberKind::Int;
+    double min = 0;
+    double max = 0;
+    std::size_t maxLength = 64;
+    std::vector<std::string> allowed;
+    bool optional = false;
+    SideFlag side = SideFlag::None;
+};
+
+struct MessageSpec {
+    std::string name;
+    std::vector<MemberSpec> members;
+};
+
+struct Refusal {
+    RefusalReason reason = RefusalReason::BadPayload;
+    std::string detail; // for the log line: which member and why
+};
+
+// The table of every message a room type accepts. A message is applied only
+// after Check returned no refusal, so the rules never see a bad value.
+class MessageTable {
+public:
+    void Add(MessageSpec spec);
+    [[nodiscard]] const MessageSpec* Find(std::string_view name) const noexcept;
+
+    // senderIsAlly: the sender's detective as the room knows it (nullopt when
+    // it has none, e.g. in the lobby); side flags must name the sender's side.
+    [[nodiscard]] std::optional<Refusal> Check(std::string_view name, const Rooms::Payload& payload,
+                                               std::optional<bool> senderIsAlly) const;
+
+private:
+    std::map<std::string, MessageSpec, std::less<>> _specs;
+};
+
+// Small builders so a table reads like the message list.
+[[nodiscard]] MemberSpec IntMember(std::string key, std::int64_t min, std::int64_t max);
+[[nodiscard]] MemberSpec FloatMember(std::string key, double min, double max);
+[[nodiscard]] MemberSpec BoolMember(std::string key);
+[[nodiscard]] MemberSpec SideMember(std::string key);
+[[nodiscard]] MemberSpec TextMember(std::string key, std::size_t maxLength);
+[[nodiscard]] MemberSpec EnumMember(std::string key, std::vector<std::string> allowed);
+[[nodiscard]] MemberSpec DecimalMember(std::string key, std::int64_t min, std::int64_t max);
+[[nodiscard]] MemberSpec Optional(MemberSpec member);
+
+// The decimal integer a text holds, or nullopt ("-1" and "12" but not "+1",
+// " 1", "1.0" or "").
+[[nodiscard]] std::optional<std::int64_t> ParseDecimal(std::string_view text) noexcept;
+
+} // namespace Brindlecove::Server

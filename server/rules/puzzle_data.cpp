@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+#include "server/rules/puzzle_data.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace Brindlecove::Server::Rules {
+
+namespace {
+
+using nlohmann::json;
+
+const json& At(const json& object, std::string_view section, const char* key)
+{
+    if (!object.is_object() || !object.contains(key)) {
+        throw std::invalid_argument("content/level1/puzzles.json: " + std::string(section) + "." + key +
+                                    " is missing");
+    }
+    return object.at(key);
+}
+
+template <typename T>
+T Get(const json& object, std::string_view section, const char* key)
+{
+    try {
+        return At(object, section, key).get<T>();
+    } catch (const json::exception&) {
+        throw std::invalid_argument("content/level1/puzzles.json: " + std::string(section) + "." + key +
+                                    " has the wrong type");
+    }
+}
+
+std::array<double, 4> Arms(const json& object, const char* key)
+{
+    const auto values = Get<std::vector<double>>(object, "finalDevice", key);
+    if (values.size() != 4) {
+        throw std::invalid_argument(std::string("content/level1/puzzles.json: finalDevice.") + key +
+                                    " needs four angles (triangle, square, pentagon, circle)");
+    }
+    return {values[0], values[1], values[2], values[3]};
+}
+
+} // namespace
+
+PuzzleData ParsePuzzleData(std::string_view text)
+{
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::exception& e) {
+        throw std::invalid_argument(std::string("content/level1/puzzles.json does not parse: ") + e.what());
+    }
+    PuzzleData d;
+    const json& wt = At(root, "", "walkieTalkie");
+    d.walkieTalkie = {Get<int>(wt, "walkieTalkie", "min"),     Get<int>(wt, "walkieTalkie", "max"),
+                      Get<int>(wt, "walkieTalkie", "start1"),  Get<int>(wt, "walkieTalkie", "start2"),
+                      Get<int>(wt, "walkieTalkie", "target1"), Get<int>(wt, "walkieTalkie", "target2"),
+                      Get<int>(wt, "walkieTalkie", "maxChange")};
+    if (d.walkieTalkie.min > d.walkieTalkie.max || d.walkieTalkie.min < -128 || d.walkieTalkie.max > 127) {
+        throw std::invalid_argument("content/level1/puzzles.json: walkieTalkie.min..max must lie in -128..127");
+    }
+
+    const json& vp = At(root, "", "valvePressure");
+    auto& v = d.valvePressure;
+    v.maxSpeed = Get<double>(vp, "valvePressure", "maxSpeed");
+    v.pressurePerSpeed = Get<double>(vp, "valvePressure", "pressurePerSpeed");
+    v.followRate = Get<double>(vp, "valvePressure", "followRate");
+    v.maxPressure = Get<double>(vp, "valvePressure", "maxPressure");
+    v.targetMinA = Get<double>(vp, "valvePressure", "targetMinA");
+    v.targetMaxA = Get<double>(vp, "valvePressure", "targetMaxA");
+    v.targetMinB = Get<double>(vp, "valvePressure", "targetMinB");
+    v.targetMaxB = Get<double>(vp, "valvePressure", "targetMaxB");
+    v.holdSeconds = Get<double>(vp, "valvePressure", "holdSeconds");
+
+    const json& pv = At(root, "", "pipesAndValves");
+    d.pipesAndValves.valveCount = Get<int>(pv, "pipesAndValves", "valveCount");
+    d.pipesAndValves.rotationSteps = Get<int>(pv, "pipesAndValves", "rotationSteps");
+    d.pipesAndValves.portalCount = Get<int>(pv, "pipesAndValves", "portalCount");
+    d.pipesAndValves.allyWritesPortalsA = Get<std::string>(pv, "pipesAndValves", "allyPortalList") == "A";
+    d.pipesAndValves.colors = Get<std::vector<std::string>>(pv, "pipesAndValves", "colors");
+    if (d.pipesAndValves.rotationSteps < 1 || d.pipesAndValves.rotationSteps > 127) {
+        throw std::invalid_argument("content/level1/puzzles.json: pipesAndValves.rotationSteps must be 1..127");
+    }
+
+    const json& wp = At(root, "", "waterPhysics");
+    auto& w = d.waterPhysics;
+    w.maxPlatforms = Get<int>(wp, "waterPhysics", "maxPlatforms");
+    w.maxIndexLength = Get<std::size_t>(wp, "waterPhysics", "maxIndexLength");
+    w.positionMin = Get<double>(wp, "waterPhysics", "positionMin");
+    w.positionMax = Get<double>(wp, "waterPhysics", "positionMax");
+    w.rotationMin = Get<double>(wp, "waterPhysics", "rotationMin");
+    w.rotationMax = Get<double>(wp, "waterPhysics", "rotationMax");
+    w.maxChange = Get<double>(wp, "waterPhysics", "maxChange");
+    w.particlesToSolve = Get<int>(wp, "waterPhysics", "particlesToSolve");
+
+    d.maxRecycledCans = Get<int>(At(root, "", "magnetCrane"), "magnetCrane", "maxRecycledCans");
+
+    const json& cm = At(root, "", "catMouse");
+    d.catMouse = {Get<int>(cm, "catMouse", "arrowCount"), Get<int>(cm, "catMouse", "maxTileIndex"),
+                  Get<int>(cm, "catMouse", "maxLevel")};
+
+    d.uvHoldSeconds = Get<double>(At(root, "", "uvLight"), "uvLight", "holdSeconds");
+
+    const json& fd = At(root, "", "finalDevice");
+    auto& f = d.finalDevice;
+    f.degreesPerSecond = Get<double>(fd, "finalDevice", "degreesPerSecond");
+    f.minAngle = Get<double>(fd, "finalDevice", "minAngle");
+    f.maxAngle = Get<double>(fd, "finalDevice", "maxAngle");
+    f.minGap = Get<double>(fd, "finalDevice", "minGap");
+    f.pushBack = Get<double>(fd, "finalDevice", "pushBack");
+    f.collisionEffectSeconds = Get<double>(fd, "finalDevice", "collisionEffectSeconds");
+    f.tolerance = Get<double>(fd, "finalDevice", "tolerance");
+    f.start = Arms(fd, "start");
+    f.stage1 = Arms(fd, "stage1");
+    f.stage2 = Arms(fd, "stage2");
+
+    const json& sl = At(root, "", "slider");
+    auto& s = d.slider;
+    s.width = Get<int>(sl, "slider", "width");
+    s.height = Get<int>(sl, "slider", "height");
+    s.keyBrick = Get<int>(sl, "slider", "keyBrick");
+    s.goalRow = Get<int>(sl, "slider", "goalRow");
+    s.goalColumn = Get<int>(sl, "slider", "goalColumn");
+    for (const json& brick : At(sl, "slider", "bricks")) {
+        s.bricks.push_back({Get<int>(brick, "slider.bricks", "length"),
+                            Get<std::string>(brick, "slider.bricks", "orientation"),
+                            Get<int>(brick, "slider.bricks", "row"), Get<int>(brick, "slider.bricks", "column")});
+    }
+    if (s.keyBrick < 0 || s.keyBrick >= static_cast<int>(s.bricks.size())) {
+        throw std::invalid_argument("content/level1/puzzles.json: slider.keyBrick names no brick");
+    }
+
+    for (const auto& [name, list] : At(root, "", "startingPoints").items()) {
+        if (name == "comment") continue;
+        d.startingPoints.emplace(name, list.get<std::vector<std::string>>());
+    }
+    return d;
+}
+
+const PuzzleData& DefaultPuzzleData()
+{
+    static const PuzzleData data = ParsePuzzleData(EmbeddedPuzzleJson());
+    return data;
+}
+
+} // namespace Brindlecove::Server::Rules

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "server/protocol/tables.hpp"
+
+#include "rooms/protocol/payload.hpp"
+#include "server/rules/puzzle_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace Brindlecove::Server {
+namespace {
+
+using Rooms::Payload;
+using Rooms::PayloadValue;
+
+struct Case {
+    std::string label;
+    std::string name;
+    Payload payload;
+    std::optional<bool> senderIsAlly;
+    std::optional<RefusalReason> expected; // nullopt: accepted
+};
+
+Payload P(std::initializer_list<std::pair<const char*, PayloadValue>> members)
+{
+    Payload p;
+    for (const auto& [k, v] : members) p.Set(k, v);
+    return p;
+}
+
+const Rules::PuzzleData& Data() { return Rules::DefaultPuzzleData(); }
+
+std::vector<Case> GameCases()
+{
+    const auto& d = Data();
+    const auto lastArrow = std::to_string(d.catMouse.arrowCount - 1);
+    const auto pastArrow = std::to_string(d.catMouse.arrowCount);
+    const auto lastBrick = static_cast<std::int64_t>(d.slider.bricks.size()) - 1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    return {
+        {"ally_number", "ChangeWalkieTalkieNumberCommand", P({{"change", std::int64_t{1}}, {"isNumber1", true}}), true, {}},
+        {"olddog_number", "ChangeWalkieTalkieNumberCommand", P({{"change", std::int64_t{-1}}, {"isNumber1", false}}), false, {}},
+        {"foreign_number", "ChangeWalkieTalkieNumberCommand", P({{"change", std::int64_t{1}}, {"isNumber1", true}}), false, RefusalReason::ForeignSide},
+        {"huge_change", "ChangeWalkieTalkieNumberCommand", P({{"change", std::int64_t{d.walkieTalkie.maxChange + 1}}, {"isNumber1", true}}), true, RefusalReason::BadPayload},
+        {"change_as_text", "ChangeWalkieTalkieNumberCommand", P({{"change", std::string("1")}, {"isNumber1", true}}), true, RefusalReason::BadPayload},
+        {"missing_side", "ChangeWalkieTalkieNumberCommand", P({{"change", std::int64_t{1}}}), true, RefusalReason::BadPayload},
+        {"no_detective", "SetUVLightHoldingCommand", P({{"holding", true}, {"isPlayer1", true}}), std::nullopt, RefusalReason::NotPlaying},
+        {"unknown", "BecomeAdminCommand", Payload{}, true, RefusalReason::UnknownName},
+        {"force_needs_dev", "ForceSolveWalkieTalkieCommand", Payload{}, true, RefusalReason::UnknownName},
+        {"nan_axis", "SetCraneDirectionCommand", P({{"axisX", nan}, {"axisY", 0.0}}), true, RefusalReason::BadPayload},
+        {"inf_speed", "SetValveSpeedCommand", P({{"speed", inf}, {"isPlayerA", true}}), true, RefusalReason::BadPayload},
+        {"int_speed_ok", "SetValveSpeedCommand", P({{"speed", std::int64_t{12}}, {"isPlayerA", true}}), true, {}},
+        {"axis_range", "SetCraneDirectionCommand", P({{"axisX", 1.5}, {"axisY", 0.0}}), true, RefusalReason::BadPayload},
+        {"arrow_last", "MoveCatMouseArrowCommand", P({{"arrowIndex", lastArrow}, {"tileIndex", std::string("-1")}}), true, {}},
+        {"arrow_past", "MoveCatMouseArrowCommand", P({{"arrowIndex", pastArrow}, {"tileIndex", std::string("3")}}), true, RefusalReason::BadPayload},
+        {"arrow_not_decimal", "MoveCatMouseArrowCommand", P({{"arrowIndex", std::string("0x1")}, {"tileIndex", std::string("3")}}), true, RefusalReason::BadPayload},
+        {"brick_last", "MoveBrickCommand", P({{"id", lastBrick}}), false, {}},
+        {"brick_past", "MoveBrickCommand", P({{"id", lastBrick + 1}}), false, RefusalReason::BadPayload},
+        {"valve_negative", "RotateValveCommand", P({{"valveIndex", std::int64_t{-1}}}), false, RefusalReason::BadPayload},
+        {"portal_past", "SetPortalCommand", P({{"portalIndex", std::int64_t{d.pipesAndValves.portalCount}}, {"color", std::string("ColorA")}}), true, RefusalReason::BadPayload},
+        {"portal_empty_color", "SetPortalCommand", P({{"portalIndex", std::int64_t{0}}, {"color", std::string()}}), true, {}},
+        {"portal_bad_color", "SetPortalCommand", P({{"portalIndex", std::int64_t{0}}, {"color", std::string("Purple")}}), true, RefusalReason::BadPayload},
+        {"long_platform", "AddWaterPhysicsPlatformCommand", P({{"index", std::string(d.waterPhysics.maxIndexLength + 1, 'p')}, {"rotation", 0.0}, {"positionX", 0.0}, {"positionY", 0.0}}), true, RefusalReason::BadPayload},
+        {"scene_control_chars", "MovedToLevelPlayerCommand", P({{"level", std::string("Level1\n")}}), true, RefusalReason::BadPayload},
+        {"scene_too_long", "MovedToLevelPlayerCommand", P({{"level", std::string(MaxSceneName + 1, 'L')}}), true, RefusalReason::BadPayload},
+        {"location_name", "ChangePlayerLocationCommand", P({{"value", std::string("CatMouse")}, {"isPlayer1", false}}), false, {}},
+        {"location_number", "ChangePlayerLocationCommand", P({{"value", std::int64_t{6}}, {"isPlayer1", false}}), false, RefusalReason::BadPayload},
+        {"arm_name", "MoveFinalDeviceArmCommand", P({{"index", std::string("Circle")}, {"speed", -1.0}}), true, {}},
+        {"arm_number", "MoveFinalDeviceArmCommand", P({{"index", std::int64_t{3}}, {"speed", 0.5}}), true, RefusalReason::BadPayload},
+        {"extra_member_ignored", "PlayerKnockedCommand", P({{"volume", std::int64_t{11}}}), false, {}},
+    };
+}
+
+class GameMessageTableCheck : public testing::TestWithParam<Case> {};
+
+TEST_P(GameMessageTableCheck, AcceptsOrRefusesForTheRightReason)
+{
+    static const MessageTable table = GameMessageTable(Data(), false);
+    const Case& c = GetParam();
+    const auto refusal = table.Check(c.name, c.payload, c.senderIsAlly);
+    if (!c.expected) {
+        EXPECT_FALSE(refusal) << refusal->detail;
+    } else {
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->reason, *c.expected) << refusal->detail;
+        EXPECT_FALSE(refusal->detail.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameMessageTableCheck, testing::ValuesIn(GameCases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.label; });
+
+TEST(GameMessageTable, DevelopmentAcceptsForceSolve)
+{
+    const MessageTable table = GameMessageTable(Data(), true);
+    EXPECT_FALSE(table.Check("ForceSolveDoorCommand", Payload{}, true));
+}
+
+TEST(LobbyMessageTable, RetryIsOptionalAndStatusesAreTheWireTexts)
+{
+    const MessageTable table = LobbyMessageTable();
+    EXPECT_FALSE(table.Check("GetAllocationCommand", Payload{}, std::nullopt));
+    EXPECT_FALSE(table.Check("GetAllocationCommand", P({{"retry", std::int64_t{2}}}), std::nullopt));
+    EXPECT_TRUE(table.Check("GetAllocationCommand", P({{"retry", std::string("2")}}), std::nullopt));
+    EXPECT_FALSE(table.Check("SetConnectionStatusPlayerCommand", P({{"status", std::string("failed-to-connect")}}), std::nullopt));
+    EXPECT_TRUE(table.Check("SetConnectionStatusPlayerCommand", P({{"status", std::string("FailedToConnect")}}), std::nullopt));
+    EXPECT_FALSE(table.Check("ChooseCharacterCommand", P({{"character", std::string()}}), std::nullopt));
+    EXPECT_TRUE(table.Check("ChooseCharacterCommand", P({{"character", std::string("Cat")}}), std::nullopt));
+}
+
+TEST(ParseDecimal, OnlyPlainDecimalIntegers)
+{
+    EXPECT_EQ(ParseDecimal("-1"), -1);
+    EXPECT_EQ(ParseDecimal("42"), 42);
+    for (const char* bad : {"", "+1", " 1", "1.0", "1e2", "abc", "99999999999999999999"}) {
+        EXPECT_FALSE(ParseDecimal(bad)) << bad;
+    }
+}
+
+} // namespace
+} // namespace Brindlecove::Server
