@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "engine/render/font.hpp"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Brindlecove::Render {
+
+Font::~Font() { TTF_CloseFont(_font); }
+
+float Font::Advance(char32_t codepoint) {
+  if (auto it = _advances.find(codepoint); it != _advances.end()) return it->second;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(_font, static_cast<Uint32>(codepoint), &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+  _advances.emplace(codepoint, static_cast<float>(advance));
+  return static_cast<float>(advance);
+}
+
+float Font::Kerning(char32_t previous, char32_t next) const noexcept {
+  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(_font, static_cast<Uint32>(previous), static_cast<Uint32>(next)));
+}
+
+float Font::Ascent() const noexcept { return static_cast<float>(TTF_FontAscent(_font)); }
+float Font::LineHeight() const noexcept { return static_cast<float>(TTF_FontLineSkip(_font)); }
+
+std::filesystem::path FontLibrary::DefaultFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+
+FontLibrary::FontLibrary() {
+  if (TTF_Init() != 0) throw std::runtime_error(std::string("FontLibrary: the font engine did not start: ") + TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+  _fonts.clear();
+  TTF_Quit();
+}
+
+Font& FontLibrary::Get(const std::filesystem::path& file, int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  auto key = std::make_pair(file.string(), pixelSize);
+  if (auto it = _fonts.find(key); it != _fonts.end()) return *it->second;
+  TTF_Font* font = TTF_OpenFont(key.first.c_str(), pixelSize);
+  if (!font) throw std::runtime_error("FontLibrary: cannot open font " + key.first + " (install fonts-dejavu-core?): " + TTF_GetError());
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  auto [it, inserted] = _fonts.emplace(std::move(key), std::make_unique<Font>(font, pixelSize));
+  return *it->second;
+}
+
+}  // namespace Brindlecove::Render

@@ -1,0 +1,370 @@
+// SPDX-License-Identifier: MIT
+#include "engine/render/renderer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/render/window.hpp"
+
+namespace Brindlecove::Render {
+
+Texture::~Texture() {
+  if (_texture) SDL_DestroyTexture(_texture);
+}
+
+namespace {
+
+SDL_Color ToSdl(const Color& c) noexcept {
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+enum class MaskPhase { None, Content, Shape };
+
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const noexcept { SDL_DestroyTexture(t); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+}  // namespace
+
+struct Renderer::State {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // offscreen target, owned
+  Window* window = nullptr;
+  MaskPhase mask = MaskPhase::None;
+  TexturePtr maskContent;
+  TexturePtr maskShape;
+  TexturePtr scratch;  // streaming, for CPU compositing
+  Size scratchSize;
+  float shapeMinX = 0, shapeMinY = 0, shapeMaxX = -1, shapeMaxY = -1;
+  std::vector<SDL_Vertex> vertexScratch;
+  std::optional<RectI> clip;
+
+  ~State() {
+    maskContent.reset();
+    maskShape.reset();
+    scratch.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+
+  Size Output() const noexcept {
+    if (surface) return {surface->w, surface->h};
+    Size s;
+    SDL_GetRendererOutputSize(renderer, &s.width, &s.height);
+    return s;
+  }
+
+  SDL_Texture* EnsureTarget(TexturePtr& slot) {
+    const Size out = Output();
+    int w = 0, h = 0;
+    if (slot) SDL_QueryTexture(slot.get(), nullptr, nullptr, &w, &h);
+    if (!slot || w != out.width || h != out.height) {
+      slot.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, out.width, out.height));
+      if (!slot) throw std::runtime_error(std::string("Renderer: cannot create a mask layer: ") + SDL_GetError());
+      SDL_SetTextureBlendMode(slot.get(), SDL_BLENDMODE_BLEND);
+    }
+    return slot.get();
+  }
+
+  SDL_Texture* EnsureScratch(Size size) {
+    if (!scratch || scratchSize.width < size.width || scratchSize.height < size.height) {
+      scratchSize = {std::max(size.width, scratchSize.width), std::max(size.height, scratchSize.height)};
+      scratch.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                      scratchSize.width, scratchSize.height));
+      if (!scratch) throw std::runtime_error(std::string("Renderer: cannot create a scratch texture: ") + SDL_GetError());
+      SDL_SetTextureBlendMode(scratch.get(), SDL_BLENDMODE_BLEND);
+    }
+    return scratch.get();
+  }
+
+  void TrackShapeBounds(const std::vector<SDL_Vertex>& v) {
+    if (mask != MaskPhase::Shape) return;
+    for (const auto& vertex : v) {
+      if (shapeMaxX < shapeMinX) {
+        shapeMinX = shapeMaxX = vertex.position.x;
+        shapeMinY = shapeMaxY = vertex.position.y;
+      }
+      shapeMinX = std::min(shapeMinX, vertex.position.x);
+      shapeMaxX = std::max(shapeMaxX, vertex.position.x);
+      shapeMinY = std::min(shapeMinY, vertex.position.y);
+      shapeMaxY = std::max(shapeMaxY, vertex.position.y);
+    }
+  }
+
+  std::vector<std::uint8_t> Read(SDL_Rect rect) const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rect.w) * rect.h * 4);
+    if (SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, pixels.data(), rect.w * 4) != 0) {
+      std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+    }
+    return pixels;
+  }
+
+  void ApplyClip() {
+    if (clip) {
+      SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+      SDL_RenderSetClipRect(renderer, &r);
+    } else {
+      SDL_RenderSetClipRect(renderer, nullptr);
+    }
+  }
+};
+
+Renderer::Renderer(std::unique_ptr<State> state) : _state(std::move(state)) {
+  SDL_SetRenderDrawBlendMode(_state->renderer, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(Size size) {
+  if (size.width <= 0 || size.height <= 0) throw std::invalid_argument("Renderer::CreateOffscreen: size must be positive");
+  auto state = std::make_unique<State>();
+  state->surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!state->surface) throw std::runtime_error(std::string("Renderer: no offscreen surface: ") + SDL_GetError());
+  state->renderer = SDL_CreateSoftwareRenderer(state->surface);
+  if (!state->renderer) throw std::runtime_error(std::string("Renderer: no software renderer: ") + SDL_GetError());
+  return std::unique_ptr<Renderer>(new Renderer(std::move(state)));
+}
+
+std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& window, bool software) {
+  auto state = std::make_unique<State>();
+  state->window = &window;
+  const Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  state->renderer = SDL_CreateRenderer(window.Native(), -1, flags | SDL_RENDERER_TARGETTEXTURE);
+  if (!state->renderer && !software) state->renderer = SDL_CreateRenderer(window.Native(), -1, SDL_RENDERER_SOFTWARE);
+  if (!state->renderer) throw std::runtime_error(std::string("Renderer: no renderer for the window: ") + SDL_GetError());
+  return std::unique_ptr<Renderer>(new Renderer(std::move(state)));
+}
+
+Size Renderer::OutputSize() const noexcept { return _state->Output(); }
+bool Renderer::IsOffscreen() const noexcept { return _state->surface != nullptr; }
+SDL_Renderer* Renderer::Native() const noexcept { return _state->renderer; }
+
+std::string Renderer::DriverName() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(_state->renderer, &info) != 0 || !info.name) return "unknown";
+  return info.name;
+}
+
+std::shared_ptr<Texture> Renderer::CreateTexture(const Image& image) {
+  if (image.Empty()) throw std::invalid_argument("Renderer::CreateTexture: the image is empty");
+  SDL_Texture* t = SDL_CreateTexture(_state->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     image.size.width, image.size.height);
+  if (!t) throw std::runtime_error(std::string("Renderer: cannot create a texture: ") + SDL_GetError());
+  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.size.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return std::make_shared<Texture>(t, image.size);
+}
+
+void Renderer::UpdateTexture(Texture& texture, const Image& image) {
+  if (image.size != texture.GetSize()) throw std::invalid_argument("Renderer::UpdateTexture: size differs from the texture's");
+  SDL_UpdateTexture(texture.Native(), nullptr, image.rgba.data(), image.size.width * 4);
+}
+
+void Renderer::Clear(Color color) {
+  const SDL_Color c = ToSdl(color);
+  SDL_SetRenderDrawColor(_state->renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderSetClipRect(_state->renderer, nullptr);
+  SDL_RenderClear(_state->renderer);
+  _state->ApplyClip();
+}
+
+void Renderer::SetClip(std::optional<RectI> rect) {
+  _state->clip = rect;
+  _state->ApplyClip();
+}
+
+void Renderer::DrawMesh(const Texture* texture, const Mesh& mesh) {
+  if (mesh.vertices.empty() || mesh.indices.empty()) return;
+  auto& v = _state->vertexScratch;
+  v.resize(mesh.vertices.size());
+  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const Vertex& src = mesh.vertices[i];
+    v[i] = {{src.position.x, src.position.y}, ToSdl(src.color), {src.uv.x, src.uv.y}};
+  }
+  _state->TrackShapeBounds(v);
+  SDL_RenderGeometry(_state->renderer, texture ? texture->Native() : nullptr, v.data(), static_cast<int>(v.size()),
+                     mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+}
+
+void Renderer::DrawQuad(const Texture& texture, const std::array<Vec2, 4>& corners, RectF uv, Color tint) {
+  const SDL_Color c = ToSdl(tint);
+  auto& v = _state->vertexScratch;
+  v.resize(4);
+  v[0] = {{corners[0].x, corners[0].y}, c, {uv.x, uv.y}};
+  v[1] = {{corners[1].x, corners[1].y}, c, {uv.x + uv.w, uv.y}};
+  v[2] = {{corners[2].x, corners[2].y}, c, {uv.x + uv.w, uv.y + uv.h}};
+  v[3] = {{corners[3].x, corners[3].y}, c, {uv.x, uv.y + uv.h}};
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  _state->TrackShapeBounds(v);
+  SDL_RenderGeometry(_state->renderer, texture.Native(), v.data(), 4, kIndices, 6);
+}
+
+void Renderer::FillRect(RectF rect, Color color) {
+  Mesh mesh;
+  const std::array<Vec2, 4> corners{Vec2{rect.x, rect.y}, Vec2{rect.x + rect.w, rect.y},
+                                    Vec2{rect.x + rect.w, rect.y + rect.h}, Vec2{rect.x, rect.y + rect.h}};
+  for (const Vec2& p : corners) mesh.vertices.push_back({p, color, {}});
+  mesh.indices = {0, 1, 2, 0, 2, 3};
+  DrawMesh(nullptr, mesh);
+}
+
+void Renderer::FillPolygon(std::span<const Vec2> points, Color color) {
+  Mesh mesh;
+  AppendPolygon(mesh, points, color);
+  DrawMesh(nullptr, mesh);
+}
+
+void Renderer::DrawPolyline(std::span<const Vec2> points, float width, Color start, Color end, bool closed) {
+  Mesh mesh;
+  AppendPolyline(mesh, points, width, start, end, closed);
+  DrawMesh(nullptr, mesh);
+}
+
+bool Renderer::InMask() const noexcept { return _state->mask != MaskPhase::None; }
+
+void Renderer::BeginMaskedContent() {
+  if (_state->mask != MaskPhase::None) throw std::logic_error("Renderer::BeginMaskedContent: masks do not nest; call EndMask first");
+  SDL_Texture* layer = _state->EnsureTarget(_state->maskContent);
+  SDL_SetRenderTarget(_state->renderer, layer);
+  SDL_SetRenderDrawColor(_state->renderer, 0, 0, 0, 0);
+  SDL_RenderClear(_state->renderer);
+  _state->ApplyClip();
+  _state->mask = MaskPhase::Content;
+}
+
+void Renderer::BeginMaskShape() {
+  if (_state->mask != MaskPhase::Content) throw std::logic_error("Renderer::BeginMaskShape: call BeginMaskedContent first");
+  SDL_Texture* layer = _state->EnsureTarget(_state->maskShape);
+  SDL_SetRenderTarget(_state->renderer, layer);
+  SDL_SetRenderDrawColor(_state->renderer, 0, 0, 0, 0);
+  SDL_RenderClear(_state->renderer);
+  _state->ApplyClip();
+  _state->shapeMinX = _state->shapeMinY = 0;
+  _state->shapeMaxX = _state->shapeMaxY = -1;
+  _state->mask = MaskPhase::Shape;
+}
+
+void Renderer::EndMask() {
+  if (_state->mask != MaskPhase::Shape) throw std::logic_error("Renderer::EndMask: call BeginMaskShape first");
+  State& s = *_state;
+  s.mask = MaskPhase::None;
+  const Size out = s.Output();
+  // Only the mask's bounding box can show content, so only it is read back:
+  // a 200x200 mask costs 160 KB of reads, not the whole frame.
+  const int x0 = std::clamp(static_cast<int>(std::floor(s.shapeMinX)), 0, out.width);
+  const int y0 = std::clamp(static_cast<int>(std::floor(s.shapeMinY)), 0, out.height);
+  const int x1 = std::clamp(static_cast<int>(std::ceil(s.shapeMaxX)), 0, out.width);
+  const int y1 = std::clamp(static_cast<int>(std::ceil(s.shapeMaxY)), 0, out.height);
+  SDL_Rect region{x0, y0, x1 - x0, y1 - y0};
+  std::vector<std::uint8_t> shape;
+  if (region.w > 0 && region.h > 0) shape = s.Read(region);
+  SDL_SetRenderTarget(s.renderer, s.maskContent.get());
+  std::vector<std::uint8_t> content;
+  if (region.w > 0 && region.h > 0) content = s.Read(region);
+  SDL_SetRenderTarget(s.renderer, nullptr);
+  s.ApplyClip();
+  if (region.w <= 0 || region.h <= 0) return;
+  for (std::size_t i = 0; i < content.size(); i += 4) {
+    content[i + 3] = static_cast<std::uint8_t>((content[i + 3] * shape[i + 3] + 127) / 255);
+  }
+  SDL_Texture* scratch = s.EnsureScratch({region.w, region.h});
+  SDL_Rect upload{0, 0, region.w, region.h};
+  SDL_UpdateTexture(scratch, &upload, content.data(), region.w * 4);
+  SDL_RenderCopy(s.renderer, scratch, &upload, &region);
+}
+
+void Renderer::DrawBlurPanel(RectI rect, int radius, Color tint) {
+  State& s = *_state;
+  const Size out = s.Output();
+  const int x0 = std::clamp(rect.x, 0, out.width), y0 = std::clamp(rect.y, 0, out.height);
+  const int x1 = std::clamp(rect.x + rect.w, 0, out.width), y1 = std::clamp(rect.y + rect.h, 0, out.height);
+  SDL_Rect region{x0, y0, x1 - x0, y1 - y0};
+  if (region.w <= 0 || region.h <= 0) return;
+  if (radius > 0) {
+    const std::vector<std::uint8_t> src = s.Read(region);
+    // Blur at quarter resolution then stretch back with linear filtering: a
+    // 1920x1080 panel costs about a sixteenth of a full-size box blur.
+    const int factor = radius >= 8 ? 4 : 1;
+    const int w = std::max(1, region.w / factor), h = std::max(1, region.h / factor);
+    std::vector<float> small(static_cast<std::size_t>(w) * h * 4, 0.0f);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        float acc[4] = {0, 0, 0, 0};
+        int n = 0;
+        for (int dy = 0; dy < factor; ++dy) {
+          const int sy = std::min(y * factor + dy, region.h - 1);
+          for (int dx = 0; dx < factor; ++dx) {
+            const int sx = std::min(x * factor + dx, region.w - 1);
+            const std::uint8_t* p = &src[(static_cast<std::size_t>(sy) * region.w + sx) * 4];
+            for (int c = 0; c < 4; ++c) acc[c] += p[c];
+            ++n;
+          }
+        }
+        for (int c = 0; c < 4; ++c) small[(static_cast<std::size_t>(y) * w + x) * 4 + c] = acc[c] / n;
+      }
+    }
+    const int r = std::max(1, radius / factor);
+    std::vector<float> temp(small.size());
+    // Three box passes approximate a Gaussian closely enough for a backdrop.
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          float acc[4] = {0, 0, 0, 0};
+          int n = 0;
+          for (int k = std::max(0, x - r); k <= std::min(w - 1, x + r); ++k, ++n)
+            for (int c = 0; c < 4; ++c) acc[c] += small[(static_cast<std::size_t>(y) * w + k) * 4 + c];
+          for (int c = 0; c < 4; ++c) temp[(static_cast<std::size_t>(y) * w + x) * 4 + c] = acc[c] / n;
+        }
+      }
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          float acc[4] = {0, 0, 0, 0};
+          int n = 0;
+          for (int k = std::max(0, y - r); k <= std::min(h - 1, y + r); ++k, ++n)
+            for (int c = 0; c < 4; ++c) acc[c] += temp[(static_cast<std::size_t>(k) * w + x) * 4 + c];
+          for (int c = 0; c < 4; ++c) small[(static_cast<std::size_t>(y) * w + x) * 4 + c] = acc[c] / n;
+        }
+      }
+    }
+    std::vector<std::uint8_t> bytes(small.size());
+    for (std::size_t i = 0; i < small.size(); ++i) bytes[i] = static_cast<std::uint8_t>(std::lround(small[i]));
+    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    SDL_Texture* scratch = s.EnsureScratch({w, h});
+    SDL_Rect upload{0, 0, w, h};
+    SDL_UpdateTexture(scratch, &upload, bytes.data(), w * 4);
+    SDL_SetTextureScaleMode(scratch, SDL_ScaleModeLinear);
+    SDL_RenderCopy(s.renderer, scratch, &upload, &region);
+  }
+  FillRect({static_cast<float>(region.x), static_cast<float>(region.y), static_cast<float>(region.w),
+            static_cast<float>(region.h)},
+           tint);
+}
+
+void Renderer::DrawFade(Color color) {
+  if (color.a <= 0.0f) return;
+  const Size out = OutputSize();
+  FillRect({0, 0, static_cast<float>(out.width), static_cast<float>(out.height)}, color);
+}
+
+Image Renderer::ReadPixels() const {
+  Image image;
+  image.size = OutputSize();
+  SDL_Rect all{0, 0, image.size.width, image.size.height};
+  image.rgba = _state->Read(all);
+  return image;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const { return SavePng(ReadPixels(), path); }
+
+void Renderer::Present() {
+  if (!_state->surface) SDL_RenderPresent(_state->renderer);
+}
+
+}  // namespace Brindlecove::Render

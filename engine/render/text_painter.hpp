@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/color.hpp"
+#include "engine/render/geometry.hpp"
+#include "engine/render/tessellate.hpp"
+
+namespace Brindlecove::Render {
+
+class Font;
+class Renderer;
+class Texture;
+struct TextLayout;
+
+// Where a layout goes on the output: its box's top-left at `origin`
+// (pixels), turned by `rotation` radians clockwise on screen about it.
+struct TextPlacement {
+  Vec2 origin;
+  float rotation = 0.0f;
+  Color tint = kWhite;  // multiplies every glyph's colour (alpha fades)
+};
+
+// Draws laid-out text from one glyph atlas per font, one draw call per text.
+class TextPainter {
+ public:
+  explicit TextPainter(Renderer& renderer);
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+
+  void Draw(const TextLayout& layout, Font& font, const TextPlacement& placement);
+
+ private:
+  struct Atlas;
+  Atlas& AtlasFor(Font& font);
+  Renderer& _renderer;
+  std::unordered_map<const Font*, std::unique_ptr<Atlas>> _atlases;
+  Mesh _mesh;
+};
+
+}  // namespace Brindlecove::Render

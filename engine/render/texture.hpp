@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "engine/render/geometry.hpp"
+
+struct SDL_Texture;
+
+namespace Brindlecove::Render {
+
+// A GPU (or software) texture owned by one Renderer; it must not outlive it.
+class Texture {
+ public:
+  Texture(SDL_Texture* texture, Size size) noexcept : _texture(texture), _size(size) {}
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  [[nodiscard]] Size GetSize() const noexcept { return _size; }
+  [[nodiscard]] SDL_Texture* Native() const noexcept { return _texture; }
+
+ private:
+  SDL_Texture* _texture;
+  Size _size;
+};
+
+}  // namespace Brindlecove::Render

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/camera.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/image_store.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/world_draw.hpp"
+#include "reference_scene.hpp"
+
+namespace Brindlecove::Render {
+namespace {
+
+const std::filesystem::path kArt = BC_TEST_ART_DIR;
+const std::filesystem::path kReferenceDir = BC_REFERENCE_DIR;
+const std::filesystem::path kOutputDir = BC_OUTPUT_DIR;
+
+std::array<std::uint8_t, 4> PixelAt(const Image& image, Vec2 p) {
+  const std::uint8_t* px = image.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  return {px[0], px[1], px[2], px[3]};
+}
+
+void ExpectNear(std::array<std::uint8_t, 4> actual, Color expected, int tolerance, const char* what) {
+  const std::array<std::uint8_t, 4> e{ToByte(expected.r), ToByte(expected.g), ToByte(expected.b), ToByte(expected.a)};
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual[c], e[c], tolerance) << what << " channel " << c;
+}
+
+// The committed picture is the contract: a change to any drawing path shows
+// here. Set BC_UPDATE_REFERENCE=1 to write a new one after checking it by eye.
+TEST(OffscreenRender, ReferenceSceneMatchesTheCommittedPicture) {
+  auto renderer = Renderer::CreateOffscreen({640, 360});
+  EXPECT_TRUE(renderer->IsOffscreen());
+  DrawReferenceScene(*renderer, kArt);
+  const Image actual = renderer->ReadPixels();
+  const auto outputPath = kOutputDir / "reference_scene.png";
+  ASSERT_TRUE(SavePng(actual, outputPath));
+  const auto referencePath = kReferenceDir / "reference_scene.png";
+  if (std::getenv("BC_UPDATE_REFERENCE")) {
+    ASSERT_TRUE(SavePng(actual, referencePath));
+  }
+  const auto expected = LoadImageFile(referencePath);
+  ASSERT_TRUE(expected.has_value()) << "no reference at " << referencePath;
+  const ImageDifference diff = CompareImages(actual, *expected);
+  ASSERT_TRUE(diff.sameSize);
+  RecordProperty("mean_abs_difference", std::to_string(diff.meanAbsolute));
+  std::cout << "reference scene: mean difference " << diff.meanAbsolute << ", max " << diff.maxChannel
+            << ", differing pixels " << diff.differingFraction * 100 << "% (output " << outputPath << ")\n";
+  EXPECT_LT(diff.meanAbsolute, 1.0);
+  EXPECT_LT(diff.differingFraction, 0.005);
+}
+
+// An 8x8 image of four solid quadrants tells where each corner landed; the
+// quadrants are 4 texels wide so filtering cannot blend their centres.
+Sprite Quadrants(Renderer& renderer) {
+  Image img;
+  img.size = {8, 8};
+  const std::uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const auto& c = colours[(y / 4) * 2 + x / 4];  // top: red, green; bottom: blue, yellow
+      img.rgba.insert(img.rgba.end(), c, c + 4);
+    }
+  }
+  return {renderer.CreateTexture(img), 8.0f / 3.0f, {0, 0, 1, 1}};  // 3x3 world units
+}
+
+struct FlipCase {
+  bool flipX, flipY;
+  Color topLeft;
+};
+
+class SpriteFlip : public ::testing::TestWithParam<FlipCase> {};
+
+TEST_P(SpriteFlip, MirrorsTheImageAboutItsPivot) {
+  auto renderer = Renderer::CreateOffscreen({1920, 1080});
+  OrthoCamera camera;
+  renderer->Clear(kBlack);
+  const Sprite sprite = Quadrants(*renderer);
+  SpritePose pose{.position = {1, 1}, .pivot = {0, 0}, .flipX = GetParam().flipX, .flipY = GetParam().flipY};
+  DrawSprite(*renderer, camera, sprite, pose);
+  const Image out = renderer->ReadPixels();
+  const Size size = out.size;
+  // With pivot (0,0) at (1,1) the sprite spans world (1..4, 1..4); its top-left quadrant centres at (1.75, 3.25).
+  ExpectNear(PixelAt(out, camera.WorldToScreen({1.75f, 3.25f}, size)), GetParam().topLeft, 2, "top-left");
+  ExpectNear(PixelAt(out, camera.WorldToScreen({0.5f, 2.0f}, size)), kBlack, 0, "left of the pivot");
+}
+
+INSTANTIATE_TEST_SUITE_P(Flips, SpriteFlip,
+                         ::testing::Values(FlipCase{false, false, {1, 0, 0, 1}}, FlipCase{true, false, {0, 1, 0, 1}},
+                                           FlipCase{false, true, {0, 0, 1, 1}}, FlipCase{true, true, {1, 1, 0, 1}}));
+
+TEST(OffscreenRender, SpriteAlphaAndFadeBlendOverWhatIsBelow) {
+  auto renderer = Renderer::CreateOffscreen({320, 180});
+  OrthoCamera camera;
+  const Color background{0.2f, 0.4f, 0.6f, 1};
+  renderer->Clear(background);
+  Image white;
+  white.size = {1, 1};
+  white.rgba = {255, 255, 255, 255};
+  const Sprite sprite{renderer->CreateTexture(white), 1.0f / 4.0f, {0, 0, 1, 1}};
+  const Color tint{1, 0, 0, 0.25f};
+  DrawSprite(*renderer, camera, sprite, {.position = {0, 0}, .color = tint});
+  const Color fade{0, 0, 0, 0.5f};
+  renderer->DrawFade(fade);
+  const Image out = renderer->ReadPixels();
+  auto blend = [](Color dst, Color src) { return Lerp(dst, WithAlpha(src, 1), src.a); };
+  ExpectNear(PixelAt(out, camera.WorldToScreen({0, 0}, out.size)), WithAlpha(blend(blend(background, tint), fade), 1), 3,
+             "sprite");
+  ExpectNear(PixelAt(out, {2, 2}), WithAlpha(blend(background, fade), 1), 3, "outside");
+}
+
+TEST(OffscreenRender, MaskKeepsContentOnlyInsideTheMaskShape) {
+  auto renderer = Renderer::CreateOffscreen({400, 300});
+  renderer->Clear(kBlack);
+  renderer->BeginMaskedContent();
+  EXPECT_TRUE(renderer->InMask());
+  renderer->FillRect({0, 0, 400, 300}, Color{0, 1, 0, 1});
+  renderer->BeginMaskShape();
+  const std::vector<Vec2> diamond{{200, 50}, {350, 150}, {200, 250}, {50, 150}};
+  renderer->FillPolygon(diamond, kWhite);
+  renderer->EndMask();
+  EXPECT_FALSE(renderer->InMask());
+  const Image out = renderer->ReadPixels();
+  ExpectNear(PixelAt(out, {200, 150}), Color{0, 1, 0, 1}, 0, "centre of the mask");
+  ExpectNear(PixelAt(out, {60, 60}), kBlack, 0, "outside the diamond, inside its bounding box");
+  ExpectNear(PixelAt(out, {390, 290}), kBlack, 0, "outside the bounding box");
+  EXPECT_THROW(renderer->EndMask(), std::logic_error);
+  EXPECT_THROW(renderer->BeginMaskShape(), std::logic_error);
+}
+
+TEST(OffscreenRender, BlurPanelSoftensAnEdgeOnlyInsideThePanel) {
+  auto renderer = Renderer::CreateOffscreen({200, 100});
+  renderer->Clear(kBlack);
+  renderer->FillRect({100, 0, 100, 100}, kWhite);
+  renderer->DrawBlurPanel({50, 0, 100, 50}, 12, kClear);
+  const Image out = renderer->ReadPixels();
+  // Inside the panel the hard edge at x = 100 becomes a ramp.
+  const int nearEdgeLeft = PixelAt(out, {96, 25})[0];
+  const int nearEdgeRight = PixelAt(out, {103, 25})[0];
+  EXPECT_GT(nearEdgeLeft, 20);
+  EXPECT_LT(nearEdgeRight, 235);
+  EXPECT_LT(nearEdgeLeft, nearEdgeRight);
+  // Below the panel the edge stays hard.
+  EXPECT_EQ(PixelAt(out, {96, 75})[0], 0);
+  EXPECT_EQ(PixelAt(out, {103, 75})[0], 255);
+}
+
+TEST(ImageStoreLoad, LoadsSvgAndPngByKeyAndCachesThem) {
+  auto renderer = Renderer::CreateOffscreen({64, 64});
+  const auto dir = kOutputDir / "image_store";
+  std::filesystem::create_directories(dir / "sub");
+  Image img;
+  img.size = {3, 2};
+  img.rgba.assign(3 * 2 * 4, 200);
+  ASSERT_TRUE(SavePng(img, dir / "sub" / "tile.png"));
+  std::filesystem::copy_file(kArt / "badge.svg", dir / "badge.svg", std::filesystem::copy_options::overwrite_existing);
+
+  ImageStore store(*renderer, dir, 2.0f);
+  const Sprite tile = store.Get("sub/tile");
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile.texture->GetSize(), (Size{3, 2}));
+  EXPECT_EQ(store.Get("sub/tile").texture, tile.texture);
+  const Sprite svg = store.Get("badge");
+  ASSERT_TRUE(svg);
+  // Rasterised at twice its 128 px, with pixels per unit doubled so its world size stays.
+  EXPECT_EQ(svg.texture->GetSize(), (Size{256, 256}));
+  EXPECT_FLOAT_EQ(svg.WorldSize().x, 1.28f);
+  EXPECT_FALSE(store.Get("missing"));
+  EXPECT_FALSE(store.Get("../image_store/badge"));
+}
+
+}  // namespace
+}  // namespace Brindlecove::Render

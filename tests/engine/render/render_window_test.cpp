@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// Opens a real window on a private Xvfb display and photographs it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/render/image.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/window.hpp"
+#include "reference_scene.hpp"
+
+namespace Brindlecove::Render {
+namespace {
+
+const std::filesystem::path kOutputDir = BC_OUTPUT_DIR;
+
+// An Xvfb server on the first free display number from 140, stopped by PID.
+class XvfbDisplay {
+ public:
+  XvfbDisplay() {
+    for (int display = 140; display < 200 && _pid <= 0; ++display) {
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")) continue;
+      const std::string name = ":" + std::to_string(display);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      // Xvfb needs well under a second; give it 10 s before trying the next number.
+      for (int i = 0; i < 200; ++i) {
+        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) {
+          _pid = pid;
+          _name = name;
+          return;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost a race for the number
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (_pid <= 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+  ~XvfbDisplay() {
+    if (_pid > 0) {
+      kill(_pid, SIGTERM);
+      waitpid(_pid, nullptr, 0);
+    }
+  }
+  [[nodiscard]] bool Running() const { return _pid > 0; }
+  [[nodiscard]] const std::string& Name() const { return _name; }
+
+ private:
+  pid_t _pid = -1;
+  std::string _name;
+};
+
+int RunCommand(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WindowUnderXvfb, ShowsTheSceneAndTheScreenshotSeesIt) {
+  XvfbDisplay xvfb;
+  ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start (install xvfb)";
+  setenv("DISPLAY", xvfb.Name().c_str(), 1);
+  {
+    Window window({.title = "Brindlecove render test", .width = 960, .height = 540});
+    EXPECT_FALSE(window.AvailableResolutions().empty());
+    EXPECT_GT(window.DisplayDpi(), 0.0f);
+    auto renderer = Renderer::CreateForWindow(window);
+    EXPECT_EQ(renderer->OutputSize(), window.DrawableSize());
+    // Draw and present a few frames so the window manager-less server has mapped it.
+    for (int i = 0; i < 3; ++i) {
+      DrawReferenceScene(*renderer, BC_TEST_ART_DIR);
+      renderer->Present();
+    }
+    const Image drawn = renderer->ReadPixels();
+    DrawReferenceScene(*renderer, BC_TEST_ART_DIR);
+    renderer->Present();
+
+    const auto shot = kOutputDir / "window_screenshot.png";
+    std::filesystem::remove(shot);
+    ASSERT_EQ(RunCommand("DISPLAY=" + xvfb.Name() + " import -window root '" + shot.string() + "'"), 0);
+    const auto image = LoadImageFile(shot);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->size, (Size{1280, 720}));
+    // The window is centred on the screen: its middle pixels are the scene's.
+    const int offsetX = (1280 - drawn.size.width) / 2, offsetY = (720 - drawn.size.height) / 2;
+    int matching = 0, samples = 0;
+    for (int y = 40; y < drawn.size.height; y += 37) {
+      for (int x = 40; x < drawn.size.width; x += 41) {
+        const auto* a = drawn.Pixel(x, y);
+        const auto* b = image->Pixel(x + offsetX, y + offsetY);
+        ++samples;
+        if (std::abs(a[0] - b[0]) < 24 && std::abs(a[1] - b[1]) < 24 && std::abs(a[2] - b[2]) < 24) ++matching;
+      }
+    }
+    std::cout << "window renderer " << renderer->DriverName() << ": " << matching << "/" << samples
+              << " sampled pixels match (screenshot " << shot << ")\n";
+    EXPECT_GT(matching, samples * 9 / 10);
+
+    window.SetDisplayMode(DisplayMode::FullscreenWindow);
+    EXPECT_EQ(window.GetDisplayMode(), DisplayMode::FullscreenWindow);
+    window.SetDisplayMode(DisplayMode::Windowed);
+  }
+}
+
+}  // namespace
+}  // namespace Brindlecove::Render
