@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "schema/game_state.hpp"
+
+#include "rooms/records/record_of_impl.hpp"
+
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Level1>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::GameState>;

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "rooms/records/record_of.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+namespace Brindlecove::Network {
+
+// The class `Player` of the game room; not the local player.
+class Player final : public Rooms::RecordOf<Player> {
+private:
+    friend Rooms::RecordOf<Player>;
+    static constexpr auto Schema() {
+        return std::tuple{
+            Rooms::Field{"host", &Player::_host, &Player::hostChange},
+            Rooms::Field{"sessionId", &Player::_sessionId, &Player::sessionIdChange},
+            Rooms::Field{"name", &Player::_name, &Player::nameChange},
+            Rooms::Field{"character", &Player::_character, &Player::characterChange},
+            Rooms::Field{"level", &Player::_level, &Player::levelChange},
+            Rooms::Field{"gameVersion", &Player::_gameVersion, &Player::gameVersionChange},
+            Rooms::Field{"gamePlatform", &Player::_gamePlatform, &Player::gamePlatformChange},
+        };
+    }
+
+    bool _host = false;
+    Rooms::Text _sessionId;
+    Rooms::Text _name;
+    Rooms::Text _character;
+    Rooms::Text _level;
+    Rooms::Text _gameVersion;
+    Rooms::Text _gamePlatform;
+
+public:
+    [[nodiscard]] bool host() const noexcept { return Get<0>(); }
+    [[nodiscard]] const Rooms::Text& sessionId() const noexcept { return Get<1>(); }
+    [[nodiscard]] const Rooms::Text& name() const noexcept { return Get<2>(); }
+    [[nodiscard]] const Rooms::Text& character() const noexcept { return Get<3>(); }
+    [[nodiscard]] const Rooms::Text& level() const noexcept { return Get<4>(); }
+    [[nodiscard]] const Rooms::Text& gameVersion() const noexcept { return Get<5>(); }
+    [[nodiscard]] const Rooms::Text& gamePlatform() const noexcept { return Get<6>(); }
+
+    Rooms::UnsubscribeAction OnHostChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
+        return Subscribe<0>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnSessionIdChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<1>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnNameChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<2>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnCharacterChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<3>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnLevelChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<4>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnGameVersionChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<5>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnGamePlatformChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<6>(std::move(handler), immediate);
+    }
+
+    Rooms::FieldEvent<bool> hostChange;
+    Rooms::FieldEvent<Rooms::Text> sessionIdChange;
+    Rooms::FieldEvent<Rooms::Text> nameChange;
+    Rooms::FieldEvent<Rooms::Text> characterChange;
+    Rooms::FieldEvent<Rooms::Text> levelChange;
+    Rooms::FieldEvent<Rooms::Text> gameVersionChange;
+    Rooms::FieldEvent<Rooms::Text> gamePlatformChange;
+
+    // Server side only: a client's tree changes through patches alone.
+    void SetHost(bool value) { Set<0>(value); }
+    void SetSessionId(Rooms::Text value) { Set<1>(std::move(value)); }
+    void SetName(Rooms::Text value) { Set<2>(std::move(value)); }
+    void SetCharacter(Rooms::Text value) { Set<3>(std::move(value)); }
+    void SetLevel(Rooms::Text value) { Set<4>(std::move(value)); }
+    void SetGameVersion(Rooms::Text value) { Set<5>(std::move(value)); }
+    void SetGamePlatform(Rooms::Text value) { Set<6>(std::move(value)); }
+};
+
+// Where each player stands (values of `PlayerStayLocation`).
+class PlayerLocation final : public Rooms::RecordOf<PlayerLocation> {
+private:
+    friend Rooms::RecordOf<PlayerLocation>;
+    static constexpr auto Schema() {
+        return std::tuple{
+            Rooms::Field{"location1", &PlayerLocation::_location1, &PlayerLocation::location1Change},
+            Rooms::Field{"location2", &PlayerLocation::_location2, &PlayerLocation::location2Change},
+        };
+    }
+
+    std::int8_t _location1 = 0;
+    std::int8_t _location2 = 0;
+
+public:
+    [[nodiscard]] std::int8_t location1() const noexcept { return Get<0>(); }
+    [[nodiscard]] std::int8_t location2() const noexcept { return Get<1>(); }
+
+    Rooms::UnsubscribeAction OnLocation1Change(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
+        return Subscribe<0>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnLocation2Change(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
+        return Subscribe<1>(std::move(handler), immediate);
+    }
+
+    Rooms::FieldEvent<std::int8_t> location1Change;
+    Rooms::FieldEvent<std::int8_t> location2Change;
+
+    // Server side only: a client's tree changes through patches alone.
+    void SetLocation1(std::int8_t value) { Set<0>(value); }
+    void SetLocation2(std::int8_t value) { Set<1>(value); }
+};
+
+// Counts of sounds each player made; the other side plays one per rise.
+class PlayerKnock final : public Rooms::RecordOf<PlayerKnock> {
+private:
+    friend Rooms::RecordOf<PlayerKnock>;
+    static constexpr auto Schema() {
+        return std::tuple{
+            Rooms::Field{"knockA", &PlayerKnock::_knockA, &PlayerKnock::knockAChange},
+            Rooms::Field{"knockB", &PlayerKnock::_knockB, &PlayerKnock::knockBChange},
+        };
+    }
+
+    std::int8_t _knockA = 0;
+    std::int8_t _knockB = 0;
+
+public:
+    [[nodiscard]] std::int8_t knockA() const noexcept { return Get<0>(); }
+    [[nodiscard]] std::int8_t knockB() const noexcept { return Get<1>(); }
+
+    Rooms::UnsubscribeAction OnKnockAChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
+        return Subscribe<0>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnKnockBChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
+        return Subscribe<1>(std::move(handler), immediate);
+    }
+
+    Rooms::FieldEvent<std::int8_t> knockAChange;
+    Rooms::FieldEvent<std::int8_t> knockBChange;
+
+    // Server side only: a client's tree changes through patches alone.
+    void SetKnockA(std::int8_t value) { Set<0>(value); }
+    void SetKnockB(std::int8_t value) { Set<1>(value); }
+};
+
+// Where the two players stand and the sounds they make.
+class GameWorld final : public Rooms::RecordOf<GameWorld> {
+private:
+    friend Rooms::RecordOf<GameWorld>;
+    static constexpr auto Schema() {
+        return std::tuple{
+            Rooms::Field{"playerLocation", &GameWorld::_playerLocation, &GameWorld::playerLocationChange},
+            Rooms::Field{"playerKnock", &GameWorld::_playerKnock, &GameWorld::playerKnockChange},
+        };
+    }
+
+    Rooms::Ref<PlayerLocation> _playerLocation;
+    Rooms::Ref<PlayerKnock> _playerKnock;
+
+public:
+    [[nodiscard]] PlayerLocation& playerLocation() const noexcept { return Child<0>(); }
+    [[nodiscard]] PlayerKnock& playerKnock() const noexcept { return Child<1>(); }
+
+    Rooms::UnsubscribeAction OnPlayerLocationChange(Rooms::ChangeHandler<PlayerLocation*> handler, bool immediate = true) {
+        return Subscribe<0>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnPlayerKnockChange(Rooms::ChangeHandler<PlayerKnock*> handler, bool immediate = true) {
+        return Subscribe<1>(std::move(handler), immediate);
+    }
+
+    Rooms::FieldEvent<PlayerLocation*> playerLocationChange;
+    Rooms::FieldEvent<PlayerKnock*> playerKnockChange;
+
+    // Server side only: a client's tree changes through patches alone.
+    void SetPlayerLocation(std::unique_ptr<PlayerLocation> value) { SetChild<0>(std::move(value)); }
+    void SetPlayerKnock(std::unique_ptr<PlayerKnock> value) { SetChild<1>(std::move(value)); }
+};
+
+} // namespace Brindlecove::Network
+
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Player>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::PlayerLocation>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::PlayerKnock>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::GameWorld>;

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "rooms/records/sync_tree.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+namespace Brindlecove::Matchmaker {
+
+// The class `Player` of the lobby: one lobby member.
+class Player final : public Rooms::RecordOf<Player> {
+private:
+    friend Rooms::RecordOf<Player>;
+    static constexpr auto Schema() {
+        return std::tuple{
+            Rooms::Field{"host", &Player::_host, &Player::hostChange},
+            Rooms::Field{"sessionId", &Player::_sessionId, &Player::sessionIdChange},
+            Rooms::Field{"name", &Player::_name, &Player::nameChange},
+            Rooms::Field{"character", &Player::_character, &Player::characterChange},
+            Rooms::Field{"connectionStatus", &Player::_connectionStatus, &Player::connectionStatusChange},
+            Rooms::Field{"gameVersion", &Player::_gameVersion, &Player::gameVersionChange},
+            Rooms::Field{"gamePlatform", &Player::_gamePlatform, &Player::gamePlatformChange},
+            Rooms::Field{"ready", &Player::_ready, &Player::readyChange},
+        };
+    }
+
+    bool _host = false;
+    Rooms::Text _sessionId;
+    Rooms::Text _name;
+    Rooms::Text _character;
+    Rooms::Text _connectionStatus;
+    Rooms::Text _gameVersion;
+    Rooms::Text _gamePlatform;
+    bool _ready = false;
+
+public:
+    [[nodiscard]] bool host() const noexcept { return Get<0>(); }
+    [[nodiscard]] const Rooms::Text& sessionId() const noexcept { return Get<1>(); }
+    [[nodiscard]] const Rooms::Text& name() const noexcept { return Get<2>(); }
+    [[nodiscard]] const Rooms::Text& character() const noexcept { return Get<3>(); }
+    [[nodiscard]] const Rooms::Text& connectionStatus() const noexcept { return Get<4>(); }
+    [[nodiscard]] const Rooms::Text& gameVersion() const noexcept { return Get<5>(); }
+    [[nodiscard]] const Rooms::Text& gamePlatform() const noexcept { return Get<6>(); }
+    [[nodiscard]] bool ready() const noexcept { return Get<7>(); }
+
+    Rooms::UnsubscribeAction OnHostChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
+        return Subscribe<0>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnSessionIdChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<1>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnNameChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<2>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnCharacterChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<3>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnConnectionStatusChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<4>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnGameVersionChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<5>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnGamePlatformChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<6>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnReadyChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
+        return Subscribe<7>(std::move(handler), immediate);
+    }
+
+    Rooms::FieldEvent<bool> hostChange;
+    Rooms::FieldEvent<Rooms::Text> sessionIdChange;
+    Rooms::FieldEvent<Rooms::Text> nameChange;
+    Rooms::FieldEvent<Rooms::Text> characterChange;
+    Rooms::FieldEvent<Rooms::Text> connectionStatusChange;
+    Rooms::FieldEvent<Rooms::Text> gameVersionChange;
+    Rooms::FieldEvent<Rooms::Text> gamePlatformChange;
+    Rooms::FieldEvent<bool> readyChange;
+
+    // Server side only: a client's tree changes through patches alone.
+    void SetHost(bool value) { Set<0>(value); }
+    void SetSessionId(Rooms::Text value) { Set<1>(std::move(value)); }
+    void SetName(Rooms::Text value) { Set<2>(std::move(value)); }
+    void SetCharacter(Rooms::Text value) { Set<3>(std::move(value)); }
+    void SetConnectionStatus(Rooms::Text value) { Set<4>(std::move(value)); }
+    void SetGameVersion(Rooms::Text value) { Set<5>(std::move(value)); }
+    void SetGamePlatform(Rooms::Text value) { Set<6>(std::move(value)); }
+    void SetReady(bool value) { Set<7>(value); }
+};
+
+// The game server allocated for a lobby.
+class Allocation final : public Rooms::RecordOf<Allocation> {
+private:
+    friend Rooms::RecordOf<Allocation>;
+    static constexpr auto Schema() {
+        return std::tuple{
+            Rooms::Field{"updatedAt", &Allocation::_updatedAt, &Allocation::updatedAtChange},
+            Rooms::Field{"status", &Allocation::_status, &Allocation::statusChange},
+            Rooms::Field{"ip", &Allocation::_ip, &Allocation::ipChange},
+            Rooms::Field{"port", &Allocation::_port, &Allocation::portChange},
+        };
+    }
+
+    Rooms::Text _updatedAt;
+    Rooms::Text _status;
+    Rooms::Text _ip;
+    std::uint16_t _port = 0;
+
+public:
+    [[nodiscard]] const Rooms::Text& updatedAt() const noexcept { return Get<0>(); }
+    [[nodiscard]] const Rooms::Text& status() const noexcept { return Get<1>(); }
+    [[nodiscard]] const Rooms::Text& ip() const noexcept { return Get<2>(); }
+    [[nodiscard]] std::uint16_t port() const noexcept { return Get<3>(); }
+
+    Rooms::UnsubscribeAction OnUpdatedAtChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<0>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnStatusChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<1>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnIpChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<2>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnPortChange(Rooms::ChangeHandler<std::uint16_t> handler, bool immediate = true) {
+        return Subscribe<3>(std::move(handler), immediate);
+    }
+
+    Rooms::FieldEvent<Rooms::Text> updatedAtChange;
+    Rooms::FieldEvent<Rooms::Text> statusChange;
+    Rooms::FieldEvent<Rooms::Text> ipChange;
+    Rooms::FieldEvent<std::uint16_t> portChange;
+
+    // Server side only: a client's tree changes through patches alone.
+    void SetUpdatedAt(Rooms::Text value) { Set<0>(std::move(value)); }
+    void SetStatus(Rooms::Text value) { Set<1>(std::move(value)); }
+    void SetIp(Rooms::Text value) { Set<2>(std::move(value)); }
+    void SetPort(std::uint16_t value) { Set<3>(value); }
+};
+
+// Root of the lobby tree, kept by the matchmaker for one lobby.
+class LobbyState final : public Rooms::RootOf<LobbyState> {
+private:
+    friend Rooms::RecordOf<LobbyState>;
+    static constexpr auto Schema() {
+        return std::tuple{
+            Rooms::Field{"gameStarted", &LobbyState::_gameStarted, &LobbyState::gameStartedChange},
+            Rooms::Field{"players", &LobbyState::_players, &LobbyState::playersChange},
+            Rooms::Field{"allocation", &LobbyState::_allocation, &LobbyState::allocationChange},
+            Rooms::Field{"startingLevel", &LobbyState::_startingLevel, &LobbyState::startingLevelChange},
+        };
+    }
+
+    bool _gameStarted = false;
+    Rooms::MapOf<Player> _players;
+    Rooms::Ref<Allocation> _allocation;
+    Rooms::Text _startingLevel;
+
+public:
+    [[nodiscard]] bool gameStarted() const noexcept { return Get<0>(); }
+    [[nodiscard]] Rooms::MapOf<Player>& players() const noexcept { return Child<1>(); }
+    [[nodiscard]] Allocation& allocation() const noexcept { return Child<2>(); }
+    [[nodiscard]] const Rooms::Text& startingLevel() const noexcept { return Get<3>(); }
+
+    Rooms::UnsubscribeAction OnGameStartedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
+        return Subscribe<0>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnPlayersChange(Rooms::ChangeHandler<Rooms::MapOf<Player>*> handler, bool immediate = true) {
+        return Subscribe<1>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnAllocationChange(Rooms::ChangeHandler<Allocation*> handler, bool immediate = true) {
+        return Subscribe<2>(std::move(handler), immediate);
+    }
+    Rooms::UnsubscribeAction OnStartingLevelChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
+        return Subscribe<3>(std::move(handler), immediate);
+    }
+
+    Rooms::FieldEvent<bool> gameStartedChange;
+    Rooms::FieldEvent<Rooms::MapOf<Player>*> playersChange;
+    Rooms::FieldEvent<Allocation*> allocationChange;
+    Rooms::FieldEvent<Rooms::Text> startingLevelChange;
+
+    // Server side only: a client's tree changes through patches alone.
+    void SetGameStarted(bool value) { Set<0>(value); }
+    void SetAllocation(std::unique_ptr<Allocation> value) { SetChild<2>(std::move(value)); }
+    void SetStartingLevel(Rooms::Text value) { Set<3>(std::move(value)); }
+};
+
+} // namespace Brindlecove::Matchmaker
+
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Matchmaker::Player>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Matchmaker::Allocation>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Matchmaker::LobbyState>;

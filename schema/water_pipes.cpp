@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "schema/water_pipes.hpp"
+
+#include "rooms/records/record_of_impl.hpp"
+
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPipesSender>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPipes>;
