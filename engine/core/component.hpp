@@ -84,6 +84,8 @@ private:
     void Refresh();
     void BecomeLive();
     void BecomeDormant();
+    // OnDisable (if live) and OnDestroy (if woken), once.
+    void RunDestroy();
 
     GameObject* _owner = nullptr;
     std::vector<Detail::SequenceRecord*> _sequences;

@@ -99,6 +99,7 @@ private:
     friend class Scene;
     friend class SceneManager;
     friend struct Detail::SequenceRecord;
+    friend class SequenceHandle;
     friend void Detail::PostResume(std::coroutine_handle<>);
     friend void Detail::ResumeAfter(double, std::coroutine_handle<>);
     friend void Detail::ResumeNextFrame(std::coroutine_handle<>);

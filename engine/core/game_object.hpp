@@ -119,6 +119,7 @@ public:
 
 private:
     friend class Scene;
+    friend class SceneManager;
     friend class Engine;
     friend class Component;
     friend class Transform;

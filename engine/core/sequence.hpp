@@ -49,6 +49,7 @@ struct SequenceRecord final : Tracked {
     std::coroutine_handle<> root;
     std::coroutine_handle<> current;
     std::function<bool()> condition;
+    std::exception_ptr error;
     double until = 0.0;
     std::uint64_t frame = 0;
     WaitKind wait = WaitKind::None;
