@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "server/rules/pipes_and_valves.hpp"
+
+#include "schema/level1_devices.hpp"
+#include "server/rules/puzzle_data.hpp"
+
+#include <string>
+
+namespace Brindlecove::Server::Rules {
+
+void InitPipesAndValves(Network::PipesAndValves& pipes, const PipesAndValvesData& data)
+{
+    auto& valves = pipes.valves();
+    valves.Clear();
+    for (int i = 0; i < data.valveCount; ++i) valves.Push().SetRotation(0);
+    for (auto* list : {&pipes.portalsA(), &pipes.portalsB()}) {
+        list->Clear();
+        for (int i = 0; i < data.portalCount; ++i) list->Push(std::string());
+    }
+}
+
+void RotateValve(Network::PipesAndValves& pipes, const PipesAndValvesData& data, int valveIndex)
+{
+    auto* valve = pipes.valves().At(static_cast<std::size_t>(valveIndex));
+    if (valve == nullptr) return;
+    valve->SetRotation(static_cast<std::int8_t>((valve->rotation() + 1) % data.rotationSteps));
+}
+
+void SetPortal(Network::PipesAndValves& pipes, const PipesAndValvesData& data, Side side, int portalIndex,
+               std::string_view color)
+{
+    const bool listA = IsAlly(side) == data.allyWritesPortalsA;
+    auto& list = listA ? pipes.portalsA() : pipes.portalsB();
+    const auto index = static_cast<std::size_t>(portalIndex);
+    if (index >= list.Count() || list[index] == color) return;
+    list.Set(index, std::string(color));
+}
+
+void SetGoalReached(Network::PipesAndValves& pipes, bool isGoalA, bool reached)
+{
+    if (isGoalA) {
+        pipes.SetReachedGoalA(reached);
+    } else {
+        pipes.SetReachedGoalB(reached);
+    }
+    UpdatePipesSolved(pipes);
+}
+
+void SetWrongGoalReached(Network::PipesAndValves& pipes, bool isGoalA, bool reached)
+{
+    if (isGoalA) {
+        pipes.SetWrongReachedGoalA(reached);
+    } else {
+        pipes.SetWrongReachedGoalB(reached);
+    }
+    UpdatePipesSolved(pipes);
+}
+
+void UpdatePipesSolved(Network::PipesAndValves& pipes)
+{
+    if (pipes.solved()) return;
+    if (pipes.reachedGoalA() && pipes.reachedGoalB() && !pipes.wrongReachedGoalA() && !pipes.wrongReachedGoalB()) {
+        pipes.SetSolved(true);
+    }
+}
+
+} // namespace Brindlecove::Server::Rules

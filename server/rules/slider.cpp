@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "server/rules/slider.hpp"
+
+#include "schema/level1_boards.hpp"
+#include "schema/constants.hpp"
+#include "server/rules/puzzle_data.hpp"
+#include "server/rules/side.hpp"
+
+#include <vector>
+
+namespace Brindlecove::Server::Rules {
+
+namespace {
+
+bool Horizontal(const Network::Brick& brick)
+{
+    return brick.orientation().has_value() && *brick.orientation() == Network::BrickOrientation::Horizontal;
+}
+
+// True when every cell the brick would cover at (row, column) is on the board
+// and covered by no other brick.
+bool Fits(const Network::Grid& grid, const Network::Brick& moving, int row, int column)
+{
+    const int w = grid.width(), h = grid.height();
+    const bool horizontal = Horizontal(moving);
+    for (int k = 0; k < moving.length(); ++k) {
+        const int r = row + (horizontal ? 0 : k), c = column + (horizontal ? k : 0);
+        if (r < 0 || c < 0 || r >= h || c >= w) return false;
+        for (const Network::Brick& other : grid.bricks()) {
+            if (&other == &moving) continue;
+            const bool oh = Horizontal(other);
+            for (int j = 0; j < other.length(); ++j) {
+                if (other.startRow() + (oh ? 0 : j) == r && other.startColumn() + (oh ? j : 0) == c) return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void InitSlider(Network::Slider& slider, const SliderData& data)
+{
+    auto& grid = slider.grid();
+    grid.SetWidth(ClampInt8(data.width));
+    grid.SetHeight(ClampInt8(data.height));
+    grid.SetSolved(false);
+    auto& bricks = grid.bricks();
+    bricks.Clear();
+    for (std::size_t i = 0; i < data.bricks.size(); ++i) {
+        const BrickData& b = data.bricks[i];
+        auto& brick = bricks.Push();
+        brick.SetId(ClampInt8(static_cast<long long>(i)));
+        brick.SetLength(ClampInt8(b.length));
+        brick.SetOrientation(b.orientation);
+        brick.SetStartRow(ClampInt8(b.row));
+        brick.SetStartColumn(ClampInt8(b.column));
+        brick.SetCantMoveCounter(0);
+    }
+}
+
+bool MoveBrick(Network::Slider& slider, const SliderData& data, int id)
+{
+    auto& grid = slider.grid();
+    auto* brick = grid.bricks().At(static_cast<std::size_t>(id));
+    if (brick == nullptr) return false;
+    if (grid.solved()) {
+        brick->SetCantMoveCounter(NextCounter(brick->cantMoveCounter()));
+        return true;
+    }
+    const bool horizontal = Horizontal(*brick);
+    const int dr = horizontal ? 0 : 1, dc = horizontal ? 1 : 0;
+    const int row = brick->startRow(), column = brick->startColumn();
+    if (Fits(grid, *brick, row + dr, column + dc)) {
+        brick->SetStartRow(ClampInt8(row + dr));
+        brick->SetStartColumn(ClampInt8(column + dc));
+    } else if (Fits(grid, *brick, row - dr, column - dc)) {
+        brick->SetStartRow(ClampInt8(row - dr));
+        brick->SetStartColumn(ClampInt8(column - dc));
+    } else {
+        brick->SetCantMoveCounter(NextCounter(brick->cantMoveCounter()));
+        return true;
+    }
+    const auto* key = grid.bricks().At(static_cast<std::size_t>(data.keyBrick));
+    if (key != nullptr && key->startRow() == data.goalRow && key->startColumn() == data.goalColumn) {
+        grid.SetSolved(true);
+    }
+    return true;
+}
+
+} // namespace Brindlecove::Server::Rules

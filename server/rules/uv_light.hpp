@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "server/rules/side.hpp"
+
+namespace Brindlecove::Network {
+class UVLight;
+}
+
+namespace Brindlecove::Server::Rules {
+
+void SetUVLightHolding(Network::UVLight& light, Side side, bool holding);
+// Once the brick board is solved, both players holding together for
+// holdSeconds solves the light. Releasing does not lose the progress, as the
+// final light on screen keeps its fill.
+void StepUVLight(Network::UVLight& light, bool sliderSolved, double holdSeconds, double& progressSeconds,
+                 double seconds);
+
+} // namespace Brindlecove::Server::Rules

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "server/rules/valve_pressure.hpp"
+
+#include "schema/level1_devices.hpp"
+#include "server/rules/puzzle_data.hpp"
+
+#include <cmath>
+
+namespace Brindlecove::Server::Rules {
+
+namespace {
+
+struct SideStep {
+    float pressure;
+    std::int8_t pipeWater;
+    bool solved;
+};
+
+SideStep Step(float pressure, int speed, double targetMin, double targetMax, double& held,
+              const ValvePressureData& d, double seconds)
+{
+    const double target = std::min(speed * d.pressurePerSpeed, d.maxPressure);
+    // Exponential approach: frame-rate independent, never overshoots.
+    const double blend = 1.0 - std::exp(-d.followRate * seconds);
+    const double next = std::clamp(pressure + (target - pressure) * blend, 0.0, d.maxPressure);
+    const bool inBand = next >= targetMin && next <= targetMax;
+    held = inBand ? held + seconds : 0.0;
+    return {static_cast<float>(next), ClampInt8(std::lround(next / d.maxPressure * 100.0)), held >= d.holdSeconds};
+}
+
+} // namespace
+
+void SetValveSpeed(Network::WaterValve& valve, const ValvePressureData& data, Side side, double speed)
+{
+    const auto value = ClampInt8(std::llround(std::min(std::fabs(std::trunc(speed)), data.maxSpeed)));
+    if (IsAlly(side)) {
+        if (!valve.solvedA()) valve.SetSpeedA(value);
+    } else {
+        if (!valve.solvedB()) valve.SetSpeedB(value);
+    }
+}
+
+void StepValvePressure(Network::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
+                       double seconds)
+{
+    if (!valve.solvedA()) {
+        const SideStep a = Step(valve.pressureA(), valve.speedA(), data.targetMinA, data.targetMaxA, progress.heldA,
+                                data, seconds);
+        valve.SetPressureA(a.pressure);
+        valve.SetPipeWaterA(a.pipeWater);
+        if (a.solved) valve.SetSolvedA(true);
+    }
+    if (!valve.solvedB()) {
+        const SideStep b = Step(valve.pressureB(), valve.speedB(), data.targetMinB, data.targetMaxB, progress.heldB,
+                                data, seconds);
+        valve.SetPressureB(b.pressure);
+        valve.SetPipeWaterB(b.pipeWater);
+        if (b.solved) valve.SetSolvedB(true);
+    }
+}
+
+} // namespace Brindlecove::Server::Rules

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "server/rules/side.hpp"
+
+namespace Brindlecove::Network {
+class WaterValve;
+}
+
+namespace Brindlecove::Server::Rules {
+
+struct ValvePressureData;
+
+// How long each side has stayed inside its target band (server only).
+struct ValvePressureProgress {
+    double heldA = 0, heldB = 0;
+};
+
+// Stores |speed| (a whole number, at most maxSpeed) on the sender's side;
+// a solved side keeps its last speed.
+void SetValveSpeed(Network::WaterValve& valve, const ValvePressureData& data, Side side, double speed);
+// Pressure follows speed * pressurePerSpeed at followRate per second (capped
+// at maxPressure); pipe water is the pressure in percent of full scale; a
+// side is solved after holdSeconds inside its band and then freezes.
+void StepValvePressure(Network::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
+                       double seconds);
+
+} // namespace Brindlecove::Server::Rules

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "server/rules/side.hpp"
+
+namespace Brindlecove::Network {
+class WalkieTalkie;
+}
+
+namespace Brindlecove::Server::Rules {
+
+struct WalkieTalkieData;
+
+// value wrapped into [min, max]: max + 1 gives min, min - 1 gives max.
+[[nodiscard]] int WrapNumber(int value, int min, int max) noexcept;
+
+void InitWalkieTalkie(Network::WalkieTalkie& radios, const WalkieTalkieData& data);
+// Ally turns number1, OldDog number2; the pair (target1, target2) solves it.
+// Once solved the numbers stay.
+void ChangeWalkieTalkieNumber(Network::WalkieTalkie& radios, const WalkieTalkieData& data, Side side, int change);
+void ForceSolveWalkieTalkie(Network::WalkieTalkie& radios, const WalkieTalkieData& data);
+
+} // namespace Brindlecove::Server::Rules

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "server/rules/side.hpp"
+
+#include <string_view>
+
+namespace Brindlecove::Network {
+class WaterPhysics;
+}
+
+namespace Brindlecove::Server::Rules {
+
+struct WaterPhysicsData;
+
+enum class PlatformAxis : std::uint8_t { Rotation, X, Y };
+
+// Creates the platform entry when none exists (at most maxPlatforms); an
+// existing entry keeps its values. False when the board is full.
+bool AddWaterPhysicsPlatform(Network::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
+                             float rotation, float positionX, float positionY);
+// Adds change to one value, kept inside the data's bounds. False for an
+// unknown platform.
+bool MoveWaterPhysicsPlatform(Network::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
+                              PlatformAxis axis, double change);
+// The sender's own count (capped at 127); its side is solved once the count
+// reaches particlesToSolve, and stays solved.
+void SetPassedWaterParticles(Network::WaterPhysics& water, const WaterPhysicsData& data, Side side, long long count);
+
+} // namespace Brindlecove::Server::Rules
