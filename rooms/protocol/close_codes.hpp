@@ -25,7 +25,9 @@ inline constexpr int ServerFull = 4218;      // the server's connection bound is
 inline constexpr int MalformedFrame = 4400;  // bytes that do not decode: the connection is closed
 inline constexpr int ProtocolViolation = 4401; // a frame that is not allowed in this state
 inline constexpr int JoinTimeout = 4408;     // no join request soon enough after the handshake
+inline constexpr int SessionReplaced = 4409; // a reconnection with this seat's token took the seat over
 inline constexpr int RateLimited = 4429;     // messages above the rate: refused, then closed
+inline constexpr int RoomFailed = 4500;      // the room logic threw while handling a request or message
 } // namespace ErrorCode
 
 // True for the close codes after which a client should try to reconnect.

@@ -30,7 +30,8 @@ public:
     [[nodiscard]] bool IsConnected() const noexcept;
     // A named message to this client only, after any pending patch.
     void Send(std::string_view name, const Payload& payload = {});
-    // Closes this client's socket with a close frame carrying code and reason.
+    // Closes this client's socket with a close frame carrying code and reason;
+    // the room then gets OnLeave(consented = true): the seat ended by decision.
     void Close(int code = CloseCode::RoomClosed, std::string_view reason = {});
     // Drops the socket without a close frame, as a network loss would (the
     // client sees 1006 and the room gets OnLeave(consented = false)).
@@ -41,6 +42,7 @@ public:
 
 private:
     friend class Detail::Seat;
+    friend class RoomLogic;
     explicit RoomClient(Detail::Seat& seat) : _seat(&seat) {}
     Detail::Seat* _seat;
 };
@@ -81,8 +83,8 @@ public:
     virtual void OnDispose();
 
 protected:
-    [[nodiscard]] const std::string& RoomId() const noexcept;
-    [[nodiscard]] const std::string& RoomType() const noexcept;
+    [[nodiscard]] const std::string& RoomId() const;
+    [[nodiscard]] const std::string& RoomType() const;
     // Seats in join order, held ones included.
     [[nodiscard]] std::vector<RoomClient*> Clients() const;
     [[nodiscard]] RoomClient* FindClient(std::string_view sessionId) const noexcept;
@@ -98,7 +100,7 @@ protected:
     void Lock() noexcept;
     void Unlock() noexcept;
     [[nodiscard]] bool IsLocked() const noexcept;
-    // Closes every socket with code and disposes the room.
+    // Closes every socket with code and disposes the room (OnDispose, no OnLeave).
     void Disconnect(int code = CloseCode::RoomClosed, std::string_view reason = {});
 
     // Timers on the server's clock; cancelled when the room is disposed.

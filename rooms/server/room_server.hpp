@@ -66,6 +66,9 @@ struct ServerSettings {
     // Called on the I/O thread when a counter changes: name (see
     // docs/protocol.md) and delta. Optional.
     std::function<void(std::string_view counter, std::int64_t delta)> onMetric;
+    // Called on the I/O thread when room logic throws; the host refuses that
+    // request or drops that message and goes on. Optional.
+    std::function<void(std::string_view what)> onFault;
 };
 
 // The room host: WebSocket server, rooms, seats, patches. Runs its I/O on one

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "rooms/protocol/frames.hpp"
+#include "rooms/server/room_server.hpp"
+#include "rooms/server/scheduler.hpp"
+#include "rooms/server/server_connection.hpp"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Brindlecove::Rooms::Detail {
+
+class HostedRoom;
+class RoomHost;
+
+class Seat {
+public:
+    Seat(HostedRoom& room, std::string sessionId) : room(room), sessionId(std::move(sessionId)), client(*this) {}
+
+    HostedRoom& room;
+    const std::string sessionId;
+    std::string secret;                       // the private half of the reconnection token
+    ServerConnection* connection = nullptr;   // null while held or before the joiner's full state
+    RoomClient client;
+    bool admitted = false;                    // false until its full state has been queued
+    bool closedByRoom = false;                // RoomClient::Close: the next OnLeave says consented
+    bool held = false;
+    TimerId holdTimer = 0;
+    std::function<void(bool)> onReconnect;
+    std::vector<std::shared_ptr<const Bytes>> pending; // sent to the joiner from inside OnJoin
+};
+
+class HostedRoom {
+public:
+    HostedRoom(RoomHost& host, std::string id, std::string type, std::unique_ptr<RoomLogic> logic);
+
+    RoomHost& host;
+    const std::string id;
+    const std::string type;
+    std::unique_ptr<RoomLogic> logic;
+    std::vector<std::unique_ptr<Seat>> seats;
+    std::uint64_t sequence = 0;
+    bool locked = false;
+    bool disposing = false;
+    struct Timer { TimerId scheduled = 0; std::chrono::nanoseconds period{0}; std::function<void()> callback; };
+    std::unordered_map<TimerId, Timer> timers;
+    TimerId nextTimerId = 0;
+
+    void FlushPatch();
+    void SendTo(Seat& seat, std::shared_ptr<const Bytes> frame);
+    void SendMessage(Seat& seat, std::string_view name, const Payload& payload);
+    void Broadcast(std::string_view name, const Payload& payload, const RoomClient* except);
+    void AllowReconnection(Seat& seat, double seconds, std::function<void(bool)> done);
+    void CloseSeat(Seat& seat, int code, std::string_view reason);
+    void DropSeat(Seat& seat);
+    void Disconnect(int code, std::string_view reason);
+    TimerId AddTimer(std::chrono::nanoseconds delay, std::chrono::nanoseconds period, std::function<void()> callback);
+    void ArmTimer(TimerId id, std::chrono::nanoseconds delay);
+    void ClearTimer(TimerId id) noexcept;
+    [[nodiscard]] Seat* FindSeat(std::string_view sessionId) const noexcept;
+};
+
+// Counters behind ServerMetrics; written on the I/O thread, read anywhere.
+struct MetricCounters {
+    std::atomic<std::uint64_t> roomsCreated{0}, roomsDisposed{0}, roomsLive{0};
+    std::atomic<std::uint64_t> connectionsLive{0}, clientsJoined{0}, reconnections{0};
+    std::atomic<std::uint64_t> messagesIn{0}, messagesRefused{0}, framesMalformed{0}, connectionsDropped{0};
+    std::atomic<std::uint64_t> patchesOut{0}, fullStatesOut{0}, messagesOut{0}, bytesOut{0};
+};
+
+// Rooms, seats and the protocol, independent of the socket library: the
+// WebSocket server feeds it connections, tests feed it fakes and a manual clock.
+class RoomHost {
+public:
+    RoomHost(const ServerSettings& settings, Scheduler& scheduler);
+    ~RoomHost();
+    RoomHost(const RoomHost&) = delete;
+    RoomHost& operator=(const RoomHost&) = delete;
+
+    void Define(RoomTypeDefinition definition);
+    // Starts the patch tick.
+    void Start();
+
+    // False when the connection was refused (server full); it is being closed.
+    bool OnOpen(ServerConnection& connection);
+    void OnFrame(ServerConnection& connection, std::span<const std::uint8_t> bytes);
+    void OnClosed(ServerConnection& connection);
+    // The transport refused a frame above maxInboundFrameBytes (and closes with 1009).
+    void OnOversizedFrame(ServerConnection& connection);
+
+    // Closes every connection with code, disposes every room, stops the tick.
+    void Shutdown(int code);
+    void Tick();
+
+    [[nodiscard]] ServerMetrics Metrics() const noexcept;
+    [[nodiscard]] std::size_t ConnectionCount() const noexcept { return _connections.size(); }
+    [[nodiscard]] std::size_t RoomCount() const noexcept { return _rooms.size(); }
+    [[nodiscard]] HostedRoom* FindRoom(std::string_view id) const noexcept;
+
+    // Used by rooms.
+    void Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, bool isPatch, bool isFull = false);
+    void ScheduleDisposeIfEmpty(HostedRoom& room);
+    void ReleaseSeat(Seat& seat);
+    void Count(std::atomic<std::uint64_t>& counter, std::string_view name, std::int64_t delta = 1);
+    [[nodiscard]] Scheduler& Clock() noexcept { return _scheduler; }
+    [[nodiscard]] const ServerSettings& Settings() const noexcept { return _settings; }
+    [[nodiscard]] MetricCounters& Counters() noexcept { return _metrics; }
+    // Runs room code; an exception is reported through onFault and turned into false.
+    template <class Fn>
+    bool Guard(std::string_view where, Fn&& fn);
+
+private:
+    void Refuse(ServerConnection& connection, int code, std::string_view message);
+    void CloseForFault(ServerConnection& connection, int code, std::string_view why);
+    void HandleRequest(ServerConnection& connection, ClientFrame& frame);
+    void HandleJoined(ServerConnection& connection, ClientFrame& frame);
+    void Create(ServerConnection& connection, CreateFrame& frame);
+    void JoinByName(ServerConnection& connection, JoinByNameFrame& frame);
+    void Join(ServerConnection& connection, HostedRoom& room, const Options& options);
+    void Reconnect(ServerConnection& connection, const ReconnectFrame& frame);
+    void Admit(ServerConnection& connection, Seat& seat);
+    void Leave(ServerConnection& connection, bool consented);
+    void SeatLost(Seat& seat, bool consented);
+    bool TakeToken(ServerConnection& connection);
+    void Dispose(HostedRoom& room);
+    void ScheduleTick();
+
+    ServerSettings _settings;
+    Scheduler& _scheduler;
+    FrameLimits _limits;
+    std::map<std::string, RoomTypeDefinition, std::less<>> _types;
+    std::unordered_map<std::string, std::unique_ptr<HostedRoom>> _rooms;
+    std::unordered_set<ServerConnection*> _connections;
+    MetricCounters _metrics;
+    TimerId _tickTimer = 0;
+    std::chrono::steady_clock::time_point _nextTick{};
+    bool _running = false;
+};
+
+} // namespace Brindlecove::Rooms::Detail

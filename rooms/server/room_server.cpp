@@ -1,2 +1,0 @@
-// SPDX-License-Identifier: MIT
-#include "rooms/server/room_server.hpp"

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "rooms/core/sync_root.hpp"
+#include "rooms/server/room_logic.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace Brindlecove::Rooms::Detail {
+
+class Seat;
+
+// One accepted WebSocket as the room host sees it. The transport implements
+// the three operations and reports the end exactly once through
+// RoomHost::OnClosed, always from a later handler, never from inside them.
+class ServerConnection {
+public:
+    virtual ~ServerConnection() = default;
+
+    // Queued behind earlier frames; the same bytes may go to many connections.
+    virtual void SendFrame(std::shared_ptr<const Bytes> frame) = 0;
+    // A close frame after the queued frames; reading stops.
+    virtual void Close(int code, std::string_view reason) = 0;
+    // The socket is shut at once, without a close frame.
+    virtual void Drop() = 0;
+    [[nodiscard]] virtual std::size_t QueuedBytes() const noexcept = 0;
+
+    // Protocol state, kept by the room host.
+    enum class Phase { AwaitingRequest, Joined, Closing };
+    Phase phase = Phase::AwaitingRequest;
+    Seat* seat = nullptr;
+    TimerId joinTimer = 0;
+    double tokens = 0;
+    double refusedScore = 0;
+    std::chrono::steady_clock::time_point lastRefill{};
+    std::chrono::steady_clock::time_point lastRefusal{};
+};
+
+} // namespace Brindlecove::Rooms::Detail

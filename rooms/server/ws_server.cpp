@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: MIT
+// The WebSocket side of the room host: accepting, TLS, frames in and out.
+// Everything protocol-related happens in RoomHost; this file only moves bytes.
+#include "rooms/server/room_server.hpp"
+
+#include "rooms/server/room_host.hpp"
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <deque>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+namespace Brindlecove::Rooms {
+namespace Detail {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+class AsioScheduler final : public Scheduler {
+public:
+    explicit AsioScheduler(asio::io_context& io) : _io(io) {}
+
+    TimerId After(std::chrono::nanoseconds delay, std::function<void()> fn) override {
+        const auto id = ++_nextId;
+        auto timer = std::make_unique<asio::steady_timer>(_io, delay);
+        auto* raw = timer.get();
+        _timers.emplace(id, std::move(timer));
+        raw->async_wait([this, id, fn = std::move(fn)](const beast::error_code& ec) {
+            if (ec) return;
+            auto it = _timers.find(id);
+            if (it == _timers.end()) return;
+            _timers.erase(it);
+            fn();
+        });
+        return id;
+    }
+
+    void Cancel(TimerId id) noexcept override {
+        if (id == 0) return;
+        auto it = _timers.find(id);
+        if (it == _timers.end()) return;
+        it->second->cancel();
+        _timers.erase(it);
+    }
+
+    [[nodiscard]] std::chrono::steady_clock::time_point Now() const noexcept override {
+        return std::chrono::steady_clock::now();
+    }
+
+private:
+    asio::io_context& _io;
+    std::unordered_map<TimerId, std::unique_ptr<asio::steady_timer>> _timers;
+    TimerId _nextId = 0;
+};
+
+struct Transport {
+    RoomHost& host;
+    const ServerSettings& settings;
+};
+
+template <class Stream>
+class WsConnection final : public ServerConnection, public std::enable_shared_from_this<WsConnection<Stream>> {
+public:
+    template <class... Args>
+    WsConnection(Transport transport, Args&&... args) : _t(transport), _ws(std::forward<Args>(args)...) {}
+
+    void Run() {
+        beast::get_lowest_layer(_ws).expires_after(_t.settings.joinTimeout);
+        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+            Accept();
+        } else {
+            _ws.next_layer().async_handshake(asio::ssl::stream_base::server,
+                [self = this->shared_from_this()](const beast::error_code& ec) {
+                    if (ec) return self->Finish();
+                    self->Accept();
+                });
+        }
+    }
+
+    void SendFrame(std::shared_ptr<const Bytes> frame) override {
+        if (_finished || _closeRequested) return;
+        _queuedBytes += frame->size();
+        _queue.push_back(std::move(frame));
+        if (!_writing) Write();
+    }
+
+    void Close(int code, std::string_view reason) override {
+        if (_finished || _closeRequested) return;
+        _closeRequested = true;
+        _closeReason.code = static_cast<std::uint16_t>(code);
+        _closeReason.reason.assign(reason.data(), reason.size());
+        if (!_writing) SendClose();
+    }
+
+    void Drop() override {
+        if (_finished) return;
+        beast::error_code ec;
+        auto& socket = beast::get_lowest_layer(_ws).socket();
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+    }
+
+    [[nodiscard]] std::size_t QueuedBytes() const noexcept override { return _queuedBytes; }
+
+private:
+    void Accept() {
+        beast::get_lowest_layer(_ws).expires_never();
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = _t.settings.joinTimeout;
+        timeout.idle_timeout = _t.settings.idleTimeout;
+        timeout.keep_alive_pings = true;
+        _ws.set_option(timeout);
+        _ws.read_message_max(_t.settings.maxInboundFrameBytes);
+        _ws.binary(true);
+        _ws.async_accept([self = this->shared_from_this()](const beast::error_code& ec) {
+            if (ec) return self->Finish();
+            self->_opened = true;
+            self->_t.host.OnOpen(*self);
+            self->Read();
+        });
+    }
+
+    void Read() {
+        _ws.async_read(_buffer, [self = this->shared_from_this()](const beast::error_code& ec, std::size_t) {
+            self->OnRead(ec);
+        });
+    }
+
+    void OnRead(const beast::error_code& ec) {
+        if (ec) {
+            if (ec == websocket::error::message_too_big) _t.host.OnOversizedFrame(*this);
+            return Finish();
+        }
+        if (!_finished) {
+            const auto data = _buffer.cdata();
+            _t.host.OnFrame(*this, std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
+        }
+        _buffer.consume(_buffer.size());
+        Read();
+    }
+
+    void Write() {
+        _writing = true;
+        const auto& frame = *_queue.front();
+        _ws.async_write(asio::buffer(frame), [self = this->shared_from_this()](const beast::error_code& ec, std::size_t) {
+            self->_writing = false;
+            self->_queuedBytes -= self->_queue.front()->size();
+            self->_queue.pop_front();
+            if (ec) {
+                self->_queue.clear();
+                self->_queuedBytes = 0;
+                return self->Drop();
+            }
+            if (!self->_queue.empty()) self->Write();
+            else if (self->_closeRequested) self->SendClose();
+        });
+    }
+
+    void SendClose() {
+        if (_closeSent || _finished) return;
+        _closeSent = true;
+        _ws.async_close(_closeReason, [self = this->shared_from_this()](const beast::error_code& ec) {
+            // The pending read reports the end once the peer answers (or the
+            // close handshake times out); a failed close ends it now.
+            if (ec) self->Drop();
+        });
+    }
+
+    void Finish() {
+        if (_finished) return;
+        _finished = true;
+        _queue.clear();
+        _queuedBytes = 0;
+        if (_opened) _t.host.OnClosed(*this);
+        Drop();
+    }
+
+    Transport _t;
+    websocket::stream<Stream> _ws;
+    beast::flat_buffer _buffer;
+    std::deque<std::shared_ptr<const Bytes>> _queue;
+    std::size_t _queuedBytes = 0;
+    websocket::close_reason _closeReason;
+    bool _writing = false, _opened = false, _finished = false, _closeRequested = false, _closeSent = false;
+};
+
+} // namespace
+
+class ServerImpl {
+public:
+    explicit ServerImpl(ServerSettings s) : settings(std::move(s)), scheduler(io), host(settings, scheduler) {}
+
+    ~ServerImpl() { Stop(); }
+
+    void Start() {
+        if (started) throw std::logic_error("RoomServer::Start: a server starts once");
+        if (settings.tlsCertificateFile.empty() != settings.tlsPrivateKeyFile.empty()) {
+            throw std::invalid_argument("RoomServer: wss needs both tlsCertificateFile and tlsPrivateKeyFile");
+        }
+        if (!settings.tlsCertificateFile.empty()) {
+            tls.emplace(asio::ssl::context::tls_server);
+            tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                             asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                             asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+            try {
+                tls->use_certificate_chain_file(settings.tlsCertificateFile);
+                tls->use_private_key_file(settings.tlsPrivateKeyFile, asio::ssl::context::pem);
+            } catch (const std::exception& e) {
+                throw std::runtime_error("RoomServer: cannot load the TLS certificate '" + settings.tlsCertificateFile +
+                                         "' or key '" + settings.tlsPrivateKeyFile + "': " + e.what());
+            }
+        }
+        beast::error_code ec;
+        const auto address = asio::ip::make_address(settings.address, ec);
+        if (ec) throw std::runtime_error("RoomServer: '" + settings.address + "' is not an IP address");
+        const tcp::endpoint endpoint(address, settings.port);
+        acceptor.open(endpoint.protocol(), ec);
+        if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec) acceptor.bind(endpoint, ec);
+        if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) {
+            throw std::runtime_error("RoomServer: cannot listen on " + settings.address + ":" +
+                                     std::to_string(settings.port) + ": " + ec.message());
+        }
+        port = acceptor.local_endpoint().port();
+        started = true;
+        host.Start();
+        Accept();
+        thread = std::thread([this] {
+            for (;;) {
+                try {
+                    io.run();
+                    return;
+                } catch (const std::exception& e) {
+                    if (settings.onFault) settings.onFault(std::string{"I/O loop: "} + e.what());
+                }
+            }
+        });
+        threadId = thread.get_id();
+    }
+
+    void Stop() {
+        if (!thread.joinable()) return;
+        asio::post(io, [this] {
+            beast::error_code ec;
+            acceptor.close(ec);
+            host.Shutdown(CloseCode::GoingAway);
+            WaitForConnections(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+        });
+        thread.join();
+    }
+
+    void RunOnIoThread(std::function<void()> fn) {
+        if (!thread.joinable() || std::this_thread::get_id() == threadId) return fn();
+        std::promise<void> done;
+        asio::post(io, [&] {
+            try {
+                fn();
+                done.set_value();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
+        });
+        done.get_future().get();
+    }
+
+    asio::io_context io{1};
+    ServerSettings settings;
+    AsioScheduler scheduler;
+    RoomHost host;
+    std::optional<asio::ssl::context> tls;
+    tcp::acceptor acceptor{io};
+    std::thread thread;
+    std::thread::id threadId;
+    std::uint16_t port = 0;
+    bool started = false;
+
+private:
+    // Gives the 1001 close frames a moment to leave before the loop ends.
+    void WaitForConnections(std::chrono::steady_clock::time_point deadline) {
+        if (host.ConnectionCount() == 0 || std::chrono::steady_clock::now() >= deadline) return io.stop();
+        auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(5));
+        timer->async_wait([this, timer, deadline](const beast::error_code&) { WaitForConnections(deadline); });
+    }
+
+    void Accept() {
+        acceptor.async_accept([this](const beast::error_code& ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+            if (ec) {
+                // Out of descriptors or similar: try again shortly instead of spinning.
+                auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(50));
+                timer->async_wait([this, timer](const beast::error_code& waitError) {
+                    if (!waitError) Accept();
+                });
+                return;
+            }
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            const Transport transport{host, settings};
+            if (tls) {
+                std::make_shared<WsConnection<beast::ssl_stream<beast::tcp_stream>>>(transport, std::move(socket), *tls)->Run();
+            } else {
+                std::make_shared<WsConnection<beast::tcp_stream>>(transport, std::move(socket))->Run();
+            }
+            Accept();
+        });
+    }
+};
+
+} // namespace Detail
+
+RoomServer::RoomServer(ServerSettings settings) : _impl(std::make_unique<Detail::ServerImpl>(std::move(settings))) {}
+RoomServer::~RoomServer() { Stop(); }
+
+void RoomServer::Define(RoomTypeDefinition definition) {
+    if (_impl->started) throw std::logic_error("RoomServer::Define: define room types before Start");
+    _impl->host.Define(std::move(definition));
+}
+
+void RoomServer::Start() { _impl->Start(); }
+void RoomServer::Stop() { _impl->Stop(); }
+std::uint16_t RoomServer::Port() const noexcept { return _impl->port; }
+bool RoomServer::IsTls() const noexcept { return _impl->tls.has_value(); }
+
+std::string RoomServer::Endpoint() const {
+    const auto& address = _impl->settings.address;
+    const bool v6 = address.find(':') != std::string::npos;
+    return std::string(IsTls() ? "wss://" : "ws://") + (v6 ? "[" + address + "]" : address) + ":" + std::to_string(Port());
+}
+
+ServerMetrics RoomServer::Metrics() const noexcept { return _impl->host.Metrics(); }
+void RoomServer::RunOnIoThread(std::function<void()> fn) { _impl->RunOnIoThread(std::move(fn)); }
+
+} // namespace Brindlecove::Rooms
