@@ -81,6 +81,16 @@ bool AudioBackend::MakeCurrent() const noexcept {
   return true;
 }
 
+static AudioDevice* g_shared = nullptr;
+
+AudioDevice& AudioDevice::Shared() {
+  if (g_shared) return *g_shared;
+  static std::unique_ptr<AudioDevice> fallback = Open();
+  return *fallback;
+}
+
+void AudioDevice::SetShared(AudioDevice* device) noexcept { g_shared = device; }
+
 AudioDevice::AudioDevice(std::shared_ptr<AudioBackend> backend) : _backend(std::move(backend)) {}
 
 AudioDevice::~AudioDevice() = default;

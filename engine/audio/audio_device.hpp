@@ -38,6 +38,13 @@ class AudioDevice {
   // Throws std::runtime_error when OpenAL offers no loopback rendering.
   static std::unique_ptr<AudioDevice> OpenLoopback(int sampleRate = 48000);
 
+  // The device components play on: the one given to SetShared, or else the
+  // system default opened on first use (silent without a sound card).
+  [[nodiscard]] static AudioDevice& Shared();
+  // Not owned; null goes back to the default. Sources created before keep
+  // the device they were created on.
+  static void SetShared(AudioDevice* device) noexcept;
+
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;

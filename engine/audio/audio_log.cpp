@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "engine/audio/audio_log.hpp"
 
-#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "engine/core/platform_log.hpp"
 
 namespace Brindlecove::Audio {
 namespace {
@@ -21,8 +23,8 @@ void AudioLog(AudioLogLevel level, std::string_view message) {
     Sink()(level, message);
     return;
   }
-  std::fprintf(stderr, "[Audio] %s%.*s\n", level == AudioLogLevel::Warning ? "warning: " : "",
-               static_cast<int>(message.size()), message.data());
+  Core::PlatformLog::Write(level == AudioLogLevel::Warning ? Core::LogChannel::Warning : Core::LogChannel::Information,
+                           "[Audio] " + std::string(message));
 }
 
 }  // namespace Brindlecove::Audio

@@ -9,7 +9,7 @@ namespace Brindlecove::Audio {
 enum class AudioLogLevel { Info, Warning };
 
 // Where the audio layer reports what a player should know about (no sound
-// device, a clip that failed to load). Without a sink lines go to stderr.
+// device, a clip that failed to load). Without a sink lines go to the platform log.
 using AudioLogSink = std::function<void(AudioLogLevel, std::string_view)>;
 void SetAudioLogSink(AudioLogSink sink);
 void AudioLog(AudioLogLevel level, std::string_view message);
