@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace Brindlecove::Matchmaker {
+
+class Allocation;
+
+// An allocation that cannot be connected to (status other than "allocated").
+class NotAllocatedException : public std::runtime_error {
+public:
+    NotAllocatedException() : std::runtime_error("Allocation is not allocated") {}
+};
+
+class AllocationEndpoint {
+public:
+    // ws://ip:port for an IP address or a given port, wss://host for a host
+    // name without a port; IPv6 addresses are bracketed. Throws
+    // NotAllocatedException unless status is "allocated".
+    [[nodiscard]] static std::string GetEndpoint(const Allocation& allocation);
+    [[nodiscard]] static std::string GetEndpoint(std::string_view status, std::string_view ip, std::uint16_t port);
+};
+
+} // namespace Brindlecove::Matchmaker

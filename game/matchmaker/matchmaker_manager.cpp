@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: MIT
+#include "game/matchmaker/matchmaker_manager.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/menu/modals/modal_manager.hpp"
+#include "game/network/client_identity.hpp"
+#include "game/network/matchmaking_error.hpp"
+#include "game/network/net_log.hpp"
+#include "game/network/room_ops.hpp"
+#include "rooms/client/client.hpp"
+#include "schema/lobby_state.hpp"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+namespace Brindlecove::Matchmaker {
+
+namespace {
+
+using Network::MatchmakingError;
+namespace RoomOps = Network::RoomOps;
+
+struct Statics {
+    std::shared_ptr<Rooms::Room> lobby;
+    bool isInLobby = false;
+    Core::Event<> onReconnect;
+};
+
+Statics& S()
+{
+    static Statics statics;
+    return statics;
+}
+
+Rooms::SyncRootFactory LobbyStateFactory()
+{
+    return [] { return std::make_unique<LobbyState>(); };
+}
+
+std::string_view OperationName(MatchmakerOperation operation)
+{
+    switch (operation) {
+    case MatchmakerOperation::Join: return "Join";
+    case MatchmakerOperation::Create: return "Create";
+    }
+    return "Unknown";
+}
+
+void AddName(Rooms::Options& options)
+{
+    if (const Brindlecove::Player* player = Brindlecove::Player::localPlayer(); player != nullptr && player->name)
+        options["name"] = *player->name;
+}
+
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string item = text.substr(start, end - start);
+        const auto first = item.find_first_not_of(" \t");
+        const auto last = item.find_last_not_of(" \t");
+        if (first != std::string::npos)
+            out.push_back(item.substr(first, last - first + 1));
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+MatchmakerManager::MatchmakerManager() = default;
+MatchmakerManager::~MatchmakerManager() = default;
+
+Rooms::Room* MatchmakerManager::Lobby() noexcept { return S().lobby.get(); }
+LobbyState* MatchmakerManager::State() noexcept { return S().lobby ? S().lobby->StateAs<LobbyState>() : nullptr; }
+bool MatchmakerManager::IsInLobby() noexcept { return S().isInLobby; }
+Core::Event<>& MatchmakerManager::OnReconnect() noexcept { return S().onReconnect; }
+
+std::vector<std::string> MatchmakerManager::EndpointsFromSettings(std::optional<std::string> commandLine,
+                                                                  std::optional<std::string> preference)
+{
+    for (const auto* source : {&commandLine, &preference}) {
+        if (*source) {
+            auto list = SplitList(**source);
+            if (!list.empty())
+                return list;
+        }
+    }
+    return {std::string(DefaultEndpoint)};
+}
+
+void MatchmakerManager::OnInstanceDestroy()
+{
+    _lobbyEvents.clear();
+    _transportClosed.Unsubscribe();
+    auto leaving = Leave();
+    (void)leaving;
+}
+
+Core::Task<> MatchmakerManager::CreateLobby(Detective defaultFirstPlayer)
+{
+    Rooms::Options options;
+    options["defaultFirstPlayer"] = std::string(ToName(defaultFirstPlayer));
+    AddName(options);
+    co_await CreateOrJoinLobby(MatchmakerOperation::Create, std::move(options), std::nullopt);
+}
+
+Core::Task<> MatchmakerManager::JoinLobby(std::string accessCode)
+{
+    Rooms::Options options;
+    AddName(options);
+    co_await CreateOrJoinLobby(MatchmakerOperation::Join, std::move(options), std::move(accessCode));
+}
+
+Core::Task<> MatchmakerManager::CreateOrJoinLobby(MatchmakerOperation operation, Rooms::Options options,
+                                                  std::optional<std::string> accessCode)
+{
+    const std::vector<std::string> endpoints = ProductionMatchmakerEndpoints;
+    options["version"] = Network::ApplicationVersion();
+    options["platform"] = Network::PlatformName();
+    const Core::Handle<MatchmakerManager> self(this);
+    int i = 0;
+    for (const std::string& endpoint : endpoints) {
+        ++i;
+        NetLog::Info("Connecting to the matchmaker, trying endpoint " + std::to_string(i),
+                     {{"operation", std::string(OperationName(operation))},
+                      {"endpoint", endpoint},
+                      {"accessCode", accessCode.value_or("")}});
+        if (i == 1)
+            UI::ModalManager::Loading("Connecting to the server");
+        else
+            UI::ModalManager::Loading("Connecting to the server, using method " + std::to_string(i) + " of " +
+                                      std::to_string(endpoints.size()));
+
+        RoomOps::RoomPtr lobby;
+        std::exception_ptr failure;
+        bool roomMissing = false;
+        try {
+            _client = std::make_unique<Rooms::Client>(endpoint);
+            if (operation == MatchmakerOperation::Create)
+                lobby = co_await RoomOps::Create(*_client, std::string(LobbyRoomName), options, LobbyStateFactory());
+            else if (operation == MatchmakerOperation::Join)
+                lobby = co_await RoomOps::JoinById(*_client, accessCode.value_or(""), options, LobbyStateFactory());
+            else
+                throw std::runtime_error("Unknown operation: " + std::string(OperationName(operation)));
+        } catch (const MatchmakingError& error) {
+            roomMissing = error.Code() == MatchmakingError::RoomNotFound;
+            failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self.IsValid())
+            co_return;
+        if (lobby) {
+            UnregisterLobbyEvents();
+            S().lobby = std::move(lobby);
+            RegisterLobbyEvents();
+            _transportClosed = S().lobby->OnLeave([this](int code) { OnClose(code); });
+            OnOpen();
+            S().isInLobby = true;
+            NetLog::Info("Successfully connected to the matchmaker", {{"RoomId", S().lobby->RoomId()}});
+            co_return;
+        }
+        if (roomMissing)
+            std::rethrow_exception(failure);
+        NetLog::ExceptionWarn("Error connecting to the matchmaker (method " + std::to_string(i) + ")", failure);
+    }
+    throw std::runtime_error("Failed to connect to the matchmaker");
+}
+
+Core::Task<> MatchmakerManager::Leave()
+{
+    if (!S().isInLobby)
+        co_return;
+    S().isInLobby = false;
+    NetLog::Log("Leaving Lobby");
+    if (S().lobby)
+        S().lobby->Leave(true);
+}
+
+void MatchmakerManager::RegisterLobbyEvents()
+{
+    Rooms::Room& lobby = *S().lobby;
+    _lobbyEvents.push_back(lobby.OnError([this](int code, const std::string& message) { OnLobbyError(code, message); }));
+    _lobbyEvents.push_back(lobby.OnJoin([this] { OnLobbyJoin(); }));
+    _lobbyEvents.push_back(lobby.OnLeave([this](int code) { OnLobbyLeave(code); }));
+}
+
+void MatchmakerManager::UnregisterLobbyEvents()
+{
+    for (auto& subscription : _lobbyEvents)
+        subscription.Unsubscribe();
+    _lobbyEvents.clear();
+}
+
+void MatchmakerManager::OnLobbyJoin() { NetLog::Log("OnLobbyJoin"); }
+
+void MatchmakerManager::OnLobbyError(int code, const std::string& message)
+{
+    NetLog::Warn("Lobby error", {{"code", NetLog::Text(code)}, {"message", message}});
+}
+
+void MatchmakerManager::OnOpen() { NetLog::Log("On open connection"); }
+
+void MatchmakerManager::OnClose(int) { NetLog::Log("On close connection"); }
+
+void MatchmakerManager::OnLobbyLeave(int code)
+{
+    auto sequence = RunLobbyLeave(code);
+    (void)sequence;
+}
+
+Core::Task<> MatchmakerManager::RunLobbyLeave(int code)
+{
+    if (!S().isInLobby)
+        co_return;
+    NetLog::Info("Lobby Leave", {{"code", NetLog::Text(code)}});
+    const Core::Handle<MatchmakerManager> self(this);
+    if (RoomOps::IsTransportLoss(code)) {
+        UI::ModalManager::Loading("Connection lost, reconnecting...");
+        int reconnectionAttempts = 0;
+        const std::string token = S().lobby ? S().lobby->ReconnectionToken() : std::string();
+        while (reconnectionAttempts < _maxReconnectionAttemptsOnDisconnect) {
+            NetLog::Warn("Attempting to reconnect to lobby",
+                         {{"reconnectionAttempts", NetLog::Text(reconnectionAttempts)}});
+            RoomOps::RoomPtr lobby;
+            std::exception_ptr failure;
+            bool roomGone = false;
+            try {
+                lobby = co_await RoomOps::Reconnect(*_client, token, LobbyStateFactory());
+            } catch (const MatchmakingError& error) {
+                roomGone = error.Code() == MatchmakingError::RoomNotFound;
+                failure = std::current_exception();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self.IsValid())
+                co_return;
+            // Left on purpose while the attempt ran: nothing to restore.
+            if (!S().isInLobby) {
+                if (lobby)
+                    lobby->Leave(true);
+                co_return;
+            }
+            if (lobby) {
+                UnregisterLobbyEvents();
+                S().lobby = std::move(lobby);
+                RegisterLobbyEvents();
+                OnReconnect().Invoke();
+                NetLog::Info("Successfully reconnected!");
+                UI::ModalManager::CloseLoading(false);
+                co_return;
+            }
+            if (roomGone)
+                break;
+            NetLog::ExceptionWarn("Failed to reconnect", failure);
+            co_await Core::Delay(_millisecondsRetryDelay / 1000.0);
+            if (!self.IsValid() || !S().isInLobby)
+                co_return;
+            ++reconnectionAttempts;
+        }
+        UI::ModalManager::CloseLoading(false);
+        NetLog::Warn("Failed to reconnect, returning to main menu");
+        if (_mainMenuHandler)
+            _mainMenuHandler();
+        UI::ModalManager::Alert("Reconnection failed, returning to main menu");
+    }
+    NetLog::Info("Left lobby, unregistering callbacks");
+    try {
+        UnregisterLobbyEvents();
+    } catch (const std::exception& error) {
+        NetLog::ExceptionWarn("Failed unregistering callbacks", error);
+    }
+    S().isInLobby = false;
+}
+
+} // namespace Brindlecove::Matchmaker

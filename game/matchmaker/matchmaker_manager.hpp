@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/event.hpp"
+#include "engine/core/single_instance.hpp"
+#include "engine/core/task.hpp"
+#include "game/flow/player/detective.hpp"
+#include "rooms/client/subscription.hpp"
+#include "rooms/protocol/payload.hpp"
+
+namespace Brindlecove::Rooms {
+class Client;
+class Room;
+} // namespace Brindlecove::Rooms
+
+namespace Brindlecove::Matchmaker {
+
+class LobbyState;
+
+enum class MatchmakerOperation : int { Join = 0, Create = 1 };
+
+// The lobby client of the menu scene: connects to the first matchmaker
+// endpoint that answers, creates or joins the lobby room and reconnects by
+// itself when the transport drops (no disconnect notification; OnReconnect
+// once the new lobby is in place).
+class MatchmakerManager final : public Core::SingleInstance<MatchmakerManager> {
+public:
+    static constexpr std::string_view LobbyRoomName = "lobby";
+    // 100 attempts 10 s apart: a lobby outlives a long network outage.
+    static constexpr int _maxReconnectionAttemptsOnDisconnect = 100;
+    static constexpr int _millisecondsRetryDelay = 10000;
+    // The embedded server of this machine, when no other is configured.
+    static constexpr std::string_view DefaultEndpoint = "ws://127.0.0.1:2567";
+
+    MatchmakerManager();
+    ~MatchmakerManager() override;
+
+    [[nodiscard]] static Rooms::Room* Lobby() noexcept;
+    [[nodiscard]] static LobbyState* State() noexcept;
+    [[nodiscard]] static bool IsInLobby() noexcept;
+    [[nodiscard]] static Core::Event<>& OnReconnect() noexcept;
+
+    Core::Task<> CreateLobby(Detective defaultFirstPlayer);
+    Core::Task<> JoinLobby(std::string accessCode);
+    // Tries every endpoint in order; fails at once with MatchmakingError 4212
+    // for a code that names no lobby, else with "Failed to connect to the matchmaker".
+    Core::Task<> CreateOrJoinLobby(MatchmakerOperation operation, Rooms::Options options,
+                                   std::optional<std::string> accessCode);
+    static Core::Task<> Leave();
+
+    // Comma-separated endpoint lists from the command line and the
+    // preferences; the first one given wins, else the embedded default.
+    [[nodiscard]] static std::vector<std::string> EndpointsFromSettings(std::optional<std::string> commandLine,
+                                                                        std::optional<std::string> preference);
+
+    std::vector<std::string> ProductionMatchmakerEndpoints{std::string(DefaultEndpoint)};
+    // Shows the main menu after a lobby reconnection gave up (the menu controller).
+    std::function<void()> _mainMenuHandler;
+
+protected:
+    void OnInstanceDestroy() override;
+
+private:
+    void RegisterLobbyEvents();
+    void UnregisterLobbyEvents();
+    void OnLobbyError(int code, const std::string& message);
+    void OnLobbyJoin();
+    void OnLobbyLeave(int code);
+    void OnOpen();
+    void OnClose(int code);
+    Core::Task<> RunLobbyLeave(int code);
+
+    std::unique_ptr<Rooms::Client> _client;
+    std::vector<Rooms::Subscription> _lobbyEvents;
+    Rooms::Subscription _transportClosed;
+};
+
+} // namespace Brindlecove::Matchmaker

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/single_instance.hpp"
+
+namespace Brindlecove::UI {
+
+// The loading overlay and the alerts. This build keeps what is on screen as
+// data (the drawing comes with the menus); tests and the test driver read it.
+// At most one loading overlay is open; alerts pile up and are confirmed one by one.
+class ModalManager final : public Core::SingleInstance<ModalManager> {
+public:
+    enum class Kind { Loading, CloseLoading, Alert, AlertConfirmed };
+    struct Shown {
+        Kind kind;
+        std::string text;
+        bool skipReopen = false;
+    };
+    struct OpenAlert {
+        std::string text;
+        std::function<void()> callback;
+    };
+
+    ModalManager() = default;
+    ~ModalManager() override;
+
+    [[nodiscard]] static ModalManager* instance() noexcept { return Instance(); }
+
+    // Replaces any open loading overlay with one showing `text`.
+    static void Loading(std::string_view text);
+    // Closes the loading overlay; unless skipReopen, the menu screen shown
+    // before it comes back.
+    static void CloseLoading(bool skipReopen);
+    // Closes the loading overlay and shows an alert; confirming it reopens the
+    // last menu screen, then runs `callback` (may be empty).
+    static void Alert(std::string_view text, std::function<void()> callback = {});
+
+    // What is on screen now, and everything shown since the last ClearRecord.
+    [[nodiscard]] static const std::optional<std::string>& OpenLoading() noexcept;
+    [[nodiscard]] static const std::vector<OpenAlert>& OpenAlerts() noexcept;
+    [[nodiscard]] static const std::vector<Shown>& Record() noexcept;
+    // Texts of every Loading call since the last ClearRecord, in order.
+    [[nodiscard]] static std::vector<std::string> LoadingTexts();
+    [[nodiscard]] static std::vector<std::string> AlertTexts();
+    // The confirm button of open alert `index` (0 = oldest); false when there is none.
+    static bool ConfirmAlert(std::size_t index = 0);
+    // Forgets the record and closes everything, without running callbacks.
+    static void ClearRecord() noexcept;
+
+    // The menu that hides its screens behind a modal and reopens the last one;
+    // the main menu installs these while it exists.
+    static void SetMenuHooks(std::function<void()> hideAll, std::function<void()> reopenLast);
+
+};
+
+} // namespace Brindlecove::UI

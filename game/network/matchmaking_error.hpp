@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace Brindlecove::Network {
+
+// A refused create, join or reconnect, with the server's numeric code
+// (4212: the room does not exist) or 1006 for a transport failure.
+class MatchmakingError : public std::runtime_error {
+public:
+    inline static constexpr int RoomNotFound = 4212;
+
+    MatchmakingError(int code, const std::string& message)
+        : std::runtime_error(message), _code(code) {}
+
+    [[nodiscard]] int Code() const noexcept { return _code; }
+
+private:
+    int _code;
+};
+
+} // namespace Brindlecove::Network

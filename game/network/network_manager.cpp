@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: MIT
+#include "game/network/network_manager.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "game/menu/modals/modal_manager.hpp"
+#include "game/network/client_identity.hpp"
+#include "game/network/matchmaking_error.hpp"
+#include "game/network/net_log.hpp"
+#include "game/network/room_ops.hpp"
+#include "rooms/client/client.hpp"
+#include "schema/game_state.hpp"
+
+#include <exception>
+#include <utility>
+
+namespace Brindlecove::Network {
+
+namespace {
+
+struct Statics {
+    std::shared_ptr<Rooms::Room> room;
+    bool isInRoom = false;
+    Core::Event<> onConnect;
+    Core::Event<> onDisconnect;
+    std::function<void()> returnToMainMenu;
+};
+
+Statics& S()
+{
+    static Statics statics;
+    return statics;
+}
+
+constexpr std::string_view ReconnectingText = "Connection lost, reconnecting...";
+
+Rooms::SyncRootFactory GameStateFactory()
+{
+    return [] { return std::make_unique<GameState>(); };
+}
+
+Rooms::Options JoinOptions(Detective character)
+{
+    Rooms::Options options;
+    options["character"] = std::string(ToName(character));
+    options["version"] = ApplicationVersion();
+    options["platform"] = PlatformName();
+    return options;
+}
+
+void Detach(Core::Task<> task)
+{
+    // Dropping an unfinished task lets it run on by itself.
+    (void)task;
+}
+
+} // namespace
+
+NetworkManager::NetworkManager() = default;
+NetworkManager::~NetworkManager() = default;
+
+Rooms::Room* NetworkManager::Room() noexcept { return S().room.get(); }
+GameState* NetworkManager::State() noexcept { return S().room ? S().room->StateAs<GameState>() : nullptr; }
+bool NetworkManager::IsInRoom() noexcept { return S().isInRoom; }
+Core::Event<>& NetworkManager::OnConnect() noexcept { return S().onConnect; }
+Core::Event<>& NetworkManager::OnDisconnect() noexcept { return S().onDisconnect; }
+
+void NetworkManager::SetReturnToMainMenu(std::function<void()> action) { S().returnToMainMenu = std::move(action); }
+
+void NetworkManager::OnInstanceAwake() { GetGameObject().KeepAlive(); }
+
+void NetworkManager::OnInstanceDestroy()
+{
+    UnregisterRoomEvents();
+    if (S().isInRoom) {
+        NetLog::Log("Leaving room on destroy");
+        if (S().room)
+            S().room->Leave(true);
+    }
+    // The room client's leave is fire-and-forget: it is under way now.
+    S().isInRoom = false;
+}
+
+void NetworkManager::CreateClient(const std::string& endpoint)
+{
+    if (_client && _client->Endpoint() == endpoint)
+        return;
+    NetLog::Info("Creating client: " + endpoint);
+    _client = std::make_unique<Rooms::Client>(endpoint);
+}
+
+Core::Task<> NetworkManager::CreateRoom(std::string endpoint, std::string accessCode, Detective character)
+{
+    if (S().isInRoom)
+        co_await Leave();
+    NetLog::Info("Creating client: " + endpoint);
+    _client = std::make_unique<Rooms::Client>(endpoint);
+
+    Rooms::Options options = JoinOptions(character);
+    options["roomId"] = accessCode;
+
+    const Core::Handle<NetworkManager> self(this);
+    RoomOps::RoomPtr room;
+    NetLog::Info("Joining possibly existing room", {{"accessCode", accessCode}});
+    try {
+        room = co_await RoomOps::Join(*_client, accessCode, options, GameStateFactory());
+    } catch (const std::exception&) {
+        room = nullptr;
+    }
+    if (!self.IsValid())
+        co_return;
+    if (!room) {
+        NetLog::Info("Creating new room", {{"accessCode", accessCode}});
+        room = co_await RoomOps::Create(*_client, std::string(GameRoomName), options, GameStateFactory());
+        if (!self.IsValid())
+            co_return;
+    }
+    UnregisterRoomEvents();
+    S().room = std::move(room);
+    RegisterRoomEvents(true);
+    S().isInRoom = true;
+    NetLog::Info("Room created: ", {{"RoomId", S().room->RoomId()}});
+    // The first state may have come in the same network pump as the join answer.
+    if (S().room->HasState())
+        OnFirstState(true);
+}
+
+Core::Task<> NetworkManager::JoinRoom(std::string endpoint, std::string accessCode, Detective character)
+{
+    CreateClient(endpoint);
+    const Rooms::Options options = JoinOptions(character);
+    const Core::Handle<NetworkManager> self(this);
+    NetLog::Info("Joining room", {{"accessCode", accessCode}});
+    RoomOps::RoomPtr room = co_await RoomOps::JoinById(*_client, accessCode, options, GameStateFactory());
+    if (!self.IsValid())
+        co_return;
+    UnregisterRoomEvents();
+    S().room = std::move(room);
+    RegisterRoomEvents(true);
+    S().isInRoom = true;
+    NetLog::Info("Room joined: ", {{"RoomId", S().room->RoomId()}});
+    if (S().room->HasState())
+        OnFirstState(true);
+}
+
+Core::Task<> NetworkManager::Leave()
+{
+    if (!S().isInRoom)
+        co_return;
+    S().isInRoom = false;
+    if (S().room)
+        S().room->Leave(true);
+    co_return;
+}
+
+Core::Task<> NetworkManager::AutoCreateOrJoin()
+{
+    CreateClient(autostartEndpoint);
+    const Core::Handle<NetworkManager> self(this);
+    bool roomMissing = false;
+    try {
+        co_await JoinRoom(autostartEndpoint, autostartRoomId, Other(autostartDetective));
+    } catch (const MatchmakingError& error) {
+        if (error.Code() != MatchmakingError::RoomNotFound)
+            throw;
+        roomMissing = true;
+    }
+    if (roomMissing && self.IsValid())
+        co_await CreateRoom(autostartEndpoint, autostartRoomId, autostartDetective);
+}
+
+void NetworkManager::RegisterRoomEvents(bool withFirstState)
+{
+    Rooms::Room& room = *S().room;
+    _roomEvents.push_back(room.OnError([this](int code, const std::string& message) { OnRoomError(code, message); }));
+    _roomEvents.push_back(room.OnJoin([this] { OnRoomJoin(); }));
+    _roomEvents.push_back(room.OnLeave([this](int code) { OnRoomLeave(code); }));
+    if (withFirstState)
+        _roomEvents.push_back(room.OnStateChange([this](Rooms::SyncRoot&, bool isFirst) { OnFirstState(isFirst); }));
+}
+
+void NetworkManager::UnregisterRoomEvents()
+{
+    for (auto& subscription : _roomEvents)
+        subscription.Unsubscribe();
+    _roomEvents.clear();
+    _reconnectFirstState.Unsubscribe();
+}
+
+void NetworkManager::OnFirstState(bool isFirstState)
+{
+    if (isFirstState)
+        OnConnect().Invoke();
+}
+
+void NetworkManager::OnRoomJoin() { NetLog::Log("OnRoomJoin"); }
+
+void NetworkManager::OnRoomError(int code, const std::string& message)
+{
+    NetLog::Warn("Room error", {{"code", NetLog::Text(code)}, {"message", message}});
+}
+
+void NetworkManager::OnRoomLeave(int code) { Detach(RunRoomLeave(code)); }
+
+void NetworkManager::ReturnToMainMenu()
+{
+    if (S().returnToMainMenu)
+        S().returnToMainMenu();
+    else
+        Detach(Leave());
+}
+
+Core::Task<> NetworkManager::RunRoomLeave(int code)
+{
+    if (!S().isInRoom)
+        co_return;
+    const Core::Handle<NetworkManager> self(this);
+    if (RoomOps::IsTransportLoss(code)) {
+        UI::ModalManager::Loading(ReconnectingText);
+        int reconnectionAttempts = 0;
+        OnDisconnect().Invoke();
+        const std::string token = S().room ? S().room->ReconnectionToken() : std::string();
+        while (reconnectionAttempts < _maxReconnectionAttempts) {
+            NetLog::Warn("Game disconnected, attempting to reconnect",
+                         {{"reconnectionAttempts", NetLog::Text(reconnectionAttempts)}});
+            RoomOps::RoomPtr room;
+            std::exception_ptr failure;
+            bool roomGone = false;
+            try {
+                room = co_await RoomOps::Reconnect(*_client, token, GameStateFactory());
+            } catch (const MatchmakingError& error) {
+                roomGone = error.Code() == MatchmakingError::RoomNotFound;
+                failure = std::current_exception();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self.IsValid())
+                co_return;
+            // Left on purpose (main menu) while the attempt ran: nothing to restore.
+            if (!S().isInRoom) {
+                if (room)
+                    room->Leave(true);
+                co_return;
+            }
+            if (room) {
+                UnregisterRoomEvents();
+                S().room = std::move(room);
+                RegisterRoomEvents(false);
+                GameState* state = State();
+                if (state != nullptr && state->players().Count() > 0) {
+                    OnConnect().Invoke();
+                    NetLog::Info("State was not empty after reconnect, successfully reconnected!");
+                    UI::ModalManager::CloseLoading(false);
+                } else {
+                    NetLog::Warn("State is empty after reconnect, waiting for the next state change");
+                    auto done = std::make_shared<bool>(false);
+                    _reconnectFirstState = S().room->OnStateChange([this, done](Rooms::SyncRoot&, bool isFirst) {
+                        if (*done)
+                            return;
+                        *done = true;
+                        if (isFirst) {
+                            OnConnect().Invoke();
+                            NetLog::Info("Successfully reconnected!");
+                            UI::ModalManager::CloseLoading(false);
+                        } else {
+                            const std::runtime_error error("First state not received after reconnect");
+                            NetLog::ExceptionError("First state not received after reconnect, returning to main menu", error);
+                            UI::ModalManager::CloseLoading(false);
+                            ReturnToMainMenu();
+                        }
+                    });
+                }
+                co_return;
+            }
+            if (roomGone)
+                break;
+            NetLog::ExceptionWarn("Failed to reconnect", failure);
+            co_await Core::Delay(_millisecondsRetryDelay / 1000.0);
+            if (!self.IsValid() || !S().isInRoom)
+                co_return;
+            ++reconnectionAttempts;
+        }
+        UI::ModalManager::CloseLoading(false);
+        NetLog::Warn("Failed to reconnect, returning to main menu");
+        ReturnToMainMenu();
+    }
+    try {
+        UnregisterRoomEvents();
+    } catch (const std::exception& error) {
+        NetLog::ExceptionWarn("Failed unregistering callbacks", error);
+    }
+    S().isInRoom = false;
+}
+
+void NetworkBehaviour::AddDetach(std::function<void()> action) { _detaches.push_back(std::move(action)); }
+
+void NetworkBehaviour::OnDisableOrDisconnect()
+{
+    auto detaches = std::exchange(_detaches, {});
+    for (auto& detach : detaches)
+        if (detach)
+            detach();
+}
+
+void NetworkBehaviour::OnEnable()
+{
+    if (NetworkManager::IsInRoom())
+        OnEnableOrConnect();
+    _onConnect = NetworkManager::OnConnect().Subscribe([this] { OnEnableOrConnect(); });
+    _onDisconnect = NetworkManager::OnDisconnect().Subscribe([this] { OnDisableOrDisconnect(); });
+}
+
+void NetworkBehaviour::OnDisable()
+{
+    _onConnect.Unsubscribe();
+    _onDisconnect.Unsubscribe();
+    OnDisableOrDisconnect();
+}
+
+} // namespace Brindlecove::Network

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#include "game/network/room_ops.hpp"
+
+#include "game/network/matchmaking_error.hpp"
+
+#include <functional>
+#include <utility>
+
+namespace Brindlecove::Network::RoomOps {
+
+namespace {
+
+using Starter = std::function<void(Rooms::JoinCallback)>;
+
+Core::Task<RoomPtr> Run(Starter start)
+{
+    Core::TaskCompletionSource<RoomPtr> source;
+    start([source](Rooms::JoinResult result) mutable {
+        if (result)
+            source.SetResult(std::move(result.room));
+        else
+            source.SetException(std::make_exception_ptr(MatchmakingError(result.error.code, result.error.message)));
+    });
+    co_return co_await source.GetTask();
+}
+
+} // namespace
+
+Core::Task<RoomPtr> Create(Rooms::Client& client, std::string roomType, Rooms::Options options,
+                           Rooms::SyncRootFactory factory)
+{
+    return Run([&client, roomType = std::move(roomType), options = std::move(options),
+                factory = std::move(factory)](Rooms::JoinCallback done) mutable {
+        client.Create(std::move(roomType), std::move(options), std::move(factory), std::move(done));
+    });
+}
+
+Core::Task<RoomPtr> Join(Rooms::Client& client, std::string roomName, Rooms::Options options,
+                         Rooms::SyncRootFactory factory)
+{
+    return Run([&client, roomName = std::move(roomName), options = std::move(options),
+                factory = std::move(factory)](Rooms::JoinCallback done) mutable {
+        client.Join(std::move(roomName), std::move(options), std::move(factory), std::move(done));
+    });
+}
+
+Core::Task<RoomPtr> JoinById(Rooms::Client& client, std::string roomId, Rooms::Options options,
+                             Rooms::SyncRootFactory factory)
+{
+    return Run([&client, roomId = std::move(roomId), options = std::move(options),
+                factory = std::move(factory)](Rooms::JoinCallback done) mutable {
+        client.JoinById(std::move(roomId), std::move(options), std::move(factory), std::move(done));
+    });
+}
+
+Core::Task<RoomPtr> Reconnect(Rooms::Client& client, std::string token, Rooms::SyncRootFactory factory)
+{
+    return Run([&client, token = std::move(token), factory = std::move(factory)](Rooms::JoinCallback done) mutable {
+        client.Reconnect(std::move(token), std::move(factory), std::move(done));
+    });
+}
+
+} // namespace Brindlecove::Network::RoomOps

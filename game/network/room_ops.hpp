@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/task.hpp"
+#include "rooms/client/client.hpp"
+
+// The room client's callback operations as tasks: each finishes with the
+// joined room or fails with a MatchmakingError carrying the server's code.
+namespace Brindlecove::Network::RoomOps {
+
+using RoomPtr = std::shared_ptr<Rooms::Room>;
+
+Core::Task<RoomPtr> Create(Rooms::Client& client, std::string roomType, Rooms::Options options,
+                           Rooms::SyncRootFactory factory);
+Core::Task<RoomPtr> Join(Rooms::Client& client, std::string roomName, Rooms::Options options,
+                         Rooms::SyncRootFactory factory);
+Core::Task<RoomPtr> JoinById(Rooms::Client& client, std::string roomId, Rooms::Options options,
+                             Rooms::SyncRootFactory factory);
+Core::Task<RoomPtr> Reconnect(Rooms::Client& client, std::string token, Rooms::SyncRootFactory factory);
+
+// True for the close codes of a lost transport (RFC 6455, 1000-1015).
+[[nodiscard]] constexpr bool IsTransportLoss(int code) noexcept { return code >= 1000 && code <= 1015; }
+
+} // namespace Brindlecove::Network::RoomOps
