@@ -11,8 +11,10 @@
 
 namespace Brindlecove::Music {
 
+void AudioSourceFader::SetAudioSource(Audio::AudioSource* source) noexcept { _audioSource.Reset(source); }
+
 Audio::AudioSource& AudioSourceFader::RequireSource() {
-  if (!_audioSource) _audioSource = GetComponent<Audio::AudioSource>();
+  if (!_audioSource) _audioSource.Reset(GetComponent<Audio::AudioSource>());
   if (!_audioSource) {
     throw std::logic_error("AudioSourceFader on \"" + GetGameObject().Name() +
                            "\" needs an AudioSource: set one or add one to the same object");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
 #include "engine/core/sequence.hpp"
 
 namespace Brindlecove::Audio {
@@ -19,7 +20,7 @@ namespace Brindlecove::Music {
 class AudioSourceFader final : public Core::Component {
  public:
   // Settings (scene data). Without a source the one on the same object is used.
-  void SetAudioSource(Audio::AudioSource* source) noexcept { _audioSource = source; }
+  void SetAudioSource(Audio::AudioSource* source) noexcept;
   void SetFadeTime(float seconds) noexcept { _fadeTime = seconds; }
   void SetFadeInOnAwake(bool fadeIn) noexcept { _fadeInOnAwake = fadeIn; }
 
@@ -37,7 +38,7 @@ class AudioSourceFader final : public Core::Component {
   [[nodiscard]] bool IsFadingOut() const noexcept { return _isFadingOut; }
   [[nodiscard]] float StartVolume() const noexcept { return _startVolume; }
   [[nodiscard]] float FadeTime() const noexcept { return _fadeTime; }
-  [[nodiscard]] Audio::AudioSource* Source() const noexcept { return _audioSource; }
+  [[nodiscard]] Audio::AudioSource* Source() const noexcept { return _audioSource.Get(); }
 
  protected:
   void Awake() override;
@@ -50,7 +51,7 @@ class AudioSourceFader final : public Core::Component {
   [[nodiscard]] float Step() const;
   Audio::AudioSource& RequireSource();
 
-  Audio::AudioSource* _audioSource = nullptr;
+  Core::Handle<Audio::AudioSource> _audioSource;
   float _fadeTime = 1.0f;
   bool _fadeInOnAwake = false;
   float _startVolume = 1.0f;

@@ -19,8 +19,10 @@ void LevelMusicController::SetTrack(LevelMusicTitle title) noexcept {
   if (title != LevelMusicTitle::None) _currentTrack = title;
 }
 
+void LevelMusicController::SetAudioSourceFader(AudioSourceFader* fader) noexcept { _audioSourceFader.Reset(fader); }
+
 AudioSourceFader& LevelMusicController::Fader() {
-  if (!_audioSourceFader) _audioSourceFader = GetComponent<AudioSourceFader>();
+  if (!_audioSourceFader) _audioSourceFader.Reset(GetComponent<AudioSourceFader>());
   if (!_audioSourceFader) {
     throw std::logic_error("LevelMusicController on \"" + GetGameObject().Name() +
                            "\" needs an AudioSourceFader: add one (and an AudioSource) to the same object");

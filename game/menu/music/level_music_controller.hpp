@@ -20,7 +20,7 @@ class LevelMusicController final : public Core::SingleInstance<LevelMusicControl
 
   // Settings (scene data). Without a fader the one on the same object is used.
   void SetTracks(std::vector<LevelMusic> tracks) { _tracks = std::move(tracks); }
-  void SetAudioSourceFader(AudioSourceFader* fader) noexcept { _audioSourceFader = fader; }
+  void SetAudioSourceFader(AudioSourceFader* fader) noexcept;
 
   // The clip of the first track with that title, or null.
   [[nodiscard]] std::shared_ptr<Audio::AudioClip> GetTrackByTitle(LevelMusicTitle title) const;
@@ -38,7 +38,7 @@ class LevelMusicController final : public Core::SingleInstance<LevelMusicControl
   AudioSourceFader& Fader();
 
   std::vector<LevelMusic> _tracks;
-  AudioSourceFader* _audioSourceFader = nullptr;
+  Core::Handle<AudioSourceFader> _audioSourceFader;
   LevelMusicTitle _currentTrack = LevelMusicTitle::None;
 };
 

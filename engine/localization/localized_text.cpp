@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "engine/localization/localized_text.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/localization/string_store.hpp"
+
+namespace Brindlecove::L10n {
+namespace {
+
+LocalizedText::TextElementFinder& Finder() {
+  static LocalizedText::TextElementFinder finder;
+  return finder;
+}
+
+}  // namespace
+
+void LocalizedText::SetTextElementFinder(TextElementFinder finder) { Finder() = std::move(finder); }
+
+LocalizedText::TextSetter LocalizedText::FindTextElement(Core::GameObject& object) {
+  return Finder() ? Finder()(object) : TextSetter();
+}
+
+StringStore& LocalizedText::Store() const { return _store ? *_store : StringStore::Shared(); }
+
+void LocalizedText::SetKey(std::string key) {
+  _key = std::move(key);
+  Refresh();
+}
+
+void LocalizedText::Refresh() {
+  if (_key.empty()) return;
+  if (!_setter) _setter = FindTextElement(GetGameObject());
+  _text = Store().GetText(_table, _key);
+  if (_setter) _setter(_text);
+}
+
+void LocalizedText::OnEnable() { Refresh(); }
+
+}  // namespace Brindlecove::L10n
