@@ -189,12 +189,15 @@ private:
         _state->set = true;
         for (auto waiter : std::exchange(_state->waiters, {})) Detail::PostResume(waiter);
     }
-    // A free coroutine (not a lambda) so the state lives in the frame.
+    // A free coroutine (not a lambda) so the state lives in the frame; the
+    // awaiter is a named local because g++ 12 mishandles temporaries that
+    // own resources inside co_await.
     static Task<T> Wait(std::shared_ptr<State> state) {
+        StateAwaiter awaiter{state};
         if constexpr (std::is_void_v<T>) {
-            co_await StateAwaiter{std::move(state)};
+            co_await awaiter;
         } else {
-            co_return co_await StateAwaiter{std::move(state)};
+            co_return co_await awaiter;
         }
     }
     std::shared_ptr<State> _state;
