@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace Brindlecove::Rooms {
 
@@ -15,8 +16,9 @@ using UnsubscribeAction = std::function<void()>;
 
 // A list of handlers that survives handlers being added or removed while it
 // fires: additions wait for the next Invoke, removals take effect at once.
-// A deque, because a handler that subscribes while it runs must not move the
-// handler that is running.
+// Each handler lives in its own allocation so that a handler that subscribes
+// while it runs cannot move the one that is running; an event with no
+// handlers allocates nothing (a tree holds a few hundred of them).
 template <class... Args>
 class ChangeEvent {
 public:
@@ -29,7 +31,7 @@ public:
     // Returns a token for Remove; tokens are never reused within one event.
     std::uint64_t Add(Handler handler) {
         const std::uint64_t token = ++_lastToken;
-        _slots.push_back({token, std::move(handler), false});
+        _slots.push_back(std::make_unique<Slot>(Slot{token, std::move(handler), false}));
         ++_live;
         return token;
     }
@@ -37,8 +39,8 @@ public:
     // True when the token was still registered.
     bool Remove(std::uint64_t token) noexcept {
         for (auto& slot : _slots) {
-            if (slot.token == token && !slot.removed) {
-                slot.removed = true;
+            if (slot->token == token && !slot->removed) {
+                slot->removed = true;
                 --_live;
                 if (_firing == 0) Compact();
                 return true;
@@ -51,26 +53,27 @@ public:
 
     // Runs only the handler registered under `token`.
     template <class... CallArgs>
-    void InvokeOne(std::uint64_t token, const CallArgs&... args) {
+    void InvokeOne(std::uint64_t token, CallArgs&&... args) {
         for (std::size_t i = 0; i < _slots.size(); ++i) {
-            if (_slots[i].token == token) {
-                if (!_slots[i].removed && _slots[i].handler) {
-                    ++_firing;
-                    _slots[i].handler(args...);
-                    if (--_firing == 0) Compact();
-                }
-                return;
+            Slot& slot = *_slots[i];
+            if (slot.token != token) continue;
+            if (!slot.removed && slot.handler) {
+                ++_firing;
+                slot.handler(args...);
+                if (--_firing == 0) Compact();
             }
+            return;
         }
     }
 
     template <class... CallArgs>
-    void Invoke(const CallArgs&... args) {
+    void Invoke(CallArgs&&... args) {
         if (_live == 0) return;
         ++_firing;
         const std::size_t count = _slots.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (!_slots[i].removed && _slots[i].handler) _slots[i].handler(args...);
+            Slot& slot = *_slots[i];
+            if (!slot.removed && slot.handler) slot.handler(args...);
         }
         if (--_firing == 0) Compact();
     }
@@ -83,10 +86,11 @@ private:
     };
 
     void Compact() noexcept {
-        std::erase_if(_slots, [](const Slot& s) { return s.removed; });
+        if (_live == _slots.size()) return;
+        std::erase_if(_slots, [](const std::unique_ptr<Slot>& s) { return s->removed; });
     }
 
-    std::deque<Slot> _slots;
+    std::vector<std::unique_ptr<Slot>> _slots;
     std::uint64_t _lastToken = 0;
     std::size_t _live = 0;
     int _firing = 0;

@@ -1,1 +1,128 @@
 // SPDX-License-Identifier: MIT
+#include "rooms/records/codec.hpp"
+
+#include <bit>
+
+namespace Brindlecove::Rooms::Detail {
+
+namespace {
+
+void EncodeScalar(const FieldSlot& slot, std::uint32_t id, std::size_t field, Writer& out, bool onlyIfSet) {
+    if (auto* text = std::get_if<Text*>(&slot)) {
+        if (onlyIfSet && !**text) return;
+        out.Op(id, field, OpKind::Set);
+        out.TextValue(**text);
+    } else if (auto* i8 = std::get_if<std::int8_t*>(&slot)) {
+        if (onlyIfSet && **i8 == 0) return;
+        out.Op(id, field, OpKind::Set);
+        out.Byte(static_cast<std::uint8_t>(**i8));
+    } else if (auto* u16 = std::get_if<std::uint16_t*>(&slot)) {
+        if (onlyIfSet && **u16 == 0) return;
+        out.Op(id, field, OpKind::Set);
+        out.U16(**u16);
+    } else if (auto* f32 = std::get_if<float*>(&slot)) {
+        // By bits: -0.0 is not the default and must travel.
+        if (onlyIfSet && std::bit_cast<std::uint32_t>(**f32) == 0) return;
+        out.Op(id, field, OpKind::Set);
+        out.F32(**f32);
+    } else if (auto* b = std::get_if<bool*>(&slot)) {
+        if (onlyIfSet && !**b) return;
+        out.Op(id, field, OpKind::Set);
+        out.Byte(**b ? 1 : 0);
+    }
+}
+
+} // namespace
+
+void EncodeContent(Record& record, Writer& out) {
+    const ClassInfo& info = record.Info();
+    const std::uint32_t id = record.RecordId();
+    for (std::size_t i = 0; i < info.types.size(); ++i) {
+        const FieldSlot slot = Access::Slot(record, i);
+        if (auto* ref = std::get_if<RefBase*>(&slot)) {
+            Record& child = *Access::Child(**ref);
+            // A child that is not where a fresh parent's layout puts it was
+            // replaced after its parent was created.
+            if (child.RecordId() != id + info.refOffsets[i]) {
+                out.Op(id, i, OpKind::Set);
+                out.Varint(child.RecordId());
+            }
+            EncodeContent(child, out);
+        } else if (auto* map = std::get_if<MapBase*>(&slot)) {
+            for (auto& entry : Access::Entries(**map)) {
+                out.Op(id, i, OpKind::Put);
+                out.Str(entry.key);
+                out.Varint(entry.record->RecordId());
+                EncodeContent(*entry.record, out);
+            }
+        } else if (auto* array = std::get_if<ArrayBase*>(&slot)) {
+            auto& items = Access::Items(**array);
+            for (std::size_t n = 0; n < items.size(); ++n) {
+                out.Op(id, i, OpKind::Put);
+                out.Varint(static_cast<std::uint32_t>(n));
+                out.Varint(items[n]->RecordId());
+                EncodeContent(*items[n], out);
+            }
+        } else if (auto* texts = std::get_if<StringArray*>(&slot)) {
+            auto& items = Access::Items(**texts);
+            for (std::size_t n = 0; n < items.size(); ++n) {
+                out.Op(id, i, OpKind::Put);
+                out.Varint(static_cast<std::uint32_t>(n));
+                out.Str(items[n]);
+            }
+        } else {
+            EncodeScalar(slot, id, i, out, true);
+        }
+    }
+}
+
+void EncodeLog(const Tree& tree, Writer& out) {
+    using Kind = LogEntry::Kind;
+    for (const LogEntry& e : tree.LogEntries()) {
+        Record* owner = tree.Find(e.owner);
+        if (!owner) continue; // removed later in the same round; its removal is in the log
+        // A new child that a later entry of the round removed again travels
+        // empty: the removal that follows needs it to exist.
+        auto child = [&]() -> Record* {
+            Record* r = tree.Find(e.child);
+            return r && Access::Parent(*r) == owner ? r : nullptr;
+        };
+        switch (e.kind) {
+        case Kind::Scalar:
+            EncodeScalar(Access::Slot(*owner, e.field), e.owner, e.field, out, false);
+            break;
+        case Kind::RefReplace:
+            out.Op(e.owner, e.field, OpKind::Set);
+            out.Varint(e.child);
+            if (Record* r = child()) EncodeContent(*r, out);
+            break;
+        case Kind::MapPut:
+            out.Op(e.owner, e.field, OpKind::Put);
+            out.Str(e.text);
+            out.Varint(e.child);
+            if (Record* r = child()) EncodeContent(*r, out);
+            break;
+        case Kind::MapRemove:
+            out.Op(e.owner, e.field, OpKind::Remove);
+            out.Str(e.text);
+            break;
+        case Kind::ArrayPut:
+            out.Op(e.owner, e.field, OpKind::Put);
+            out.Varint(e.index);
+            out.Varint(e.child);
+            if (Record* r = child()) EncodeContent(*r, out);
+            break;
+        case Kind::ArrayTruncate:
+            out.Op(e.owner, e.field, OpKind::Remove);
+            out.Varint(e.index);
+            break;
+        case Kind::TextPut:
+            out.Op(e.owner, e.field, OpKind::Put);
+            out.Varint(e.index);
+            out.Str(e.text);
+            break;
+        }
+    }
+}
+
+} // namespace Brindlecove::Rooms::Detail

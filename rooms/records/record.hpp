@@ -25,6 +25,11 @@ using FieldEvent = ChangeEvent<const T&, const T&>;
 struct ClassInfo {
     std::span<const WireType> types;
     std::span<const std::string_view> names;
+    // Ids a fresh record of the class takes: itself, then its `ref` children
+    // depth first in field order (docs/state-encoding.md, "Record ids").
+    std::uint32_t layoutSize = 1;
+    // Per field: where a `ref` child sits in that layout (0 for other fields).
+    std::span<const std::uint32_t> refOffsets;
 };
 
 // Base of every record. A record owns its children; it belongs to at most one

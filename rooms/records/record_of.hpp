@@ -103,6 +103,8 @@ template <class D>
 class RecordOf : public Record {
 public:
     [[nodiscard]] const ClassInfo& Info() const noexcept override;
+    // Ids a fresh D takes (ClassInfo::layoutSize).
+    static constexpr std::uint32_t LayoutSize() noexcept;
 
 protected:
     RecordOf() = default;

@@ -56,6 +56,22 @@ std::optional<typename FieldTraits<S>::Value> Convert(const FieldValue& value, S
 
 } // namespace Detail
 
+template <class S>
+constexpr std::uint32_t RefLayoutSize() noexcept {
+    if constexpr (FieldTraits<S>::type == WireType::Ref)
+        return std::remove_pointer_t<typename FieldTraits<S>::Value>::LayoutSize();
+    else
+        return 0;
+}
+
+template <class D>
+constexpr std::uint32_t RecordOf<D>::LayoutSize() noexcept {
+    constexpr std::size_t count = std::tuple_size_v<decltype(D::Schema())>;
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return (1u + ... + RefLayoutSize<StorageOf<I>>());
+    }(std::make_index_sequence<count>{});
+}
+
 template <class D>
 const ClassInfo& RecordOf<D>::Info() const noexcept {
     constexpr std::size_t count = std::tuple_size_v<decltype(D::Schema())>;
@@ -65,9 +81,22 @@ const ClassInfo& RecordOf<D>::Info() const noexcept {
     static constexpr auto names = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<std::string_view, count>{Def<I>().name...};
     }(std::make_index_sequence<count>{});
-    static const ClassInfo info{types, names};
+    static constexpr auto offsets = []<std::size_t... I>(std::index_sequence<I...>) {
+        const std::array<std::uint32_t, count> sizes{RefLayoutSize<StorageOf<I>>()...};
+        std::array<std::uint32_t, count> result{};
+        std::uint32_t next = 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (sizes[i] != 0) {
+                result[i] = next;
+                next += sizes[i];
+            }
+        }
+        return result;
+    }(std::make_index_sequence<count>{});
+    static const ClassInfo info{types, names, LayoutSize(), offsets};
     return info;
 }
+
 
 template <class D>
 FieldSlot RecordOf<D>::Slot(std::size_t index) noexcept {
