@@ -24,27 +24,37 @@ float Stored(const Platform::SettingsFile& file, const char* key) {
 std::filesystem::path SoundManager::DefaultStorage() { return Platform::ConfigDirectory() / "sound.cfg"; }
 
 SoundManager::SoundManager(AudioDevice& device, std::filesystem::path storage)
-    : _device(device), _storage(std::make_unique<Platform::SettingsFile>(std::move(storage))) {
-  _music = Stored(*_storage, kMusicKey);
-  _effects = Stored(*_storage, kEffectsKey);
+    : _device(device), _path(std::move(storage)) {
+  LoadSettings();
+}
+
+SoundManager::~SoundManager() = default;
+
+void SoundManager::LoadSettings() {
+  const Platform::SettingsFile file(_path);
+  _music = Stored(file, kMusicKey);
+  _effects = Stored(file, kEffectsKey);
   _device.SetChannelVolume(AudioChannel::Music, _music);
   _device.SetChannelVolume(AudioChannel::Effects, _effects);
 }
 
-SoundManager::~SoundManager() = default;
+bool SoundManager::SaveSettings() {
+  Platform::SettingsFile file(_path);
+  const bool saved = file.SetFloat(kMusicKey, _music) && file.SetFloat(kEffectsKey, _effects);
+  if (!saved) AudioLog(AudioLogLevel::Warning, "Could not save the sound settings to " + _path.string());
+  return saved;
+}
 
 void SoundManager::SetMusicVolume(float volume) {
   if (!std::isfinite(volume)) return;
   _music = std::clamp(volume, 0.0f, 1.0f);
   _device.SetChannelVolume(AudioChannel::Music, _music);
-  if (!_storage->SetFloat(kMusicKey, _music)) AudioLog(AudioLogLevel::Warning, "Could not save the music volume");
 }
 
 void SoundManager::SetEffectsVolume(float volume) {
   if (!std::isfinite(volume)) return;
   _effects = std::clamp(volume, 0.0f, 1.0f);
   _device.SetChannelVolume(AudioChannel::Effects, _effects);
-  if (!_storage->SetFloat(kEffectsKey, _effects)) AudioLog(AudioLogLevel::Warning, "Could not save the effects volume");
 }
 
 }  // namespace Brindlecove::Audio

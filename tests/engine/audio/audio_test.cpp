@@ -12,10 +12,14 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_log.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/audio/clip_folder.hpp"
 #include "engine/audio/reverb.hpp"
 #include "engine/audio/sound_manager.hpp"
 #include "engine/audio/sound_source.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
 
 namespace Brindlecove::Audio {
 namespace {
@@ -244,6 +248,7 @@ TEST_F(LoopbackTest, ClipFolderNamesEveryDecodableFile) {
   EXPECT_EQ(none.Errors().size(), 1u);
 }
 
+// The only test that opens a device falling back to silence: the notice comes once per process.
 TEST(SilentDeviceTest, MissingDeviceFallsBackToSilenceAndSaysSoOnce) {
   std::vector<std::string> messages;
   SetAudioLogSink([&](AudioLogLevel, std::string_view m) { messages.emplace_back(m); });
@@ -265,6 +270,25 @@ TEST(SilentDeviceTest, MissingDeviceFallsBackToSilenceAndSaysSoOnce) {
   EXPECT_TRUE(source.IsPlaying());
   first->Update(clip.clip->Length());
   EXPECT_FALSE(source.IsPlaying());
+
+  // Driven by the frame loop, a component's sound ends with its clip's length.
+  AudioDevice::SetShared(first.get());
+  {
+    Core::ManualClock clock;
+    Core::Engine engine(clock);
+    AudioFramePump pump(engine);
+    auto& voice = engine.CreateObject("Voice").AddComponent<AudioSource>();
+    voice.SetClip(clip.clip);
+    voice.Play();
+    int frames = 0;
+    while (voice.IsPlaying() && frames < 100) {
+      clock.Advance(0.01);
+      engine.Tick();
+      ++frames;
+    }
+    EXPECT_NEAR(frames * 0.01, clip.clip->Length(), 0.03);
+  }
+  AudioDevice::SetShared(nullptr);
 }
 
 class SoundManagerTest : public LoopbackTest {
@@ -281,6 +305,9 @@ TEST_F(SoundManagerTest, VolumesPersistAcrossARestart) {
     manager.SetMusicVolume(0.25f);
     manager.SetEffectsVolume(1.7f);  // clamped
     manager.SetEffectsVolume(NAN);   // ignored
+    EXPECT_EQ(_device->ChannelVolume(AudioChannel::Music), 0.25f);
+    ASSERT_TRUE(manager.SaveSettings());
+    manager.SetMusicVolume(0.75f);  // applied but never saved: lost with the run
   }
   auto restarted = AudioDevice::OpenLoopback(kRate);
   SoundManager manager(*restarted, _file);
