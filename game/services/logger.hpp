@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "game/services/log_data.hpp"
+
+namespace Brindlecove {
+
+enum class ExceptionSeverity { Error = 0, Warn = 1 };
+
+// The game's single way to write diagnostics. Each call writes one line
+//   "[<local date-time>] <color=<colour>><message>[ <data>]</color> [<thread>]"
+// (no colour markup for `standard`) to the platform log's channel. Callable
+// from any thread; keeps no state between calls.
+class Logger {
+public:
+    enum class ConsoleColor { yellow = 0, red = 1, blue = 2, white = 3, orange = 4, standard = 5 };
+
+    // yellow, information channel
+    static void Log(std::string_view message);
+    static void Log(std::string_view message, const LogData& data, bool convertToJson);
+    // no colour, information channel
+    static void Info(std::string_view message);
+    static void Info(std::string_view message, const LogData& data, bool convertToJson);
+    // orange, warning channel
+    static void Warn(std::string_view message);
+    static void Warn(std::string_view message, const LogData& data, bool convertToJson);
+    // red, error channel
+    static void Error(std::string_view message);
+    static void Error(std::string_view message, const LogData& data, bool convertToJson);
+    // The line carries { type = <run-time type>, Message = <what()> }.
+    // Error: red on the error channel, then the exception's own entry.
+    // Warn: yellow on the warning channel only.
+    static void Exception(std::string_view message, const std::exception& err, ExceptionSeverity severity);
+    static void Exception(std::string_view message, std::exception_ptr err, ExceptionSeverity severity);
+
+    // The pieces of a line, for tests and tools.
+    [[nodiscard]] static std::string FormatLine(ConsoleColor color, std::string_view message, const std::string* data,
+                                                std::string_view threadNumber, std::string_view dateTime);
+    [[nodiscard]] static std::string_view ColorName(ConsoleColor color) noexcept;
+    // Small number of the calling thread: 1 for the first thread that asks, then 2, 3...
+    [[nodiscard]] static int CurrentThreadNumber() noexcept;
+    // Local date and time as "YYYY-MM-DD HH:MM:SS".
+    [[nodiscard]] static std::string CurrentDateTime();
+};
+
+} // namespace Brindlecove
