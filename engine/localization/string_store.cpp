@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/localization/csv.hpp"
 #include "engine/platform/settings_file.hpp"
@@ -109,7 +110,13 @@ void StringStore::SetLanguages(std::vector<Language> languages) {
 bool StringStore::SetTargetLanguage(std::string_view name) {
   const int index = LanguageIndex(name);
   if (index < 0) return false;
-  if (_storage) _storage->Set(kLanguageKey, name);
+  if (_storage) {
+    try {
+      _storage->Set(kLanguageKey, name);
+    } catch (const std::invalid_argument&) {
+      // A language name spanning lines (content error) stays unsaved rather than break the choice.
+    }
+  }
   if (index == _target) return true;
   _target = index;
   _onTargetLanguageChanged.Invoke();
