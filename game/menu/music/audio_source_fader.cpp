@@ -7,7 +7,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/core/platform_log.hpp"
+#include "game/services/logger.hpp"
 
 namespace Brindlecove::Music {
 
@@ -44,7 +44,7 @@ void AudioSourceFader::OnDisable() {
 void AudioSourceFader::LoadClip(std::shared_ptr<Audio::AudioClip> clip) {
   Audio::AudioSource& source = RequireSource();
   if (source.Clip() == clip) {
-    Core::PlatformLog::Write(Core::LogChannel::Information, "track is already playing");
+    Logger::Info("track is already playing");
     return;
   }
   source.SetClip(std::move(clip));
