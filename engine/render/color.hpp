@@ -5,17 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/math.hpp"
+
 namespace Brindlecove::Render {
 
 // Straight (not premultiplied) RGBA with components in [0, 1], so tweens and
-// fades interpolate in the same space designers pick colours in.
-struct Color {
-  float r = 1.0f;
-  float g = 1.0f;
-  float b = 1.0f;
-  float a = 1.0f;
-  [[nodiscard]] bool operator==(const Color&) const = default;
-};
+// fades interpolate in the same space designers pick colours in. The engine's
+// own colour type, so components hand theirs over as they are.
+using Color = Core::Color;
 
 inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kBlack{0, 0, 0, 1};

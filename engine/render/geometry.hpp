@@ -3,21 +3,12 @@
 
 #include <cmath>
 
+#include "engine/core/math.hpp"
+
 namespace Brindlecove::Render {
 
-struct Vec2 {
-  float x = 0.0f;
-  float y = 0.0f;
-
-  constexpr Vec2 operator+(Vec2 o) const noexcept { return {x + o.x, y + o.y}; }
-  constexpr Vec2 operator-(Vec2 o) const noexcept { return {x - o.x, y - o.y}; }
-  constexpr Vec2 operator*(float s) const noexcept { return {x * s, y * s}; }
-  constexpr Vec2 operator/(float s) const noexcept { return {x / s, y / s}; }
-  constexpr Vec2 operator-() const noexcept { return {-x, -y}; }
-  constexpr Vec2& operator+=(Vec2 o) noexcept { x += o.x; y += o.y; return *this; }
-  [[nodiscard]] constexpr bool operator==(const Vec2&) const = default;
-  [[nodiscard]] float Length() const noexcept { return std::sqrt(x * x + y * y); }
-};
+// The engine's own 2D vector, so transforms feed the renderer without conversion.
+using Vec2 = Core::Vec2;
 
 [[nodiscard]] constexpr float Dot(Vec2 a, Vec2 b) noexcept { return a.x * b.x + a.y * b.y; }
 [[nodiscard]] constexpr float Cross(Vec2 a, Vec2 b) noexcept { return a.x * b.y - a.y * b.x; }
