@@ -9,15 +9,13 @@ namespace Brindlecove::Server {
 // reconnect on 1000 to 1015, so a deliberate close must never look like a
 // transport loss. docs/server.md lists the same table.
 enum class CloseCode : std::uint16_t {
-    Shutdown = 4000,          // the server process is stopping (SIGTERM)
-    RoomDisposed = 4001,      // the room was disposed while the client was in it
-    ConsentedLeave = 4002,    // answer to a client's own leave
-    RoomFull = 4003,          // a third member or player tried to join
-    Flooding = 4004,          // too many messages; throttling did not help
-    TooManyRefused = 4005,    // kept sending malformed or foreign-side messages
-    ReservationExpired = 4006,// the seat kept for a reconnection ran out
-    NotAllocated = 4007,      // a game room id this server was not told to expect
-    BadOptions = 4008,        // join or create options failed validation
+    RoomDisposed = 4000,   // the room was disposed while the client was in it
+    Shutdown = 4001,       // the server process is stopping (SIGTERM)
+    LeaveAnswered = 4002,  // the client asked to leave; this closes its socket
+    TooManyRefused = 4005, // kept sending malformed or foreign-side messages
+    NotAllocated = 4007,   // join refused: a game room id this server was not told to expect
+    BadOptions = 4008,     // join refused: create or join options failed validation
+    RoomFull = 4217,       // join refused: the lobby or game room already has two
 };
 
 // The matchmaking error the clients read as "this room does not exist".

@@ -58,6 +58,9 @@ void StepFinalDevice(Network::FinalDevice& device, const FinalDeviceData& data, 
             arm.SetCollided(false);
             continue;
         }
+        const double direction = speed > 0 ? 1.0 : -1.0;
+        // Still pushing the way it collided: the contact lasts, nothing moves.
+        if (arm.collided() && arm.forcedAngleChange() == static_cast<std::int8_t>(-direction)) continue;
         const double from = arm.tiltAngle();
         const double to = std::clamp(from + speed * data.degreesPerSecond * seconds, data.minAngle, data.maxAngle);
         bool blocked = false;
@@ -72,8 +75,7 @@ void StepFinalDevice(Network::FinalDevice& device, const FinalDeviceData& data, 
             arm.SetCollided(false);
             continue;
         }
-        if (!arm.collided()) {
-            const double direction = speed > 0 ? 1.0 : -1.0;
+        {
             arm.SetCollided(true);
             arm.SetCollisionCounter(NextCounter(arm.collisionCounter()));
             arm.SetForcedAngleChange(static_cast<std::int8_t>(-direction));

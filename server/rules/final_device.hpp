@@ -22,7 +22,8 @@ void SetFinalDeviceHolding(Network::FinalDevice& device, const FinalDeviceData& 
 // Turns every arm by speed * degreesPerSecond * seconds inside [minAngle,
 // maxAngle]. An arm that would come closer than minGap to a neighbour
 // (Triangle-Square, Square-Pentagon, Pentagon-Circle) stops, is pushed back by
-// pushBack and counts one collision per contact. Then the stages are checked.
+// pushBack and counts one collision; it stays in contact, without moving,
+// until its speed stops or turns. Then the stages are checked.
 void StepFinalDevice(Network::FinalDevice& device, const FinalDeviceData& data, double seconds);
 // Stage 1: both hold and every arm lies within tolerance of stage1; stage 2
 // likewise with stage2, after stage 1.

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace Brindlecove::Server {
+
+// The game room ids the matchmaker allocated to this game server. Filled from
+// the message bus (any thread), read when a room is created (I/O thread).
+class ExpectedRooms {
+public:
+    using Clock = std::chrono::steady_clock;
+    // expired(roomId): an id nobody opened in time, so its slot can be freed.
+    explicit ExpectedRooms(Clock::duration lifetime, std::function<void(const std::string&)> expired = {})
+        : _lifetime(lifetime), _expired(std::move(expired))
+    {
+    }
+
+    void Expect(std::string_view roomId, Clock::time_point now);
+    // True (and forgotten) when the id is expected and not yet expired.
+    [[nodiscard]] bool Take(std::string_view roomId, Clock::time_point now);
+    [[nodiscard]] std::size_t Count() const;
+
+private:
+
+    Clock::duration _lifetime;
+    std::function<void(const std::string&)> _expired;
+    mutable std::mutex _mutex;
+    std::map<std::string, Clock::time_point, std::less<>> _ids;
+};
+
+} // namespace Brindlecove::Server

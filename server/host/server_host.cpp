@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: MIT
+#include "server/host/server_host.hpp"
+
+#include "rooms/server/room_server.hpp"
+#include "server/cluster/in_memory.hpp"
+#include "server/core/close_codes.hpp"
+#include "server/core/live_rooms.hpp"
+#include "server/core/log.hpp"
+#include "server/core/metrics.hpp"
+#include "server/game/expected_rooms.hpp"
+#include "server/game/game_room.hpp"
+#include "server/http/http_endpoint.hpp"
+#include "server/lobby/lobby_room.hpp"
+#include "server/protocol/tables.hpp"
+#include "server/rules/puzzle_data.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+namespace Brindlecove::Server {
+
+struct ClusterServices {
+    InMemoryMessageBus bus;
+    InMemoryInvitationCodeDirectory codes;
+    InMemoryAllocator allocator{bus};
+};
+
+std::shared_ptr<ClusterServices> MakeInMemoryCluster() { return std::make_shared<ClusterServices>(); }
+MessageBus& Bus(ClusterServices& cluster) noexcept { return cluster.bus; }
+InvitationCodeDirectory& Codes(ClusterServices& cluster) noexcept { return cluster.codes; }
+GameServerAllocator& Allocator(ClusterServices& cluster) noexcept { return cluster.allocator; }
+
+namespace {
+
+std::string IsoNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buffer;
+}
+
+bool HasLobbies(Role role) { return role != Role::Game; }
+bool HasGames(Role role) { return role != Role::Matchmaker; }
+
+// Heartbeats well inside the allocator's 15 s timeout.
+constexpr auto HeartbeatPeriod = std::chrono::seconds(5);
+// An allocated id that no host opens within 5 minutes frees its slot
+// (the clients give up on a game start after 30 s).
+constexpr auto ExpectationLifetime = std::chrono::minutes(5);
+
+} // namespace
+
+struct ServerHost::Impl {
+    ServerSettings settings;
+    std::shared_ptr<ClusterServices> cluster;
+    std::shared_ptr<Logger> log;
+    mutable ServerMetrics metrics;
+    LiveRooms rooms;
+    ExpectedRooms expected;
+    std::unique_ptr<LobbyServices> lobbies;
+    std::unique_ptr<GameServices> games;
+    std::unique_ptr<Rooms::RoomServer> server;
+    std::unique_ptr<HttpEndpoint> http;
+    BusSubscription expectSubscription;
+    std::string gameServerId;
+    std::thread heartbeat;
+    std::mutex heartbeatMutex;
+    std::condition_variable heartbeatWake;
+    bool stopHeartbeat = false;
+    std::atomic<bool> running{false};
+
+    Impl(ServerSettings s, std::shared_ptr<ClusterServices> c, std::shared_ptr<Logger> l)
+        : settings(std::move(s)), cluster(c ? std::move(c) : MakeInMemoryCluster()),
+          log(l ? std::move(l) : std::make_shared<Logger>(settings.logLevel)),
+          expected(ExpectationLifetime, [this](const std::string& roomId) { cluster->allocator.Release(roomId); })
+    {
+    }
+};
+
+ServerHost::ServerHost(ServerSettings settings, std::shared_ptr<ClusterServices> cluster, std::shared_ptr<Logger> log)
+    : _impl(std::make_unique<Impl>(std::move(settings), std::move(cluster), std::move(log)))
+{
+}
+
+ServerHost::~ServerHost() { Stop(); }
+
+void ServerHost::Start()
+{
+    Impl& m = *_impl;
+    if (m.running) return;
+    const ServerSettings& s = m.settings;
+
+    Rooms::ServerSettings hostSettings;
+    hostSettings.address = s.listenAddress;
+    hostSettings.port = s.port;
+    hostSettings.tlsCertificateFile = s.tlsCertificateFile;
+    hostSettings.tlsPrivateKeyFile = s.tlsKeyFile;
+    hostSettings.patchRate = s.patchRateHz;
+    hostSettings.messagesPerSecond = s.rateLimitMessagesPerSecond;
+    hostSettings.messageBurst = s.rateLimitBurst;
+    hostSettings.onFault = [log = m.log](std::string_view what) { log->Error("room.fault", {{"what", what}}); };
+    m.server = std::make_unique<Rooms::RoomServer>(hostSettings);
+
+    if (HasLobbies(s.role)) {
+        m.lobbies.reset(new LobbyServices{*m.log, m.metrics, m.rooms, m.cluster->codes, m.cluster->allocator,
+                                          "matchmaker-" + NewInvitationCode(), LobbyMessageTable(),
+                                          s.seatReservationSeconds, s.maxRefusedBeforeClose, &IsoNow});
+        Rooms::RoomTypeDefinition lobby;
+        lobby.name = "lobby";
+        lobby.factory = [services = m.lobbies.get()] { return std::make_unique<LobbyRoom>(*services); };
+        lobby.roomId = [services = m.lobbies.get()](const Rooms::Options&) {
+            return LobbyRoom::ClaimNewCode(*services);
+        };
+        m.server->Define(std::move(lobby));
+    }
+    if (HasGames(s.role)) {
+        m.games.reset(new GameServices{*m.log, m.metrics, m.rooms, m.expected, Rules::DefaultPuzzleData(),
+                                       GameMessageTable(Rules::DefaultPuzzleData(), s.allowAnyRoomId),
+                                       s.allowAnyRoomId, s.seatReservationSeconds, s.patchRateHz,
+                                       s.maxRefusedBeforeClose,
+                                       [cluster = m.cluster](const std::string& roomId) {
+                                           cluster->allocator.Release(roomId);
+                                       }});
+        Rooms::RoomTypeDefinition game;
+        game.name = "game";
+        game.factory = [services = m.games.get()] { return std::make_unique<GameRoom>(*services); };
+        game.roomId = [](const Rooms::Options& options) {
+            const auto it = options.find("roomId");
+            return it == options.end() ? std::string() : it->second;
+        };
+        game.matcher = [](std::span<const Rooms::RoomSummary> candidates, const Rooms::Options& options) {
+            const auto it = options.find("roomId");
+            if (it == options.end()) return std::string();
+            for (const auto& room : candidates) {
+                if (room.roomId == it->second && room.clients < MaxGamePlayers) return room.roomId;
+            }
+            return std::string();
+        };
+        m.server->Define(std::move(game));
+    }
+
+    m.server->Start();
+    m.running = true;
+
+    if (HasGames(s.role)) {
+        m.gameServerId = "game-" + s.AdvertisedAddress() + ":" + std::to_string(m.server->Port());
+        m.expectSubscription = m.cluster->bus.Subscribe(GameServerChannel(m.gameServerId), [&m](std::string_view payload) {
+            constexpr std::string_view Prefix = "expect ";
+            if (payload.starts_with(Prefix)) {
+                m.expected.Expect(payload.substr(Prefix.size()), std::chrono::steady_clock::now());
+            }
+        });
+        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.server->Port(), s.gameCapacity};
+        m.cluster->allocator.Register(info, std::chrono::steady_clock::now());
+        m.stopHeartbeat = false;
+        m.heartbeat = std::thread([&m] {
+            std::unique_lock lock(m.heartbeatMutex);
+            while (!m.heartbeatWake.wait_for(lock, HeartbeatPeriod, [&m] { return m.stopHeartbeat; })) {
+                m.cluster->allocator.Heartbeat(m.gameServerId, std::chrono::steady_clock::now());
+            }
+        });
+    }
+    if (HasLobbies(s.role)) {
+        m.metrics.registeredGameServers.store(static_cast<std::int64_t>(m.cluster->allocator.ServerCount()));
+    }
+
+    if (s.metricsPort) {
+        m.http = std::make_unique<HttpEndpoint>(s.listenAddress, *s.metricsPort, *m.log);
+        m.http->SetMetrics([this] { return RenderMetrics(); });
+        m.http->SetHealth([&m] { return m.running.load(); });
+        m.http->Start();
+    }
+    m.log->Info("server.started", {{"role", RoleName(s.role)},
+                                   {"endpoint", m.server->Endpoint()},
+                                   {"metricsPort", s.metricsPort ? static_cast<int>(MetricsPort().value_or(0)) : -1}});
+}
+
+void ServerHost::Stop()
+{
+    Impl& m = *_impl;
+    if (!m.running) return;
+    m.log->Info("server.stopping", {});
+    // Rooms first, with a code the clients do not read as a transport loss;
+    // the room host's own stop would close what is left with 1001.
+    m.server->RunOnIoThread([&m] {
+        for (ClosableRoom* room : m.rooms.Snapshot()) room->CloseAll(Code(CloseCode::Shutdown), "server shutting down");
+    });
+    if (m.heartbeat.joinable()) {
+        {
+            const std::lock_guard lock(m.heartbeatMutex);
+            m.stopHeartbeat = true;
+        }
+        m.heartbeatWake.notify_all();
+        m.heartbeat.join();
+    }
+    if (!m.gameServerId.empty()) m.cluster->allocator.Deregister(m.gameServerId);
+    m.expectSubscription.Reset();
+    m.running = false;
+    if (m.http) m.http->Stop();
+    m.server->Stop();
+    m.log->Info("server.stopped", {});
+}
+
+bool ServerHost::IsRunning() const noexcept { return _impl->running; }
+std::uint16_t ServerHost::Port() const noexcept { return _impl->server ? _impl->server->Port() : 0; }
+std::string ServerHost::Endpoint() const { return _impl->server ? _impl->server->Endpoint() : std::string(); }
+std::optional<std::uint16_t> ServerHost::MetricsPort() const noexcept
+{
+    if (!_impl->http) return std::nullopt;
+    return _impl->http->Port();
+}
+const std::string& ServerHost::GameServerId() const noexcept { return _impl->gameServerId; }
+const ServerSettings& ServerHost::Settings() const noexcept { return _impl->settings; }
+ServerMetrics& ServerHost::Metrics() noexcept { return _impl->metrics; }
+ClusterServices& ServerHost::Cluster() noexcept { return *_impl->cluster; }
+Logger& ServerHost::Log() noexcept { return *_impl->log; }
+
+std::string ServerHost::RenderMetrics() const
+{
+    const Impl& m = *_impl;
+    std::string host;
+    if (m.server) {
+        const Rooms::ServerMetrics h = m.server->Metrics();
+        m.metrics.patchesOut.store(h.patchesOut + h.fullStatesOut, std::memory_order_relaxed);
+        m.metrics.bytesOut.store(h.bytesOut, std::memory_order_relaxed);
+        auto line = [&host](const char* name, const char* type, std::uint64_t value) {
+            host += "# TYPE brindlecove_host_";
+            host += name;
+            host += ' ';
+            host += type;
+            host += "\nbrindlecove_host_";
+            host += name;
+            host += ' ';
+            host += std::to_string(value);
+            host += '\n';
+        };
+        line("connections", "gauge", h.connectionsLive);
+        line("rooms_created_total", "counter", h.roomsCreated);
+        line("messages_refused_total", "counter", h.messagesRefused);
+        line("frames_malformed_total", "counter", h.framesMalformed);
+        line("connections_dropped_total", "counter", h.connectionsDropped);
+        line("messages_out_total", "counter", h.messagesOut);
+        line("reconnections_total", "counter", h.reconnections);
+    }
+    if (m.lobbies) m.metrics.registeredGameServers.store(static_cast<std::int64_t>(m.cluster->allocator.ServerCount()));
+    return m.metrics.RenderPrometheus() + host;
+}
+
+} // namespace Brindlecove::Server

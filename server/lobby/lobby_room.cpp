@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: MIT
+#include "server/lobby/lobby_room.hpp"
+
+#include "rooms/protocol/payload.hpp"
+#include "schema/lobby_state.hpp"
+#include "server/cluster/allocator.hpp"
+#include "server/cluster/invitation_code.hpp"
+#include "server/core/close_codes.hpp"
+#include "server/core/log.hpp"
+#include "server/core/metrics.hpp"
+#include "server/protocol/tables.hpp"
+
+#include <stdexcept>
+
+namespace Brindlecove::Server {
+
+namespace {
+
+std::string Option(const Rooms::Options& options, std::string_view key)
+{
+    const auto it = options.find(key);
+    return it == options.end() ? std::string() : it->second;
+}
+
+bool IsDetective(std::string_view name) { return name == "OldDog" || name == "Ally"; }
+
+std::string OtherDetective(std::string_view name) { return name == "Ally" ? "OldDog" : "Ally"; }
+
+} // namespace
+
+LobbyRoom::LobbyRoom(LobbyServices& services)
+    : _services(services), _state(std::make_unique<Matchmaker::LobbyState>()),
+      _refusals(services.log, services.metrics, services.maxRefused)
+{
+    _services.rooms.Add(*this);
+    _services.metrics.lobbyRooms.fetch_add(1, std::memory_order_relaxed);
+}
+
+LobbyRoom::~LobbyRoom()
+{
+    if (!_disposed) {
+        _services.metrics.lobbyRooms.fetch_sub(1, std::memory_order_relaxed);
+        if (!_roomId.empty()) _services.codes.Release(_roomId, _services.nodeId);
+    }
+    _services.rooms.Remove(*this);
+}
+
+Rooms::SyncRoot& LobbyRoom::State() { return *_state; }
+
+std::string LobbyRoom::ClaimNewCode(LobbyServices& services)
+{
+    // 36^6 codes: a clash is rare, eight tries make failing to find one
+    // practically impossible while the host checks its own rooms as well.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string code = NewInvitationCode();
+        if (services.codes.Claim(code, services.nodeId)) return code;
+    }
+    throw std::runtime_error("no free invitation code after 8 draws");
+}
+
+void LobbyRoom::OnCreate(const Rooms::Options& options)
+{
+    // The creator's detective when the game starts before anyone chose.
+    if (const std::string first = Option(options, "defaultFirstPlayer"); IsDetective(first)) {
+        _defaultFirstPlayer = first;
+    }
+    _roomId = RoomId();
+    _services.log.Info("lobby.created", {{"room", _roomId}, {"defaultFirstPlayer", _defaultFirstPlayer}});
+}
+
+Rooms::JoinDecision LobbyRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Options& options)
+{
+    auto& players = _state->players();
+    if (players.Count() >= MaxLobbyMembers) {
+        _services.log.Info("lobby.full", {{"room", RoomId()}, {"session", client.SessionId()}});
+        return Rooms::JoinDecision::Refuse("This lobby already has two players.", Code(CloseCode::RoomFull));
+    }
+    for (const char* key : {"name", "version", "platform"}) {
+        const std::string value = Option(options, key);
+        if (value.size() > MaxOptionText) {
+            return Rooms::JoinDecision::Refuse(std::string("Option \"") + key + "\" is too long.",
+                                               Code(CloseCode::BadOptions));
+        }
+    }
+    const bool host = players.Count() == 0 && _hostSessionId.empty();
+    auto& member = players.Emplace(client.SessionId());
+    member.SetHost(host);
+    member.SetSessionId(client.SessionId());
+    member.SetName(Option(options, "name"));
+    member.SetCharacter(std::string());
+    member.SetConnectionStatus(std::string());
+    member.SetGameVersion(Option(options, "version"));
+    member.SetGamePlatform(Option(options, "platform"));
+    member.SetReady(false);
+    if (host) _hostSessionId = client.SessionId();
+    _services.metrics.lobbyClients.fetch_add(1, std::memory_order_relaxed);
+    _services.log.Info("lobby.joined", {{"room", RoomId()}, {"session", client.SessionId()}, {"host", host}});
+    return Rooms::JoinDecision::Accept();
+}
+
+void LobbyRoom::RemoveMember(const std::string& sessionId)
+{
+    if (_state->players().Remove(sessionId)) {
+        _services.metrics.lobbyClients.fetch_sub(1, std::memory_order_relaxed);
+    }
+    _refusals.Forget(sessionId);
+}
+
+void LobbyRoom::OnLeave(Rooms::RoomClient& client, bool consented)
+{
+    const std::string sessionId = client.SessionId();
+    if (consented) {
+        RemoveMember(sessionId);
+        _services.log.Info("lobby.left", {{"room", RoomId()}, {"session", sessionId}});
+        return;
+    }
+    _services.log.Info("lobby.dropped", {{"room", RoomId()}, {"session", sessionId}});
+    AllowReconnection(client, _services.seatReservationSeconds, [this, sessionId](bool reconnected) {
+        if (reconnected) {
+            _services.metrics.reconnections.fetch_add(1, std::memory_order_relaxed);
+            _services.log.Info("lobby.reconnected", {{"room", RoomId()}, {"session", sessionId}});
+        } else {
+            RemoveMember(sessionId);
+            _services.log.Info("lobby.seat_expired", {{"room", RoomId()}, {"session", sessionId}});
+        }
+    });
+}
+
+void LobbyRoom::OnMessage(Rooms::RoomClient& client, std::string_view name, const Rooms::Payload& payload)
+{
+    _services.metrics.messagesIn.fetch_add(1, std::memory_order_relaxed);
+    if (auto refusal = _services.messages.Check(name, payload, std::nullopt)) {
+        if (_refusals.Refuse("lobby", RoomId(), client.SessionId(), name, *refusal)) {
+            client.Close(Code(CloseCode::TooManyRefused), "too many refused messages");
+        }
+        return;
+    }
+    Apply(client, name, payload);
+}
+
+void LobbyRoom::Apply(Rooms::RoomClient& client, std::string_view name, const Rooms::Payload& payload)
+{
+    auto* member = _state->players().Find(client.SessionId());
+    if (member == nullptr) return;
+    const bool isHost = client.SessionId() == _hostSessionId;
+    auto hostOnly = [&] {
+        if (isHost) return true;
+        // Starting and the starting point are the host's buttons alone.
+        if (_refusals.Refuse("lobby", RoomId(), client.SessionId(), name,
+                             Refusal{RefusalReason::NotPlaying, "only the lobby's host may send it"})) {
+            client.Close(Code(CloseCode::TooManyRefused), "too many refused messages");
+        }
+        return false;
+    };
+
+    if (name == "ChooseCharacterCommand") {
+        member->SetCharacter(std::string(*payload.GetText("character")));
+    } else if (name == "SetReadyCommand") {
+        member->SetReady(!member->ready());
+    } else if (name == "SwitchRoomsPlayerCommand") {
+        auto& players = _state->players();
+        if (players.Count() == 2) {
+            auto& a = (*players.begin()).second;
+            auto& b = (*++players.begin()).second;
+            const Rooms::Text first = a.character();
+            a.SetCharacter(b.character());
+            b.SetCharacter(first);
+        }
+    } else if (name == "SetStartingLevelCommand") {
+        if (hostOnly()) _state->SetStartingLevel(std::string(*payload.GetText("level")));
+    } else if (name == "SetConnectionStatusPlayerCommand") {
+        member->SetConnectionStatus(std::string(*payload.GetText("status")));
+    } else if (name == "GetAllocationCommand") {
+        if (hostOnly()) Allocate(payload.Has("retry"));
+    }
+}
+
+void LobbyRoom::Allocate(bool retry)
+{
+    // Nobody chose yet: the creator plays defaultFirstPlayer, the guest the other.
+    for (auto [sessionId, member] : _state->players()) {
+        const bool chosen = member.character().has_value() && !member.character()->empty();
+        if (chosen) continue;
+        const bool host = sessionId == _hostSessionId;
+        member.SetCharacter(host ? _defaultFirstPlayer : OtherDetective(_defaultFirstPlayer));
+    }
+    _state->SetGameStarted(true);
+    const auto result =
+        _services.allocator.Allocate(RoomId(), retry ? _lastServerId : std::string(), std::chrono::steady_clock::now());
+    auto& allocation = _state->allocation();
+    allocation.SetUpdatedAt(_services.isoNow ? _services.isoNow() : std::string());
+    if (result.allocated) {
+        _lastServerId = result.serverId;
+        allocation.SetStatus(std::string("allocated"));
+        allocation.SetIp(result.address);
+        allocation.SetPort(result.port);
+        _services.metrics.Allocation(AllocationOutcome::Allocated);
+    } else {
+        allocation.SetStatus(std::string("capacity-full"));
+        allocation.SetIp(std::string());
+        allocation.SetPort(0);
+        _services.metrics.Allocation(AllocationOutcome::CapacityFull);
+    }
+    _services.log.Info("lobby.allocation", {{"room", RoomId()},
+                                            {"retry", retry},
+                                            {"status", result.allocated ? "allocated" : "capacity-full"},
+                                            {"server", result.serverId}});
+}
+
+void LobbyRoom::OnDispose()
+{
+    if (_disposed) return;
+    _disposed = true;
+    _services.metrics.lobbyClients.fetch_sub(static_cast<std::int64_t>(_state->players().Count()),
+                                             std::memory_order_relaxed);
+    _services.metrics.lobbyRooms.fetch_sub(1, std::memory_order_relaxed);
+    _services.codes.Release(_roomId, _services.nodeId);
+    _services.log.Info("lobby.disposed", {{"room", _roomId}});
+}
+
+void LobbyRoom::CloseAll(std::uint16_t code, std::string_view reason) { Disconnect(code, reason); }
+
+} // namespace Brindlecove::Server
