@@ -43,6 +43,8 @@ public:
     virtual void OnBeginDrag(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnEndDrag(const PointerEventData&) {}
+    // True for handlers that use drags: their target then starts drags.
+    [[nodiscard]] virtual bool HandlesDrag() const noexcept { return false; }
 };
 
 // Interface elements are hit before any world sprite.
