@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+#include "game/matchmaker/matchmaker_manager.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/matchmaker/matchmaker_commands.hpp"
+#include "game/menu/modals/modal_manager.hpp"
+#include "game/network/matchmaking_error.hpp"
+#include "rooms/client/client.hpp"
+#include "schema/lobby_state.hpp"
+#include "tests/game/support/loopback.hpp"
+
+#include <gtest/gtest.h>
+
+namespace Brindlecove::Matchmaker {
+namespace {
+
+using Network::MatchmakerCommands;
+using Network::MatchmakingError;
+using TestSupport::ClientHarness;
+using TestSupport::DeadEndpoint;
+using TestSupport::LoopbackServer;
+using UI::ModalManager;
+
+constexpr const char* Attempt = "Attempting to reconnect to lobby";
+constexpr const char* Failed = "Failed to reconnect";
+
+class MatchmakerManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ModalManager::ClearRecord();
+        manager = &harness.GetEngine().CreateObject("Matchmaker").AddComponent<MatchmakerManager>();
+        manager->ProductionMatchmakerEndpoints = {server.Endpoint()};
+        manager->_mainMenuHandler = [this] { ++mainMenuShown; };
+        reconnects = MatchmakerManager::OnReconnect().Subscribe([this] { ++reconnectCount; });
+    }
+    void TearDown() override
+    {
+        auto leave = MatchmakerManager::Leave();
+        harness.PumpFrames(3);
+    }
+
+    // Runs the task to its end; the failure's text, or empty on success.
+    std::string Outcome(Core::Task<>& task, int* code = nullptr)
+    {
+        harness.PumpUntil([&] { return task.IsDone(); });
+        try {
+            task.TakeResult();
+            return {};
+        } catch (const MatchmakingError& error) {
+            if (code)
+                *code = error.Code();
+            return error.what();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    }
+
+    void CreateLobby()
+    {
+        auto task = manager->CreateLobby(Detective::OldDog);
+        ASSERT_EQ(Outcome(task), "");
+        ASSERT_TRUE(MatchmakerManager::IsInLobby());
+    }
+
+    LoopbackServer server;
+    ClientHarness harness;
+    MatchmakerManager* manager = nullptr;
+    int reconnectCount = 0;
+    int mainMenuShown = 0;
+    Core::Subscription reconnects;
+};
+
+TEST_F(MatchmakerManagerTest, EndpointsAreTriedInOrderWithTheMethodTexts)
+{
+    manager->ProductionMatchmakerEndpoints = {DeadEndpoint(), DeadEndpoint(), server.Endpoint()};
+    CreateLobby();
+    EXPECT_EQ(ModalManager::LoadingTexts(),
+              (std::vector<std::string>{"Connecting to the server", "Connecting to the server, using method 2 of 3",
+                                        "Connecting to the server, using method 3 of 3"}));
+    // The caller closes the overlay.
+    EXPECT_EQ(ModalManager::OpenLoading(), "Connecting to the server, using method 3 of 3");
+    EXPECT_EQ(harness.Count("Error connecting to the matchmaker (method 1)"), 1);
+    EXPECT_EQ(harness.Count("Error connecting to the matchmaker (method 2)"), 1);
+    const auto* member = MatchmakerManager::State()->players().Find(MatchmakerManager::Lobby()->SessionId());
+    ASSERT_NE(member, nullptr);
+    EXPECT_TRUE(member->host());
+    EXPECT_FALSE(member->gameVersion().value_or("").empty());
+    EXPECT_EQ(member->gamePlatform(), "LinuxPlayer");
+}
+
+TEST_F(MatchmakerManagerTest, OneDeadEndpointFailsAfterOneAttempt)
+{
+    manager->ProductionMatchmakerEndpoints = {DeadEndpoint()};
+    auto task = manager->CreateLobby(Detective::OldDog);
+    EXPECT_EQ(Outcome(task), "Failed to connect to the matchmaker");
+    EXPECT_EQ(ModalManager::LoadingTexts(), std::vector<std::string>{"Connecting to the server"});
+    EXPECT_EQ(harness.Count("Connecting to the matchmaker, trying endpoint"), 1);
+    EXPECT_FALSE(MatchmakerManager::IsInLobby());
+}
+
+TEST_F(MatchmakerManagerTest, UnknownCodeFailsWith4212AndTriesNoOtherEndpoint)
+{
+    manager->ProductionMatchmakerEndpoints = {server.Endpoint(), server.Endpoint(), server.Endpoint()};
+    auto task = manager->JoinLobby("ZZZZZZ");
+    int code = 0;
+    EXPECT_NE(Outcome(task, &code), "");
+    EXPECT_EQ(code, MatchmakingError::RoomNotFound);
+    EXPECT_EQ(harness.Count("Connecting to the matchmaker, trying endpoint"), 1);
+    EXPECT_FALSE(MatchmakerManager::IsInLobby());
+}
+
+TEST_F(MatchmakerManagerTest, TransportLossReconnectsAndAnnouncesItOnce)
+{
+    CreateLobby();
+    const std::string sessionId = MatchmakerManager::Lobby()->SessionId();
+    ModalManager::ClearRecord();
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return reconnectCount == 1; }));
+    harness.PumpFrames(10);
+    EXPECT_EQ(reconnectCount, 1);
+    EXPECT_TRUE(MatchmakerManager::IsInLobby());
+    EXPECT_EQ(MatchmakerManager::Lobby()->SessionId(), sessionId);
+    EXPECT_EQ(ModalManager::LoadingTexts(), std::vector<std::string>{"Connection lost, reconnecting..."});
+    EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+    EXPECT_EQ(harness.Count("Successfully reconnected!"), 1);
+    // Sends go to the new lobby.
+    auto send = MatchmakerCommands::SetReadyCommand();
+    ASSERT_TRUE(harness.PumpUntil([&] { return !server.Controls().Messages().empty(); }));
+    EXPECT_EQ(server.Controls().Messages().back().name, "SetReadyCommand");
+}
+
+TEST_F(MatchmakerManagerTest, ReconnectionGivesUpAfterAHundredAttemptsTenSecondsApart)
+{
+    CreateLobby();
+    ModalManager::ClearRecord();
+    server.DropAll();
+    server.Stop();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(Failed) == 1; }));
+    EXPECT_EQ(ModalManager::OpenLoading(), "Connection lost, reconnecting...");
+    for (int attempt = 1; attempt < MatchmakerManager::_maxReconnectionAttemptsOnDisconnect; ++attempt) {
+        harness.Advance(9.9);
+        ASSERT_EQ(harness.Count(Attempt), attempt);
+        harness.Advance(0.101);
+        ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(Failed) == attempt + 1; }));
+    }
+    harness.Advance(10.001);
+    ASSERT_TRUE(harness.PumpUntil([&] { return !MatchmakerManager::IsInLobby(); }));
+    const auto times = harness.Times(Attempt);
+    ASSERT_EQ(times.size(), 100u);
+    EXPECT_NEAR(times.back() - times.front(), 99 * 10.0, 0.2);
+    EXPECT_EQ(reconnectCount, 0);
+    EXPECT_EQ(mainMenuShown, 1);
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{"Reconnection failed, returning to main menu"});
+    EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+}
+
+TEST_F(MatchmakerManagerTest, NonTransportCloseOnlyLeavesTheLobby)
+{
+    CreateLobby();
+    ModalManager::ClearRecord();
+    server.CloseAll(4000);
+    ASSERT_TRUE(harness.PumpUntil([&] { return !MatchmakerManager::IsInLobby(); }));
+    harness.Advance(11.0);
+    EXPECT_EQ(reconnectCount, 0);
+    EXPECT_EQ(harness.Count(Attempt), 0);
+    EXPECT_TRUE(ModalManager::Record().empty());
+    EXPECT_EQ(harness.Count("Left lobby, unregistering callbacks"), 1);
+}
+
+TEST_F(MatchmakerManagerTest, EndpointSettingsPreferTheCommandLineThenThePreferences)
+{
+    using M = MatchmakerManager;
+    const std::vector<std::string> fallback{std::string(M::DefaultEndpoint)};
+    EXPECT_EQ(M::EndpointsFromSettings(std::nullopt, std::nullopt), fallback);
+    EXPECT_EQ(M::EndpointsFromSettings(std::string(" "), std::nullopt), fallback);
+    EXPECT_EQ(M::EndpointsFromSettings(std::nullopt, std::string("wss://a.example, ws://10.0.0.2:2567")),
+              (std::vector<std::string>{"wss://a.example", "ws://10.0.0.2:2567"}));
+    EXPECT_EQ(M::EndpointsFromSettings(std::string("ws://b:1"), std::string("ws://a:1")),
+              std::vector<std::string>{"ws://b:1"});
+}
+
+} // namespace
+} // namespace Brindlecove::Matchmaker

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+#include "game/network/network_manager.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/menu/modals/modal_manager.hpp"
+#include "game/network/matchmaking_error.hpp"
+#include "rooms/client/client.hpp"
+#include "schema/game_state.hpp"
+#include "tests/game/support/loopback.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Brindlecove::Network {
+namespace {
+
+using TestSupport::ClientHarness;
+using TestSupport::LoopbackServer;
+using UI::ModalManager;
+
+constexpr const char* Reconnecting = "Connection lost, reconnecting...";
+constexpr const char* Attempt = "Game disconnected, attempting to reconnect";
+constexpr const char* Failed = "Failed to reconnect";
+
+class NetworkManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ModalManager::ClearRecord();
+        auto& object = harness.GetEngine().CreateObject("Network");
+        manager = &object.AddComponent<NetworkManager>();
+        auto& playerObject = harness.GetEngine().CreateObject("Player");
+        player = &playerObject.AddComponent<Brindlecove::Player>();
+        connects = NetworkManager::OnConnect().Subscribe([this] { ++connectCount; });
+        disconnects = NetworkManager::OnDisconnect().Subscribe([this] { ++disconnectCount; });
+    }
+
+    void TearDown() override
+    {
+        auto leave = NetworkManager::Leave();
+        harness.PumpFrames(3);
+    }
+
+    void Join(Detective character = Detective::Ally)
+    {
+        auto task = manager->CreateRoom(server.Endpoint(), "ROOM42", character);
+        harness.Await(task);
+        ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 1; }));
+    }
+
+    [[nodiscard]] bool MainMenuRequested() const
+    {
+        const auto& levels = player->RequestedLevels();
+        return std::find(levels.begin(), levels.end(), LoadableLevel::MainMenu) != levels.end();
+    }
+
+    LoopbackServer server;
+    ClientHarness harness;
+    NetworkManager* manager = nullptr;
+    Brindlecove::Player* player = nullptr;
+    int connectCount = 0;
+    int disconnectCount = 0;
+    Core::Subscription connects, disconnects;
+};
+
+TEST_F(NetworkManagerTest, CreateRoomJoinsAndRaisesOnConnectWithOwnEntry)
+{
+    Join(Detective::Ally);
+    EXPECT_TRUE(NetworkManager::IsInRoom());
+    ASSERT_NE(NetworkManager::Room(), nullptr);
+    EXPECT_EQ(NetworkManager::Room()->RoomId(), "ROOM42");
+    const auto* entry = NetworkManager::State()->players().Find(NetworkManager::Room()->SessionId());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->character(), "Ally");
+    harness.PumpFrames(10);
+    EXPECT_EQ(connectCount, 1);
+    EXPECT_EQ(disconnectCount, 0);
+}
+
+TEST_F(NetworkManagerTest, JoinRoomOfMissingIdFailsWith4212)
+{
+    auto task = manager->JoinRoom(server.Endpoint(), "NOSUCH", Detective::OldDog);
+    harness.PumpUntil([&] { return task.IsDone(); });
+    try {
+        task.TakeResult();
+        FAIL() << "joining a missing room succeeded";
+    } catch (const MatchmakingError& error) {
+        EXPECT_EQ(error.Code(), MatchmakingError::RoomNotFound);
+    }
+    EXPECT_FALSE(NetworkManager::IsInRoom());
+}
+
+TEST_F(NetworkManagerTest, TransportDropRetriesTenTimesFiveSecondsApartThenReturnsToMainMenu)
+{
+    Join();
+    // The socket dies and nothing answers at that address any more.
+    server.DropAll();
+    server.Stop();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(Failed) == 1; }));
+    EXPECT_EQ(ModalManager::OpenLoading(), Reconnecting);
+    EXPECT_EQ(disconnectCount, 1);
+
+    for (int attempt = 1; attempt < NetworkManager::_maxReconnectionAttempts; ++attempt) {
+        // Nothing happens before the 5 s are up...
+        harness.Advance(4.9);
+        harness.PumpFrames(2);
+        ASSERT_EQ(harness.Count(Attempt), attempt);
+        // ...and the next attempt starts once they are.
+        harness.Advance(0.1);
+        if (harness.Count(Attempt) == attempt)
+            harness.Advance(0.001);
+        ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(Failed) == attempt + 1; }));
+    }
+    harness.Advance(5.001);
+    ASSERT_TRUE(harness.PumpUntil([&] { return !NetworkManager::IsInRoom(); }));
+
+    const auto times = harness.Times(Attempt);
+    ASSERT_EQ(times.size(), 10u);
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_NEAR(times[i] - times[i - 1], 5.0, 0.01) << "between attempts " << i << " and " << i + 1;
+    EXPECT_TRUE(MainMenuRequested());
+    EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+    EXPECT_EQ(disconnectCount, 1);
+    EXPECT_EQ(connectCount, 1);
+    EXPECT_EQ(harness.Count("Failed to reconnect, returning to main menu"), 1);
+}
+
+TEST_F(NetworkManagerTest, ReconnectionRaisesOnConnectOnceWithTheSameEntry)
+{
+    Join(Detective::OldDog);
+    const std::string sessionId = NetworkManager::Room()->SessionId();
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 2; }));
+    harness.PumpFrames(20);
+
+    EXPECT_EQ(connectCount, 2);
+    EXPECT_EQ(disconnectCount, 1);
+    EXPECT_TRUE(NetworkManager::IsInRoom());
+    EXPECT_EQ(NetworkManager::Room()->SessionId(), sessionId);
+    const auto* entry = NetworkManager::State()->players().Find(sessionId);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->character(), "OldDog");
+    EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+    EXPECT_EQ(ModalManager::LoadingTexts(), std::vector<std::string>{Reconnecting});
+    EXPECT_FALSE(MainMenuRequested());
+
+    // The rejoined room is watched like the first: a second loss reconnects too.
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 3; }));
+    EXPECT_EQ(disconnectCount, 2);
+}
+
+TEST_F(NetworkManagerTest, NonTransportCloseOnlyClearsIsInRoom)
+{
+    Join();
+    server.CloseAll(4000);
+    ASSERT_TRUE(harness.PumpUntil([&] { return !NetworkManager::IsInRoom(); }));
+    harness.Advance(6.0);
+    harness.PumpFrames(5);
+    EXPECT_EQ(disconnectCount, 0);
+    EXPECT_EQ(connectCount, 1);
+    EXPECT_TRUE(ModalManager::Record().empty());
+    EXPECT_FALSE(MainMenuRequested());
+    EXPECT_EQ(harness.Count(Attempt), 0);
+}
+
+TEST_F(NetworkManagerTest, RoomGoneOnReconnectGivesUpWithoutWaiting)
+{
+    server.Controls().keepSeats = false;
+    Join();
+    server.DropAll();
+    // No clock movement at all: 4212 ends the sequence on the first answer.
+    ASSERT_TRUE(harness.PumpUntil([&] { return !NetworkManager::IsInRoom(); }));
+    EXPECT_EQ(harness.Count(Attempt), 1);
+    EXPECT_EQ(harness.Count("Failed to reconnect, returning to main menu"), 1);
+    EXPECT_TRUE(MainMenuRequested());
+    EXPECT_EQ(disconnectCount, 1);
+    EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+}
+
+TEST_F(NetworkManagerTest, LeaveRaisesNothingAndDoesNotReconnect)
+{
+    Join();
+    auto leave = NetworkManager::Leave();
+    EXPECT_FALSE(NetworkManager::IsInRoom());
+    harness.PumpFrames(30);
+    harness.Advance(6.0);
+    EXPECT_EQ(disconnectCount, 0);
+    EXPECT_EQ(harness.Count(Attempt), 0);
+    EXPECT_TRUE(ModalManager::Record().empty());
+}
+
+TEST_F(NetworkManagerTest, CreateRoomWhileInARoomLeavesTheOldOneFirst)
+{
+    Join();
+    const std::string oldSession = NetworkManager::Room()->SessionId();
+    auto task = manager->CreateRoom(server.Endpoint(), "ROOM43", Detective::Ally);
+    harness.Await(task);
+    EXPECT_EQ(NetworkManager::Room()->RoomId(), "ROOM43");
+    ASSERT_TRUE(harness.PumpUntil([&] {
+        std::lock_guard lock(server.Controls().mutex);
+        const auto& leaves = server.Controls().consentedLeaves;
+        return std::find(leaves.begin(), leaves.end(), oldSession) != leaves.end();
+    }));
+    EXPECT_EQ(disconnectCount, 0);
+}
+
+TEST_F(NetworkManagerTest, SecondInstanceDestroysItselfAndLeavesTheRoomAlone)
+{
+    Join();
+    auto& duplicate = harness.GetEngine().CreateObject("Network (2)");
+    duplicate.AddComponent<NetworkManager>();
+    harness.PumpFrames(3);
+    EXPECT_EQ(NetworkManager::Instance(), manager);
+    EXPECT_EQ(harness.GetEngine().FindObject("Network (2)"), nullptr);
+    EXPECT_TRUE(NetworkManager::IsInRoom());
+    harness.PumpFrames(10);
+    std::lock_guard lock(server.Controls().mutex);
+    EXPECT_TRUE(server.Controls().consentedLeaves.empty());
+}
+
+TEST_F(NetworkManagerTest, DestroyingTheInstanceLeavesTheRoom)
+{
+    Join();
+    manager->GetGameObject().Destroy();
+    harness.PumpFrames(2);
+    EXPECT_FALSE(NetworkManager::IsInRoom());
+    EXPECT_EQ(harness.Count("Leaving room on destroy"), 1);
+    ASSERT_TRUE(harness.PumpUntil([&] {
+        std::lock_guard lock(server.Controls().mutex);
+        return server.Controls().consentedLeaves.size() == 1;
+    }));
+}
+
+} // namespace
+} // namespace Brindlecove::Network
