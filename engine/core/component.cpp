@@ -45,6 +45,9 @@ void Component::Refresh() {
         // A component waiting for destruction keeps its state until the end
         // of the frame, where it gets OnDisable then OnDestroy.
         BecomeDormant();
+    } else if (!shouldLive && !_live && !_sequences.empty()) {
+        // Started in Awake, then switched off before it ever went live.
+        StopAllSequences();
     }
 }
 
@@ -85,9 +88,9 @@ void Component::Update(float) { _noUpdate = true; }
 void Component::LateUpdate(float) { _noLateUpdate = true; }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
-    if (!_live) {
+    if (!_owner->_activeInHierarchy || !_enabled || IsPendingDestroy()) {
         throw std::logic_error("StartSequence on '" + Name() +
-                               "': the component is not active and enabled; start it from OnEnable/Start or later, "
+                               "': the component is not active and enabled; start it from Awake/OnEnable or later, "
                                "or run it on SequenceRunner");
     }
     if (!sequence.IsValid()) throw std::invalid_argument("StartSequence: empty Sequence");

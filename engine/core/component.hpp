@@ -51,7 +51,8 @@ public:
     // Timed sequences owned by this component: run now until their first
     // wait, then resumed by the engine after Update each frame. They stop
     // (their frames are destroyed) when the component is disabled or destroyed.
-    // Throws std::logic_error when the component is not active and enabled.
+    // Allowed from Awake on; throws std::logic_error when the component is
+    // disabled, its object inactive, or it awaits destruction.
     SequenceHandle StartSequence(Sequence sequence);
     void StopSequence(SequenceHandle& sequence) noexcept;
     void StopAllSequences() noexcept;

@@ -179,7 +179,6 @@ void Engine::Tick() {
 }
 
 void Engine::Run() {
-    _quitRequested = false;
     while (!_quitRequested) Tick();
     _onQuit.Invoke();
 }

@@ -53,7 +53,8 @@ public:
     [[nodiscard]] static Engine* TryCurrent() noexcept;
 
     void Tick();
-    // Ticks until Quit(); raises OnQuit before returning.
+    // Ticks until Quit() has been called (at once if it already was), then
+    // raises OnQuit.
     void Run();
     void Quit() noexcept { _quitRequested = true; }
     [[nodiscard]] bool QuitRequested() const noexcept { return _quitRequested; }
