@@ -133,7 +133,11 @@ private:
 
 template <class Frame>
 std::optional<Frame> Finish(Decoder& d, std::uint32_t arity, std::uint32_t expected, bool ok, Frame frame) {
-    if (!ok || !d.End(arity, expected)) return std::nullopt;
+    // End() explains a short-circuited element check too (arity first, then type).
+    if (!d.End(arity, expected) || !ok) {
+        d.Fail("element of the wrong type or out of bounds");
+        return std::nullopt;
+    }
     return frame;
 }
 

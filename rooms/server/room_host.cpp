@@ -551,6 +551,10 @@ void RoomHost::Dispose(HostedRoom& room) {
     _rooms.erase(room.id);
 }
 
+void RoomHost::DropAll() {
+    for (auto* connection : std::vector<ServerConnection*>(_connections.begin(), _connections.end())) connection->Drop();
+}
+
 void RoomHost::Shutdown(int code) {
     _running = false;
     _scheduler.Cancel(std::exchange(_tickTimer, 0));

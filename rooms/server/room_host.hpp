@@ -96,6 +96,8 @@ public:
 
     // Closes every connection with code, disposes every room, stops the tick.
     void Shutdown(int code);
+    // Shuts every socket at once (after Shutdown, for peers that never answered).
+    void DropAll();
     void Tick();
 
     [[nodiscard]] ServerMetrics Metrics() const noexcept;

@@ -255,7 +255,7 @@ public:
             beast::error_code ec;
             acceptor.close(ec);
             host.Shutdown(CloseCode::GoingAway);
-            WaitForConnections(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+            WaitForConnections(std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
         });
         thread.join();
     }
@@ -286,11 +286,19 @@ public:
     bool started = false;
 
 private:
-    // Gives the 1001 close frames a moment to leave before the loop ends.
-    void WaitForConnections(std::chrono::steady_clock::time_point deadline) {
-        if (host.ConnectionCount() == 0 || std::chrono::steady_clock::now() >= deadline) return io.stop();
-        auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(5));
-        timer->async_wait([this, timer, deadline](const beast::error_code&) { WaitForConnections(deadline); });
+    // Gives peers a moment to answer the 1001 close frames; then shuts the
+    // sockets of those that did not (a client that reads the close frame
+    // then sees the end it waits for) and lets those handlers run.
+    void WaitForConnections(std::chrono::steady_clock::time_point deadline, bool dropped = false) {
+        const bool late = std::chrono::steady_clock::now() >= deadline;
+        if (host.ConnectionCount() == 0 || (late && dropped)) return io.stop();
+        if (late) {
+            host.DropAll();
+            dropped = true;
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        }
+        auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(2));
+        timer->async_wait([this, timer, deadline, dropped](const beast::error_code&) { WaitForConnections(deadline, dropped); });
     }
 
     void Accept() {

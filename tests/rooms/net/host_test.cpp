@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: MIT
+// The room host on a manual clock with fake connections: reconnection
+// windows, disposal, patch ticks and rate limits without waiting.
+#include "rooms/protocol/close_codes.hpp"
+#include "rooms/protocol/frames.hpp"
+#include "rooms/server/room_host.hpp"
+#include "tests/rooms/net/test_room.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace Brindlecove::Rooms::Testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ManualScheduler final : public Detail::Scheduler {
+public:
+    TimerId After(std::chrono::nanoseconds delay, std::function<void()> fn) override {
+        const auto id = ++_nextId;
+        _timers.emplace(id, Timer{_now + delay, std::move(fn)});
+        return id;
+    }
+    void Cancel(TimerId id) noexcept override { _timers.erase(id); }
+    [[nodiscard]] std::chrono::steady_clock::time_point Now() const noexcept override { return _now; }
+
+    // Moves the clock, running every timer that falls due, in time order.
+    void Advance(std::chrono::nanoseconds by) {
+        const auto end = _now + by;
+        for (;;) {
+            auto next = _timers.end();
+            for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+                if (it->second.due <= end && (next == _timers.end() || it->second.due < next->second.due)) next = it;
+            }
+            if (next == _timers.end()) break;
+            _now = std::max(_now, next->second.due);
+            auto fn = std::move(next->second.fn);
+            _timers.erase(next);
+            fn();
+        }
+        _now = end;
+    }
+
+private:
+    struct Timer { std::chrono::steady_clock::time_point due; std::function<void()> fn; };
+    std::map<TimerId, Timer> _timers;
+    std::chrono::steady_clock::time_point _now{};
+    TimerId _nextId = 0;
+};
+
+class FakeConnection final : public Detail::ServerConnection {
+public:
+    void SendFrame(std::shared_ptr<const Bytes> frame) override { frames.push_back(*frame); }
+    void Close(int code, std::string_view) override { if (!closedWith) closedWith = code; }
+    void Drop() override { dropped = true; }
+    [[nodiscard]] std::size_t QueuedBytes() const noexcept override { return queued; }
+
+    [[nodiscard]] std::vector<ServerFrame> Decoded() const {
+        std::vector<ServerFrame> out;
+        for (const auto& f : frames) out.push_back(*DecodeServerFrame(f));
+        return out;
+    }
+    template <class T>
+    [[nodiscard]] int Count() const {
+        int n = 0;
+        for (const auto& f : Decoded()) n += std::holds_alternative<T>(f);
+        return n;
+    }
+    [[nodiscard]] std::optional<JoinedFrame> Joined() const {
+        for (const auto& f : Decoded()) {
+            if (auto* j = std::get_if<JoinedFrame>(&f)) return *j;
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] std::optional<int> LastError() const {
+        std::optional<int> code;
+        for (const auto& f : Decoded()) {
+            if (auto* e = std::get_if<ErrorFrame>(&f)) code = e->code;
+        }
+        return code;
+    }
+
+    std::vector<Bytes> frames;
+    std::optional<int> closedWith;
+    bool dropped = false;
+    std::size_t queued = 0;
+};
+
+class RoomHostTest : public ::testing::Test {
+protected:
+    void Make(ServerSettings settings = {}) {
+        host = std::make_unique<Detail::RoomHost>(settings, clock);
+        host->Define({"test", [this] { return std::make_unique<TestRoom>(shared); }, {}, {}});
+        host->Start();
+    }
+    FakeConnection& Open() {
+        auto& c = *connections.emplace_back(std::make_unique<FakeConnection>());
+        host->OnOpen(c);
+        return c;
+    }
+    void Send(FakeConnection& c, const ClientFrame& frame) { host->OnFrame(c, EncodeClientFrame(frame)); }
+    FakeConnection& CreateRoom() {
+        auto& c = Open();
+        Send(c, CreateFrame{"test", {}});
+        EXPECT_TRUE(c.Joined());
+        return c;
+    }
+    void Lose(FakeConnection& c) { host->OnClosed(c); }
+
+    TestRoom::Shared shared;
+    ManualScheduler clock;
+    std::vector<std::unique_ptr<FakeConnection>> connections;
+    std::unique_ptr<Detail::RoomHost> host; // destroyed before the connections it points at
+};
+
+TEST_F(RoomHostTest, AHeldSeatComesBackInsideTheWindowAndIsGoneAfterIt) {
+    shared.reconnectSeconds = 30;
+    Make();
+    auto& a = CreateRoom();
+    const auto joined = *a.Joined();
+    Lose(a);
+    clock.Advance(29s);
+    auto& back = Open();
+    Send(back, ReconnectFrame{joined.reconnectionToken});
+    ASSERT_TRUE(back.Joined());
+    EXPECT_EQ(back.Joined()->sessionId, joined.sessionId);
+    EXPECT_EQ(shared.reconnects, std::vector<std::string>{joined.sessionId + ":1"});
+
+    // Lost again: this time the window runs out.
+    Lose(back);
+    clock.Advance(30s);
+    EXPECT_EQ(shared.reconnects.back(), joined.sessionId + ":0");
+    EXPECT_EQ(shared.disposed, 1);
+    EXPECT_EQ(host->RoomCount(), 0u);
+    auto& late = Open();
+    Send(late, ReconnectFrame{back.Joined()->reconnectionToken});
+    EXPECT_EQ(late.LastError(), ErrorCode::RoomNotFound);
+    EXPECT_EQ(late.closedWith, ErrorCode::RoomNotFound);
+}
+
+TEST_F(RoomHostTest, AConsentedLeaveReleasesTheSeatAtOnce) {
+    shared.reconnectSeconds = 30;
+    Make();
+    auto& a = CreateRoom();
+    Send(a, LeaveFrame{true});
+    EXPECT_EQ(a.closedWith, CloseCode::Normal);
+    clock.Advance(0s);
+    EXPECT_EQ(shared.disposed, 1);
+    EXPECT_TRUE(shared.reconnects.empty());
+}
+
+TEST_F(RoomHostTest, PatchesGoOutOnTheTickWithConsecutiveSequences) {
+    ServerSettings settings;
+    settings.patchRate = 20;
+    Make(settings);
+    auto& a = CreateRoom();
+    auto& b = Open();
+    Send(b, JoinByIdFrame{a.Joined()->roomId, {}});
+    ASSERT_TRUE(b.Joined());
+    const int before = b.Count<StateFrame>();
+    for (int i = 0; i < 3; ++i) Send(b, MessageFrame{"Add", Payload{}.Set("key", "x")});
+    EXPECT_EQ(b.Count<StateFrame>(), before); // not before the tick
+    clock.Advance(50ms);
+    EXPECT_EQ(b.Count<StateFrame>(), before + 1);
+    std::vector<std::uint64_t> sequences;
+    for (const auto& f : b.Decoded()) {
+        if (auto* s = std::get_if<StateFrame>(&f)) sequences.push_back(s->sequence);
+    }
+    for (std::size_t i = 1; i < sequences.size(); ++i) EXPECT_EQ(sequences[i], sequences[i - 1] + 1);
+    clock.Advance(1s); // nothing changed: nothing sent
+    EXPECT_EQ(b.Count<StateFrame>(), before + 1);
+}
+
+TEST_F(RoomHostTest, TheRateLimitRefusesThenRecoversThenClosesAFlood) {
+    ServerSettings settings;
+    settings.messagesPerSecond = 2;
+    settings.messageBurst = 3;
+    Make(settings);
+    auto& a = CreateRoom();
+    const auto add = MessageFrame{"Add", Payload{}.Set("key", "n")};
+    for (int i = 0; i < 4; ++i) Send(a, add);
+    EXPECT_EQ(host->Metrics().messagesIn, 3u);
+    EXPECT_EQ(host->Metrics().messagesRefused, 1u);
+    EXPECT_EQ(a.LastError(), ErrorCode::RateLimited);
+    EXPECT_FALSE(a.closedWith);
+
+    clock.Advance(1s); // two tokens back
+    Send(a, add);
+    Send(a, add);
+    EXPECT_EQ(host->Metrics().messagesIn, 5u);
+
+    for (int i = 0; i < 10 && !a.closedWith; ++i) Send(a, add);
+    EXPECT_EQ(a.closedWith, ErrorCode::RateLimited);
+    EXPECT_EQ(shared.live.at(0)->state.Get("n"), 5);
+}
+
+TEST_F(RoomHostTest, ASlowReaderIsDroppedInsteadOfBufferedForever) {
+    ServerSettings settings;
+    settings.maxOutboundQueueBytes = 1000;
+    Make(settings);
+    auto& a = CreateRoom();
+    a.queued = 1000;
+    Send(a, MessageFrame{"Echo", {}});
+    EXPECT_TRUE(a.dropped);
+    EXPECT_EQ(host->Metrics().connectionsDropped, 1u);
+}
+
+TEST_F(RoomHostTest, TheServerBoundRefusesConnectionsBeyondIt) {
+    ServerSettings settings;
+    settings.maxConnections = 1;
+    Make(settings);
+    auto& first = Open();
+    auto& second = Open();
+    EXPECT_FALSE(first.closedWith);
+    EXPECT_EQ(second.closedWith, ErrorCode::ServerFull);
+}
+
+TEST_F(RoomHostTest, RoomTimersStopWithTheRoom) {
+    Make();
+    auto& a = CreateRoom();
+    int ticks = 0;
+    ASSERT_EQ(shared.live.size(), 1u);
+    shared.live[0]->Every(100ms, [&] { ++ticks; });
+    clock.Advance(350ms);
+    EXPECT_EQ(ticks, 3);
+    Send(a, LeaveFrame{true});
+    clock.Advance(1s);
+    EXPECT_EQ(ticks, 3);
+}
+
+} // namespace
+} // namespace Brindlecove::Rooms::Testing

@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: MIT
+#include "tests/rooms/net/server_fixture.hpp"
+
+#include "rooms/protocol/close_codes.hpp"
+#include "rooms/protocol/frames.hpp"
+#include "tests/rooms/net/raw_ws.hpp"
+
+#include <gtest/gtest.h>
+
+namespace Brindlecove::Rooms::Testing {
+namespace {
+
+using RoomServerTest = ServerFixture;
+
+TEST_F(RoomServerTest, TwoClientsSeeTheSameState) {
+    StartServer();
+    auto [a, b] = Pair();
+    auto roomA = a->RoomOrNull();
+    auto roomB = b->RoomOrNull();
+    EXPECT_EQ(roomA->RoomId(), roomB->RoomId());
+    EXPECT_NE(roomA->SessionId(), roomB->SessionId());
+
+    roomA->Send("Add", Payload{}.Set("key", "x").Set("by", 5));
+    roomB->Send("Add", Payload{}.Set("key", "x").Set("by", 2));
+    ASSERT_TRUE(PumpUntil([&] { return StateOf(*a).Get("x") == 7 && StateOf(*b).Get("x") == 7; }));
+
+    const auto onServer = OnServer([&] { return shared.live.at(0)->state.Values(); });
+    EXPECT_EQ(StateOf(*a).Values(), onServer);
+    EXPECT_EQ(StateOf(*b).Values(), onServer);
+    EXPECT_EQ(onServer.at("p:" + roomA->SessionId()), 1);
+    EXPECT_EQ(onServer.at("p:" + roomB->SessionId()), 1);
+    EXPECT_EQ(a->events->states.front(), true);
+    EXPECT_EQ(std::count(a->events->states.begin(), a->events->states.end(), true), 1);
+}
+
+TEST_F(RoomServerTest, IdsAreRandomTokensArePrivate) {
+    StartServer();
+    auto [a, b] = Pair();
+    for (auto* j : {a, b}) {
+        const auto room = j->RoomOrNull();
+        EXPECT_EQ(room->SessionId().size(), 22u); // 128 bits in base64url
+        EXPECT_EQ(room->ReconnectionToken().find(room->SessionId()), std::string::npos);
+        EXPECT_TRUE(room->ReconnectionToken().starts_with(room->RoomId() + ":"));
+    }
+    EXPECT_NE(a->RoomOrNull()->ReconnectionToken(), b->RoomOrNull()->ReconnectionToken());
+}
+
+TEST_F(RoomServerTest, CreateUsesTheChosenIdAndRefusesATakenOne) {
+    StartServer();
+    auto& first = Create({{"roomId", "ABC123"}});
+    ASSERT_TRUE(first.RoomOrNull());
+    EXPECT_EQ(first.RoomOrNull()->RoomId(), "ABC123");
+    EXPECT_EQ(Create({{"roomId", "ABC123"}}).ErrorCode(), ErrorCode::RoomIdTaken);
+    EXPECT_EQ(Create({{"roomId", "no spaces"}}).ErrorCode(), ErrorCode::InvalidRoomId);
+    auto& typo = *joins.emplace_back(std::make_unique<Joining>());
+    client->Create("no-such-type", {}, TestStateFactory(), typo.Callback());
+    ASSERT_TRUE(typo.Wait());
+    EXPECT_EQ(typo.ErrorCode(), ErrorCode::UnknownRoomType);
+}
+
+TEST_F(RoomServerTest, MissingRoomsFailWith4212) {
+    StartServer();
+    const std::vector<std::pair<std::string, std::function<void(JoinCallback)>>> cases = {
+        {"join by unknown id", [&](JoinCallback cb) { client->JoinById("NOPE42", {}, TestStateFactory(), cb); }},
+        {"join by a name no type has", [&](JoinCallback cb) { client->Join("NOPE42", {}, TestStateFactory(), cb); }},
+        {"join by type name, no room to match", [&](JoinCallback cb) { client->Join("test", {}, TestStateFactory(), cb); }},
+        {"reconnect to a room that is gone", [&](JoinCallback cb) { client->Reconnect("NOPE42:AAAAAAAAAAAAAAAAAAAAAA", TestStateFactory(), cb); }},
+        {"reconnect with a token without room", [&](JoinCallback cb) { client->Reconnect("garbage", TestStateFactory(), cb); }},
+    };
+    for (const auto& [what, start] : cases) {
+        SCOPED_TRACE(what);
+        Joining j;
+        start(j.Callback());
+        ASSERT_TRUE(j.Wait());
+        EXPECT_EQ(j.ErrorCode(), ErrorCode::RoomNotFound) << j.result->error.message;
+    }
+}
+
+TEST_F(RoomServerTest, JoinByNameFindsARoomThroughTheMatcher) {
+    StartServer();
+    auto& a = Create();
+    Joining j;
+    client->Join("test", {}, TestStateFactory(), j.Callback());
+    ASSERT_TRUE(j.Wait());
+    ASSERT_TRUE(j.RoomOrNull());
+    EXPECT_EQ(j.RoomOrNull()->RoomId(), a.RoomOrNull()->RoomId());
+}
+
+TEST_F(RoomServerTest, RefusedJoinCarriesTheRoomsCodeAndMessage) {
+    StartServer();
+    auto& a = Create();
+    auto& b = JoinById(a.RoomOrNull()->RoomId(), {{"refuse", "full house"}});
+    ASSERT_FALSE(b.RoomOrNull());
+    EXPECT_EQ(b.result->error.code, ErrorCode::JoinRefused);
+    EXPECT_EQ(b.result->error.message, "full house");
+}
+
+TEST_F(RoomServerTest, ReconnectionRestoresTheSessionWithAFirstState) {
+    StartServer();
+    OnServer([&] { shared.reconnectSeconds = 30; });
+    auto [a, b] = Pair();
+    const auto session = a->RoomOrNull()->SessionId();
+    const auto token = a->RoomOrNull()->ReconnectionToken();
+
+    a->RoomOrNull()->Send("DropMe");
+    ASSERT_TRUE(PumpUntil([&] { return !a->events->leaves.empty(); }));
+    EXPECT_EQ(a->events->leaves, std::vector<int>{CloseCode::Abnormal});
+    EXPECT_FALSE(a->RoomOrNull()->IsOpen());
+
+    // The room goes on while the seat is held.
+    b->RoomOrNull()->Send("Add", Payload{}.Set("key", "y").Set("by", 3));
+    ASSERT_TRUE(PumpUntil([&] { return StateOf(*b).Get("y") == 3; }));
+
+    auto& again = Reconnect(token);
+    ASSERT_TRUE(again.RoomOrNull()) << again.result->error.message;
+    EXPECT_EQ(again.RoomOrNull()->SessionId(), session);
+    EXPECT_NE(again.RoomOrNull()->ReconnectionToken(), token);
+    ASSERT_TRUE(PumpUntil([&] { return !again.events->states.empty(); }));
+    EXPECT_TRUE(again.events->states.front());
+    EXPECT_EQ(StateOf(again).Get("y"), 3);
+    EXPECT_EQ(StateOf(again).Get("p:" + session), 1);
+    EXPECT_EQ(OnServer([&] { return shared.reconnects; }), std::vector<std::string>{session + ":1"});
+
+    // Every connection gets its own token: the old one is spent.
+    EXPECT_EQ(Reconnect(token).ErrorCode(), ErrorCode::RoomNotFound);
+}
+
+TEST_F(RoomServerTest, AReconnectingSocketReplacesAStaleOpenOne) {
+    StartServer();
+    auto& a = Create();
+    ASSERT_TRUE(PumpUntil([&] { return !a.events->states.empty(); }));
+    auto& again = Reconnect(a.RoomOrNull()->ReconnectionToken());
+    ASSERT_TRUE(again.RoomOrNull());
+    EXPECT_EQ(again.RoomOrNull()->SessionId(), a.RoomOrNull()->SessionId());
+    ASSERT_TRUE(PumpUntil([&] { return !a.events->leaves.empty(); }));
+    EXPECT_EQ(a.events->leaves.front(), ErrorCode::SessionReplaced);
+    // The seat never left: no OnLeave, and the new socket works.
+    EXPECT_TRUE(OnServer([&] { return shared.leaves; }).empty());
+    again.RoomOrNull()->Send("Echo", Payload{}.Set("v", 1));
+    ASSERT_TRUE(PumpUntil([&] { return !again.events->messages.empty(); }));
+}
+
+TEST_F(RoomServerTest, CloseCodesReachTheClientAsSent) {
+    StartServer();
+    struct Case { const char* what; const char* message; int code; int expected; };
+    const Case cases[] = {
+        {"room closes with 4000", "Kick", 4000, 4000},
+        {"room closes with its own code", "Kick", 4321, 4321},
+        {"socket dropped without a close frame", "DropMe", 0, CloseCode::Abnormal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& a = Create();
+        a.RoomOrNull()->Send(c.message, Payload{}.Set("code", c.code));
+        ASSERT_TRUE(PumpUntil([&] { return !a.events->leaves.empty(); }));
+        EXPECT_EQ(a.events->leaves, std::vector<int>{c.expected});
+    }
+}
+
+TEST_F(RoomServerTest, LeaveClosesNormallyAndDisposesTheEmptyRoom) {
+    StartServer();
+    OnServer([&] { shared.reconnectSeconds = 30; });
+    auto& a = Create();
+    const auto session = a.RoomOrNull()->SessionId();
+    a.RoomOrNull()->Leave(true);
+    EXPECT_FALSE(a.RoomOrNull()->IsOpen());
+    a.RoomOrNull()->Send("Echo"); // dropped without an error
+    ASSERT_TRUE(PumpUntil([&] { return !a.events->leaves.empty(); }));
+    EXPECT_EQ(a.events->leaves, std::vector<int>{CloseCode::Normal});
+    ASSERT_TRUE(PumpUntil([&] { return OnServer([&] { return shared.disposed; }) == 1; }));
+    EXPECT_EQ(OnServer([&] { return shared.leaves; }), std::vector<std::string>{session + ":1"});
+}
+
+TEST_F(RoomServerTest, ServerStopReachesClientsAsGoingAway) {
+    StartServer();
+    auto& a = Create();
+    server->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !a.events->leaves.empty(); }));
+    EXPECT_EQ(a.events->leaves, std::vector<int>{CloseCode::GoingAway});
+}
+
+TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheOffendingConnection) {
+    StartServer();
+    auto [a, b] = Pair();
+    const auto roomId = a->RoomOrNull()->RoomId();
+    const auto joinFrame = EncodeClientFrame(JoinByIdFrame{roomId, {}});
+    auto message = EncodeClientFrame(MessageFrame{"Add", Payload{}});
+    Bytes truncated(message.begin(), message.end() - 1);
+    struct Case { const char* what; bool joinFirst; Bytes bytes; int expected; };
+    const std::vector<Case> cases = {
+        {"not MessagePack", true, Bytes{0xc1, 0xff, 0x00}, ErrorCode::MalformedFrame},
+        {"unknown kind", true, Bytes{0x91, 0x63}, ErrorCode::MalformedFrame},
+        {"truncated message", true, truncated, ErrorCode::MalformedFrame},
+        {"payload member of another type", true, Bytes{0x93, 0x06, 0xa1, 'X', 0x81, 0xa1, 'k', 0x90}, ErrorCode::MalformedFrame},
+        {"above the frame bound", true, Bytes(5000, 0x90), CloseCode::TooBig},
+        {"a message before any join", false, message, ErrorCode::ProtocolViolation},
+        {"a second join", true, joinFrame, ErrorCode::ProtocolViolation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawWebSocket raw(server->Port());
+        ASSERT_TRUE(raw.IsOpen());
+        if (c.joinFirst) {
+            raw.Send(joinFrame);
+            const auto joined = raw.Read();
+            ASSERT_EQ(joined.opcode, 2);
+            const auto decoded = DecodeServerFrame(joined.payload);
+            ASSERT_TRUE(decoded && std::holds_alternative<JoinedFrame>(*decoded));
+        }
+        raw.Send(c.bytes);
+        EXPECT_EQ(raw.ReadUntilClose().CloseCode(), c.expected);
+    }
+    // The two well-behaved clients never noticed.
+    a->RoomOrNull()->Send("Add", Payload{}.Set("key", "after").Set("by", 1));
+    ASSERT_TRUE(PumpUntil([&] { return StateOf(*b).Get("after") == 1; }));
+    EXPECT_TRUE(a->events->leaves.empty());
+    EXPECT_TRUE(b->events->leaves.empty());
+    EXPECT_GE(server->Metrics().framesMalformed, 5u);
+}
+
+TEST_F(RoomServerTest, ASilentSocketIsClosedAfterTheJoinTimeout) {
+    ServerSettings settings;
+    settings.joinTimeout = std::chrono::milliseconds(100);
+    StartServer(settings);
+    RawWebSocket raw(server->Port());
+    ASSERT_TRUE(raw.IsOpen());
+    EXPECT_EQ(raw.ReadUntilClose().CloseCode(), ErrorCode::JoinTimeout);
+}
+
+TEST_F(RoomServerTest, AMessageNeverOvertakesThePatchOfItsChange) {
+    ServerSettings settings;
+    settings.patchRate = 0.5; // the tick cannot help: ordering must come from the stream
+    StartServer(settings);
+    auto [a, b] = Pair();
+    int violations = 0, seen = 0;
+    std::vector<Subscription> subs;
+    for (auto* j : {a, b}) {
+        subs.push_back(j->RoomOrNull()->OnMessage([&, j](const std::string& name, const Payload& payload) {
+            if (name != "Bumped") return;
+            ++seen;
+            if (StateOf(*j).Get("n").value_or(0) < payload.GetInt("n").value_or(0)) ++violations;
+        }));
+    }
+    constexpr int bumps = 40;
+    for (int i = 0; i < bumps; ++i) (i % 2 ? a : b)->RoomOrNull()->Send("Bump");
+    ASSERT_TRUE(PumpUntil([&] { return seen == 2 * bumps; }));
+    EXPECT_EQ(violations, 0);
+    EXPECT_EQ(StateOf(*a).Get("n"), bumps);
+}
+
+TEST_F(RoomServerTest, AnUnknownReferenceEndsInAFullState) {
+    StartServer();
+    auto [a, b] = Pair();
+    a->RoomOrNull()->Send("Add", Payload{}.Set("key", "n").Set("by", 1));
+    ASSERT_TRUE(PumpUntil([&] { return StateOf(*a).Get("n") == 1 && StateOf(*b).Get("n") == 1; }));
+    const auto fullsBefore = server->Metrics().fullStatesOut;
+
+    StateOf(*a).Forget("n"); // the next update of "n" names something a's tree does not hold
+    b->RoomOrNull()->Send("Add", Payload{}.Set("key", "n").Set("by", 1));
+    ASSERT_TRUE(PumpUntil([&] { return StateOf(*a).Get("n") == 2; }));
+    EXPECT_EQ(StateOf(*a).fullsApplied, 2);
+    EXPECT_EQ(a->events->states.back(), false); // a resync is not a first state
+    EXPECT_EQ(server->Metrics().fullStatesOut, fullsBefore + 1);
+    EXPECT_EQ(StateOf(*b).fullsApplied, 1);
+}
+
+TEST_F(RoomServerTest, AJoinerGetsWhatChangedWhileNobodyWasConnected) {
+    StartServer();
+    OnServer([&] { shared.reconnectSeconds = 30; });
+    auto& a = Create();
+    const auto roomId = a.RoomOrNull()->RoomId();
+    a.RoomOrNull()->Send("DropMe");
+    ASSERT_TRUE(PumpUntil([&] { return !a.events->leaves.empty(); }));
+    OnServer([&] { shared.live.at(0)->state.Set("q", 9); });
+    auto& b = JoinById(roomId);
+    ASSERT_TRUE(PumpUntil([&] { return !b.events->states.empty(); }));
+    EXPECT_EQ(StateOf(b).Get("q"), 9);
+    // Then patches carry on from there without a resync.
+    b.RoomOrNull()->Send("PatchNow");
+    ASSERT_TRUE(PumpUntil([&] { return StateOf(b).Get("n") == 1; }));
+    EXPECT_EQ(StateOf(b).fullsApplied, 1);
+}
+
+TEST_F(RoomServerTest, AFloodIsThrottledThenDisconnected) {
+    ServerSettings settings;
+    settings.messagesPerSecond = 5;
+    settings.messageBurst = 5;
+    StartServer(settings);
+    auto [a, b] = Pair();
+    for (int i = 0; i < 300; ++i) a->RoomOrNull()->Send("Add", Payload{}.Set("key", "flood").Set("by", 1));
+    ASSERT_TRUE(PumpUntil([&] { return !a->events->leaves.empty(); }));
+    EXPECT_EQ(a->events->leaves.front(), ErrorCode::RateLimited);
+    ASSERT_FALSE(a->events->errors.empty());
+    EXPECT_EQ(a->events->errors.front().first, ErrorCode::RateLimited);
+    const auto metrics = server->Metrics();
+    EXPECT_GT(metrics.messagesRefused, 0u);
+    EXPECT_LT(OnServer([&] { return shared.live.at(0)->state.Get("flood").value_or(0); }), 300);
+    // The neighbour is untouched.
+    b->RoomOrNull()->Send("Echo", Payload{}.Set("v", 2));
+    ASSERT_TRUE(PumpUntil([&] { return !b->events->messages.empty(); }));
+    EXPECT_EQ(b->events->messages.back().second.GetInt("v"), 2);
+    EXPECT_TRUE(b->events->leaves.empty());
+}
+
+TEST_F(RoomServerTest, PayloadsTravelIntact) {
+    StartServer();
+    auto& a = Create();
+    const auto payload = Payload{}.Set("i", -123456789012LL).Set("f", 0.1).Set("b", true).Set("t", "héllo").Set("e", "");
+    a.RoomOrNull()->Send("Echo", payload);
+    ASSERT_TRUE(PumpUntil([&] { return !a.events->messages.empty(); }));
+    EXPECT_EQ(a.events->messages.front().first, "Echo");
+    EXPECT_EQ(a.events->messages.front().second, payload);
+}
+
+} // namespace
+} // namespace Brindlecove::Rooms::Testing
