@@ -54,7 +54,8 @@ void Restore(const FieldSlot& slot, FieldValue& old) {
 
 } // namespace
 
-Applier::Applier(Tree& tree, bool collect) : _tree(tree), _collect(collect), _serial(tree.NextApplySerial()) {}
+Applier::Applier(Tree& tree, bool collect)
+    : _tree(tree), _collect(collect), _serial(tree.NextApplySerial()), _highWaterAtStart(tree.HighWater()) {}
 
 Applier::~Applier() = default;
 
@@ -90,7 +91,16 @@ void Applier::MarkNew(Record& record) noexcept {
 }
 
 bool Applier::PlaceNew(Record& owner, std::uint8_t field, Record& child, std::uint32_t base) {
-    if (!_tree.IdsFree(base, child.Info().layoutSize)) return Fail("record id already in use");
+    // A sender never reuses an id, not even one freed earlier in the same
+    // patch: a reused id could make the tree's own full state undecodable.
+    const std::uint32_t size = child.Info().layoutSize;
+    if (base <= _highWaterAtStart) return Fail("record id already used");
+    if (!_tree.IdsFree(base, size)) return Fail("record id already in use");
+    const std::uint32_t last = base + (size - 1);
+    auto next = _newBlocks.lower_bound(base);
+    if (next != _newBlocks.end() && next->first <= last) return Fail("record id already used");
+    if (next != _newBlocks.begin() && std::prev(next)->second >= base) return Fail("record id already used");
+    _newBlocks.emplace(base, last);
     _tree.AttachAt(child, owner, field, base);
     MarkNew(child);
     return true;
@@ -411,6 +421,7 @@ void Applier::Undo() noexcept {
     _structUndo.clear();
     _events.clear();
     _touched.clear();
+    _tree.ResetHighWater(_highWaterAtStart);
 }
 
 void Applier::Reconcile(Record& live, Record& staged) {

@@ -5,6 +5,7 @@
 #include "rooms/records/tree.hpp"
 #include "rooms/records/wire.hpp"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,9 @@ private:
     std::vector<PendingEvent> _events;
     std::vector<Record*> _touched;
     std::vector<std::unique_ptr<Record>> _graveyard;
+    // Ids taken by records new in this patch: [first, last] by first.
+    std::map<std::uint32_t, std::uint32_t> _newBlocks;
+    std::uint32_t _highWaterAtStart;
 };
 
 } // namespace Brindlecove::Rooms::Detail

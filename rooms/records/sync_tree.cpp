@@ -49,6 +49,7 @@ bool TreeRoot::ApplyFull(std::span<const std::uint8_t> bytes) {
     Detail::Applier apply(live, true);
     apply.Reconcile(RootRecord(), *staged);
     live.Reindex();
+    live.RaiseHighWater(staging.HighWater());
     _lastError = {};
     apply.Dispatch();
     return true;

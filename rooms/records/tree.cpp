@@ -29,6 +29,7 @@ void Tree::Register(Record& record, Record* parent, std::uint8_t field, std::uin
     Access::Link(record, this, parent, field);
     Access::Id(record) = id;
     _index[id] = &record;
+    _highWater = std::max(_highWater, id);
     if (fresh) Access::FreshTick(record) = _tick;
 }
 

@@ -6,6 +6,7 @@
 #include "rooms/records/collections.hpp"
 #include "rooms/records/record.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +80,12 @@ public:
 
     [[nodiscard]] Record& Root() const noexcept { return _root; }
 
+    // The highest id this tree has ever held. Ids are never reused, so a new
+    // record's ids lie above it; a patch that is undone puts it back.
+    [[nodiscard]] std::uint32_t HighWater() const noexcept { return _highWater; }
+    void ResetHighWater(std::uint32_t value) noexcept { _highWater = value; }
+    void RaiseHighWater(std::uint32_t value) noexcept { _highWater = std::max(_highWater, value); }
+
 private:
     void Layout(Record& record, Record* parent, std::uint8_t field, std::uint32_t& next, bool fresh);
     void Entries(Record& record, bool fresh);
@@ -90,6 +97,7 @@ private:
     std::uint32_t _nextId = 0;
     std::uint32_t _tick = 1;
     std::uint32_t _applySerial = 0;
+    std::uint32_t _highWater = 0;
     bool _tracking = true;
 };
 

@@ -275,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPatch{"ArrayIndexPastEnd", {0x00, 0x47, 0x05, 0x32}},
                       BadPatch{"TruncatePastEnd", {0x00, 0x87, 0x05}},
                       BadPatch{"NewRecordIdInUse", {0x00, 0x46, 0x01, 'q', 0x02}},
+                      BadPatch{"RemovedIdReused", {0x00, 0x86, 0x01, 'a', 0x00, 0x46, 0x01, 'b', 0x03}},
+                      BadPatch{"IdInsideAnotherNewRecord", {0x00, 0x05, 0x3C, 0x00, 0x46, 0x01, 'q', 0x3D}},
                       BadPatch{"ReferenceBeforeAdd", {0x32, 0x00, 0x01, 0x00, 0x46, 0x01, 'q', 0x32}},
                       // Good operations of every kind, then one bad one: all undone.
                       BadPatch{"GoodOperationsThenBad",
@@ -332,18 +334,34 @@ TEST(FullState, RecoversFromAMissedPatchAndKeepsSubscriptions) {
     EXPECT_TRUE(small.empty());
 }
 
-TEST(FullState, JoinerBeforeTheRoundIsSentAcceptsThatRound) {
-    // A joiner may get the full state before the patch of the same round;
-    // re-adding what it already holds must not fail.
+TEST(FullState, JoinerFollowsPatchesAfterAFlushedFullState) {
     Pair pair;
     pair.server.leaves().Emplace("a").SetCount(1);
-    pair.server.list().Push();
     pair.server.SetBranch(std::make_unique<Branch>());
+    // A joiner's full state goes out right after the round's patch...
+    ASSERT_TRUE(pair.Sync());
     Sample joiner;
     ASSERT_TRUE(joiner.ApplyFull(pair.server.EncodeFull()));
-    const Bytes patch = pair.server.EncodeChanges();
-    ASSERT_TRUE(joiner.ApplyPatch(patch)) << joiner.LastError();
-    ASSERT_TRUE(pair.client.ApplyPatch(patch));
+    // ...so both follow the next patch alike.
+    pair.server.list().Push();
+    pair.server.leaves().Find("a")->SetCount(2);
+    const Bytes next = pair.server.EncodeChanges();
+    ASSERT_TRUE(joiner.ApplyPatch(next)) << joiner.LastError();
+    ASSERT_TRUE(pair.client.ApplyPatch(next));
+    EXPECT_EQ(joiner.EncodeFull(), pair.server.EncodeFull());
+    EXPECT_EQ(pair.client.EncodeFull(), pair.server.EncodeFull());
+}
+
+TEST(FullState, AResentRoundIsRefusedNotGuessed) {
+    // Without the flush the joiner's state already holds the round's new
+    // records; the patch names their ids again and is refused, and the
+    // joiner recovers through a full state.
+    Pair pair;
+    pair.server.leaves().Emplace("a");
+    Sample joiner;
+    ASSERT_TRUE(joiner.ApplyFull(pair.server.EncodeFull()));
+    EXPECT_FALSE(joiner.ApplyPatch(pair.server.EncodeChanges()));
+    ASSERT_TRUE(joiner.ApplyFull(pair.server.EncodeFull()));
     EXPECT_EQ(joiner.EncodeFull(), pair.server.EncodeFull());
 }
 
