@@ -108,9 +108,48 @@ public:
         return Rooms::JoinDecision::Accept();
     }
 
+    void OnMessage(Rooms::RoomClient& client, std::string_view name, const Rooms::Payload& payload) override
+    {
+        TestRoom::OnMessage(client, name, payload);
+        auto* member = _state.players().Find(client.SessionId());
+        if (member == nullptr)
+            return;
+        auto text = [&](const char* key) { return std::string(payload.GetText(key).value_or("")); };
+        if (name == "ChooseCharacterCommand") {
+            member->SetCharacter(text("character"));
+        } else if (name == "SetReadyCommand") {
+            member->SetReady(!member->ready());
+        } else if (name == "SetStartingLevelCommand") {
+            _state.SetStartingLevel(text("level"));
+        } else if (name == "SetConnectionStatusPlayerCommand") {
+            member->SetConnectionStatus(text("status"));
+        } else if (name == "GetAllocationCommand") {
+            _state.SetGameStarted(true);
+            auto& allocation = _state.allocation();
+            allocation.SetUpdatedAt("2026-12-23T07:00:0" + std::to_string(++_allocations % 10) + "Z");
+            switch (_controls->allocation.load()) {
+            case RoomControls::Allocation::Live:
+                allocation.SetStatus(std::string("allocated"));
+                allocation.SetIp(std::string("127.0.0.1"));
+                allocation.SetPort(_controls->livePort.load());
+                break;
+            case RoomControls::Allocation::Dead:
+                allocation.SetStatus(std::string("allocated"));
+                allocation.SetIp(std::string("127.0.0.1"));
+                allocation.SetPort(_controls->deadPort.load());
+                break;
+            case RoomControls::Allocation::CapacityFull:
+                allocation.SetStatus(std::string("capacity-full"));
+                break;
+            }
+        }
+        BroadcastPatch();
+    }
+
 private:
     void RemoveEntry(const std::string& sessionId) override { _state.players().Remove(sessionId); }
     Matchmaker::LobbyState _state;
+    int _allocations = 0;
 };
 
 } // namespace
@@ -158,6 +197,11 @@ void LoopbackServer::Start()
     _server->Start();
     _port = _server->Port();
     _endpoint = _server->Endpoint();
+    _controls->livePort = _port;
+    if (_controls->deadPort == 0) {
+        const std::string dead = DeadEndpoint();
+        _controls->deadPort = static_cast<std::uint16_t>(std::stoi(dead.substr(dead.rfind(':') + 1)));
+    }
 }
 
 void LoopbackServer::Stop()

@@ -30,7 +30,13 @@ struct ReceivedMessage {
 
 // Steering shared by every room of one server; set from the test thread.
 struct RoomControls {
+    // How a lobby answers "GetAllocationCommand".
+    enum class Allocation : int { Live, CapacityFull, Dead };
+
     std::atomic<bool> keepSeats{true};
+    std::atomic<Allocation> allocation{Allocation::Live};
+    std::atomic<std::uint16_t> livePort{0};
+    std::atomic<std::uint16_t> deadPort{0};
     std::mutex mutex;
     std::vector<ReceivedMessage> messages;
     std::vector<std::string> consentedLeaves;
@@ -44,7 +50,8 @@ struct RoomControls {
 
 // Room types "game" (a players entry per client with its "character" option,
 // room id from "roomId") and "lobby" (a member per client, "host" for the
-// first, room id a six-letter code).
+// first, room id a six-letter code; the lobby messages change the members,
+// and "GetAllocationCommand" answers as RoomControls::allocation says).
 class LoopbackServer {
 public:
     LoopbackServer();
