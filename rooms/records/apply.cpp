@@ -558,10 +558,10 @@ void Applier::Dispatch() {
         if (Access::TreeOf(*record) != &_tree) continue; // removed by this patch
         if (Record* parent = Access::Parent(*record)) {
             const FieldSlot slot = Access::Slot(*parent, Access::ParentField(*record));
-            if (auto* map = std::get_if<MapBase*>(&slot)) {
+            if (auto* map = std::get_if<MapBase*>(&slot); map && Access::Changed(**map).HasHandlers()) {
                 for (auto& entry : Access::Entries(**map))
                     if (entry.record.get() == record) Access::Changed(**map).Invoke(entry.key, *record);
-            } else if (auto* array = std::get_if<ArrayBase*>(&slot)) {
+            } else if (auto* array = std::get_if<ArrayBase*>(&slot); array && Access::Changed(**array).HasHandlers()) {
                 auto& items = Access::Items(**array);
                 for (std::size_t i = 0; i < items.size(); ++i)
                     if (items[i].get() == record) Access::Changed(**array).Invoke(i, *record);

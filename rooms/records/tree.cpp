@@ -17,8 +17,24 @@ Tree::~Tree() = default;
 bool Tree::IdsFree(std::uint32_t base, std::uint32_t count) const noexcept {
     if (count == 0 || base > std::numeric_limits<std::uint32_t>::max() - (count - 1)) return false;
     for (std::uint32_t i = 0; i < count; ++i)
-        if (_index.contains(base + i)) return false;
+        if (Find(base + i)) return false;
     return true;
+}
+
+void Tree::Index(std::uint32_t id, Record* record) {
+    if (id < kDenseIds) {
+        if (id >= _dense.size()) _dense.resize(std::max<std::size_t>(id + 1, _dense.size() * 2), nullptr);
+        _dense[id] = record;
+    } else {
+        _index[id] = record;
+    }
+}
+
+void Tree::Unindex(std::uint32_t id) noexcept {
+    if (id < _dense.size())
+        _dense[id] = nullptr;
+    else
+        _index.erase(id);
 }
 
 bool Tree::IsFresh(const Record& record) const noexcept {
@@ -28,7 +44,7 @@ bool Tree::IsFresh(const Record& record) const noexcept {
 void Tree::Register(Record& record, Record* parent, std::uint8_t field, std::uint32_t id, bool fresh) {
     Access::Link(record, this, parent, field);
     Access::Id(record) = id;
-    _index[id] = &record;
+    Index(id, &record);
     _highWater = std::max(_highWater, id);
     if (fresh) Access::FreshTick(record) = _tick;
 }
@@ -80,7 +96,7 @@ void Tree::AttachAt(Record& record, Record& parent, std::uint8_t field, std::uin
 }
 
 void Tree::Detach(Record& record) noexcept {
-    _index.erase(Access::Id(record));
+    Unindex(Access::Id(record));
     Access::Link(record, nullptr, nullptr, 0);
     const std::size_t count = record.Info().types.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -95,37 +111,35 @@ void Tree::Detach(Record& record) noexcept {
     }
 }
 
-namespace {
-void Relink(Tree& tree, Record& record, Record* parent, std::uint8_t field,
-            std::unordered_map<std::uint32_t, Record*>& index) {
-    Access::Link(record, &tree, parent, field);
+void Tree::Relink(Record& record, Record* parent, std::uint8_t field) {
+    Access::Link(record, this, parent, field);
     Access::Stamp(record) = 0;
     Access::FreshTick(record) = 0;
-    index[Access::Id(record)] = &record;
+    Index(Access::Id(record), &record);
     const std::size_t count = record.Info().types.size();
     for (std::size_t i = 0; i < count; ++i) {
         const auto f = static_cast<std::uint8_t>(i);
         const FieldSlot slot = Access::Slot(record, i);
         if (auto* ref = std::get_if<RefBase*>(&slot)) {
-            Relink(tree, *Access::Child(**ref), &record, f, index);
+            Relink(*Access::Child(**ref), &record, f);
         } else if (auto* map = std::get_if<MapBase*>(&slot)) {
             Access::Link(**map, &record, f);
-            for (auto& entry : Access::Entries(**map)) Relink(tree, *entry.record, &record, f, index);
+            for (auto& entry : Access::Entries(**map)) Relink(*entry.record, &record, f);
         } else if (auto* array = std::get_if<ArrayBase*>(&slot)) {
             Access::Link(**array, &record, f);
-            for (auto& item : Access::Items(**array)) Relink(tree, *item, &record, f, index);
+            for (auto& item : Access::Items(**array)) Relink(*item, &record, f);
         } else if (auto* texts = std::get_if<StringArray*>(&slot)) {
             Access::Link(**texts, &record, f);
         }
     }
 }
-} // namespace
 
-void Tree::Reattach(Record& record, Record& parent, std::uint8_t field) { Relink(*this, record, &parent, field, _index); }
+void Tree::Reattach(Record& record, Record& parent, std::uint8_t field) { Relink(record, &parent, field); }
 
 void Tree::Reindex() {
+    _dense.clear();
     _index.clear();
-    Relink(*this, _root, nullptr, 0, _index);
+    Relink(_root, nullptr, 0);
 }
 
 } // namespace Brindlecove::Rooms::Detail

@@ -44,6 +44,8 @@ public:
     ~Tree();
 
     [[nodiscard]] Record* Find(std::uint32_t id) const noexcept {
+        if (id < _dense.size()) return _dense[id];
+        if (id < kDenseIds) return nullptr;
         auto it = _index.find(id);
         return it == _index.end() ? nullptr : it->second;
     }
@@ -91,7 +93,16 @@ private:
     void Entries(Record& record, bool fresh);
     void Register(Record& record, Record* parent, std::uint8_t field, std::uint32_t id, bool fresh);
 
+    void Relink(Record& record, Record* parent, std::uint8_t field);
+    void Index(std::uint32_t id, Record* record);
+    void Unindex(std::uint32_t id) noexcept;
+
+    // Ids are handed out from 0 upwards, so most live in a flat table; the
+    // bound keeps a hostile id from sizing it (64 Ki ids: 512 KiB at most).
+    static constexpr std::uint32_t kDenseIds = 65536;
+
     Record& _root;
+    std::vector<Record*> _dense;
     std::unordered_map<std::uint32_t, Record*> _index;
     std::vector<LogEntry> _log;
     std::uint32_t _nextId = 0;
