@@ -245,6 +245,8 @@ void Engine::RunSequences() {
     for (std::size_t i = 0; i < count; ++i) {
         Detail::SequenceRecord* record = sequences[i].get();
         if (record->finished || record->stopRequested) continue;
+        // Like Update, nothing runs on a component that waits for destruction.
+        if (record->owner != nullptr && record->owner->IsPendingDestroy()) continue;
         bool ready = false;
         try {
             ready = record->Ready();
