@@ -3,6 +3,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/localization/string_store.hpp"
+#include "engine/render/text_renderer.hpp"
 
 namespace Brindlecove::L10n {
 namespace {
@@ -17,7 +18,12 @@ LocalizedText::TextElementFinder& Finder() {
 void LocalizedText::SetTextElementFinder(TextElementFinder finder) { Finder() = std::move(finder); }
 
 LocalizedText::TextSetter LocalizedText::FindTextElement(Core::GameObject& object) {
-  return Finder() ? Finder()(object) : TextSetter();
+  if (Finder()) return Finder()(object);
+  auto* text = object.GetComponent<Render::TextRenderer>();
+  if (!text) return {};
+  return [renderer = Core::Handle<Render::TextRenderer>(text)](const std::string& value) {
+    if (auto* live = renderer.Get()) live->SetText(value);
+  };
 }
 
 StringStore& LocalizedText::Store() const { return _store ? *_store : StringStore::Shared(); }

@@ -16,14 +16,15 @@ class StringStore;
 
 // Shows the translation of one key on a text element of its object. The
 // text element is reached through a setter, so any text component can be
-// bound: set one explicitly, or let the registered finder look for one on
-// the object. Refreshes when enabled, when its key changes, and on Refresh().
+// bound: set one explicitly, or let the finder look for one on the object
+// (by default the object's Render::TextRenderer). Refreshes when enabled,
+// when its key changes, and on Refresh().
 class LocalizedText final : public Core::Component {
  public:
   using TextSetter = std::function<void(const std::string&)>;
   // Given an object, returns a setter for its text element (empty: none).
   using TextElementFinder = std::function<TextSetter(Core::GameObject&)>;
-  // Installed once by the layer that owns text components.
+  // Replaces the default finder (null: back to the default).
   static void SetTextElementFinder(TextElementFinder finder);
   [[nodiscard]] static TextSetter FindTextElement(Core::GameObject& object);
 
