@@ -83,8 +83,9 @@ TEST_F(MatchmakerManagerTest, EndpointsAreTriedInOrderWithTheMethodTexts)
     EXPECT_EQ(ModalManager::OpenLoading(), "Connecting to the server, using method 3 of 3");
     EXPECT_EQ(harness.Count("Error connecting to the matchmaker (method 1)"), 1);
     EXPECT_EQ(harness.Count("Error connecting to the matchmaker (method 2)"), 1);
-    const auto* member = MatchmakerManager::State()->players().Find(MatchmakerManager::Lobby()->SessionId());
-    ASSERT_NE(member, nullptr);
+    const std::string self = MatchmakerManager::Lobby()->SessionId();
+    ASSERT_TRUE(harness.PumpUntil([&] { return MatchmakerManager::State()->players().Contains(self); }));
+    const auto* member = MatchmakerManager::State()->players().Find(self);
     EXPECT_TRUE(member->host());
     EXPECT_FALSE(member->gameVersion().value_or("").empty());
     EXPECT_EQ(member->gamePlatform(), "LinuxPlayer");
