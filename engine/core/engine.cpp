@@ -192,10 +192,14 @@ void Engine::FlushStarts() {
             if (c != nullptr) c->_startIndex = kNoIndex;
         }
         for (Component* c : batch) {
-            if (c == nullptr || !c->_live || c->_started || c->IsPendingDestroy()) continue;
+            if (c == nullptr) continue;
+            // Disabled and enabled again by an earlier Start: it sits in the
+            // next batch too, but starts here once.
+            starts.Remove(c->_startIndex);
+            if (!c->_live || c->_started || c->IsPendingDestroy()) continue;
             c->_started = true;
             c->Start();
-            if (c->_live && c->_startIndex == kNoIndex) AddToUpdateLists(*c);
+            if (c->_live) AddToUpdateLists(*c);
         }
     }
 }

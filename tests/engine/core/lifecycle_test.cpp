@@ -230,3 +230,42 @@ TEST_F(EngineTest, KeptAliveObjectSurvivesSingleLoads) {
 
 } // namespace
 } // namespace Brindlecove::Core::Testing
+
+namespace Brindlecove::Core::Testing {
+namespace {
+
+// Start of one component toggles a later one that is still waiting to start.
+class Toggler : public Component {
+public:
+    Component* other = nullptr;
+
+protected:
+    void Start() override {
+        other->SetEnabled(false);
+        other->SetEnabled(true);
+    }
+};
+
+class Counter : public Component {
+public:
+    int starts = 0;
+    int updates = 0;
+
+protected:
+    void Start() override { ++starts; }
+    void Update(float) override { ++updates; }
+};
+
+TEST_F(EngineTest, ComponentToggledBeforeItsStartStartsOnceAndUpdates) {
+    GameObject& o = engine.CreateObject("O");
+    auto& toggler = o.AddComponent<Toggler>();
+    auto& counter = o.AddComponent<Counter>();
+    toggler.other = &counter;
+    Frame();
+    Frame();
+    EXPECT_EQ(counter.starts, 1);
+    EXPECT_EQ(counter.updates, 2);
+}
+
+} // namespace
+} // namespace Brindlecove::Core::Testing
