@@ -30,4 +30,12 @@ std::vector<std::string> LoadLocales(L10n::LocaleRegistry& registry, const std::
   return problems;
 }
 
+std::vector<std::string> LoadLocalization(const std::filesystem::path& folder, L10n::StringStore& store,
+                                          L10n::LocaleRegistry& registry) {
+  std::vector<std::string> problems = store.LoadFolder(folder).errors;
+  const auto locales = LoadLocales(registry, folder / "languages.json");
+  problems.insert(problems.end(), locales.begin(), locales.end());
+  return problems;
+}
+
 }  // namespace Brindlecove::Localization

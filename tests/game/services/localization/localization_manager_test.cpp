@@ -200,9 +200,9 @@ TEST(LocalizationRestartTest, ChosenLanguagePersistsAcrossARestart) {
     Core::ManualClock clock;
     Core::Engine engine(clock);
     L10n::StringStore store(storage);
-    ASSERT_TRUE(store.LoadFolder(kContent).Ok());
     L10n::LocaleRegistry locales;
-    ASSERT_TRUE(LoadLocales(locales, kContent / "languages.json").empty());
+    ASSERT_EQ(LoadLocalization(kContent, store, locales), std::vector<std::string>{});
+    ASSERT_EQ(locales.AvailableLocales().size(), store.Languages().size());
     Core::GameObject& object = engine.CreateObject("Localization", false);
     auto& manager = object.AddComponent<LocalizationManager>();
     manager.SetStore(&store);
