@@ -124,5 +124,22 @@ TEST_F(LoggerTest, ThreadsHaveTheirOwnNumbers) {
     EXPECT_NE(lines[0].line.find("from worker [" + std::to_string(other) + "]"), std::string::npos);
 }
 
+TEST_F(LoggerTest, LinesFromManyThreadsStayWhole) {
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) {
+                Logger::Log("worker", LogData::Record({{"t", t}, {"i", i}}), true);
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
+    const std::regex whole(R"(^\[[^\]]+\] <color=yellow>worker \{"t":\d,"i":\d+\}</color> \[\d+\]$)");
+    for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l.line, whole)) << l.line;
+}
+
 } // namespace
 } // namespace Brindlecove
