@@ -56,6 +56,13 @@ double Frequency(const std::vector<float>& stereo, int channel, Window w) {
   return double(crossings - 1) * kRate / double(lastCrossing - firstCrossing);
 }
 
+// Rendered takes are kept as WAV files for listening to a failure.
+void KeepTake(const std::string& name, const std::vector<float>& samples) {
+  const auto file = std::filesystem::path(::testing::TempDir()) / name;
+  WriteWav(file, samples, 2, kRate);
+  ::testing::Test::RecordProperty(name, file.string());
+}
+
 std::shared_ptr<AudioClip> Load(AudioDevice& device, const std::string& file) {
   ClipLoadResult loaded = device.LoadClip(kClips / file);
   EXPECT_TRUE(loaded) << loaded.error;
@@ -97,7 +104,7 @@ TEST_P(PitchPanTest, RenderedToneFollowsPitchAndPan) {
   source.SetPitch(pitch);
   source.SetPan(pan);
   const auto samples = PlayAndRender(source, clip->Length() / pitch + 0.05);
-  WriteWav("pitch_pan_" + std::to_string(pitch) + "_" + std::to_string(pan) + ".wav", samples, 2, kRate);
+  KeepTake("pitch_pan_" + std::to_string(pitch) + "_" + std::to_string(pan) + ".wav", samples);
 
   const int louder = pan < 0 ? 0 : 1;
   EXPECT_NEAR(Frequency(samples, louder, steady) / baseFrequency, pitch, 0.02 * pitch);
@@ -140,7 +147,7 @@ TEST_F(LoopbackTest, ReverbLeavesATailAfterTheDrySoundEndsAndSwitchesOffPerSourc
   EXPECT_LT(Rms(switchedOff, 0, afterDry), 1e-4);
   EXPECT_GT(Rms(withReverb, 0, afterDry), dryLevel * 0.01);
   EXPECT_GT(Rms(withReverb, 1, afterDry), dryLevel * 0.01);
-  WriteWav("reverb_tail.wav", withReverb, 2, kRate);
+  KeepTake("reverb_tail.wav", withReverb);
 }
 
 TEST_F(LoopbackTest, SourceLifecycleLoopStopAndOneShots) {
