@@ -35,11 +35,19 @@ PointerDispatcher::TargetId PointerDispatcher::TopmostId(Vector2 screen) const n
         if (top) {
             const auto layer = target->GetPointerLayer();
             const auto topLayer = top->GetPointerLayer();
+            const int sortLayer = target->GetPointerSortingLayer();
+            const int topSortLayer = top->GetPointerSortingLayer();
             const int order = target->GetPointerSortingOrder();
             const int topOrder = top->GetPointerSortingOrder();
-            // Interface before world, then higher order, then the later target.
-            const bool above = layer != topLayer ? layer == PointerLayer::Interface
-                                                 : (order != topOrder ? order > topOrder : id > best);
+            // Interface before world, then drawing order, then the later target.
+            bool above = id > best;
+            if (layer != topLayer) {
+                above = layer == PointerLayer::Interface;
+            } else if (sortLayer != topSortLayer) {
+                above = sortLayer > topSortLayer;
+            } else if (order != topOrder) {
+                above = order > topOrder;
+            }
             if (!above) continue;
         }
         best = id;

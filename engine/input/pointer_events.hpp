@@ -53,9 +53,11 @@ enum class PointerLayer : std::uint8_t { Interface, World };
 class IPointerTarget : public IPointerHandler {
 public:
     [[nodiscard]] virtual PointerLayer GetPointerLayer() const noexcept = 0;
-    // Higher is on top within a layer; ties go to the target added last.
+    // Within a layer, as the renderer draws: higher sorting layer on top,
+    // then higher sorting order; ties go to the target added last.
+    [[nodiscard]] virtual int GetPointerSortingLayer() const noexcept { return 0; }
     [[nodiscard]] virtual int GetPointerSortingOrder() const noexcept = 0;
-    // Interface targets test the screen point, world targets the world point.
+    // Gets the pointer both in screen pixels and through the screen-to-world mapping.
     [[nodiscard]] virtual bool HitTest(Vector2 screen, Vector2 world) const noexcept = 0;
     // Only targets that accept drags receive begin-drag/drag/end-drag; a press
     // on another target stays a press (and may click) however far it moves.

@@ -33,7 +33,7 @@ bool PointerTarget::ContainsLocal(Vector2 p) const noexcept {
 
 bool PointerTarget::HitTest(Vector2 screen, Vector2 world) const noexcept {
     if (!IsActiveAndEnabled()) return false;
-    const Vector2 point = layer == PointerLayer::Interface ? screen : world;
+    const Vector2 point = space == Space::Screen ? screen : world;
     return ContainsLocal(GetTransform().InverseTransformPoint(point));
 }
 

@@ -12,13 +12,16 @@ namespace Brindlecove::Input {
 // engine's PointerDispatcher, and every event that reaches it is handed to
 // each active component of the object that implements IPointerHandler.
 //
-// The hit shape is in the object's local space. World targets sit in world
-// units; interface targets have their transform in screen pixels.
+// The hit shape is in the object's local space: world units, or screen
+// pixels for a target whose transform is laid out on the screen.
 class PointerTarget final : public Core::Component, public IPointerTarget {
 public:
     enum class Shape : std::uint8_t { Rectangle, Circle, Polygon };
+    enum class Space : std::uint8_t { World, Screen };
 
-    PointerLayer layer = PointerLayer::World;
+    PointerLayer layer = PointerLayer::World;  // Interface targets are hit before any World one
+    Space space = Space::World;
+    int sortingLayer = 0;
     int sortingOrder = 0;
     Shape shape = Shape::Rectangle;
     Vector2 size{1.0f, 1.0f};    // rectangle
@@ -29,6 +32,7 @@ public:
     bool acceptsDrag = false;    // drags start also without a handler that asks for them
 
     [[nodiscard]] PointerLayer GetPointerLayer() const noexcept override { return layer; }
+    [[nodiscard]] int GetPointerSortingLayer() const noexcept override { return sortingLayer; }
     [[nodiscard]] int GetPointerSortingOrder() const noexcept override { return sortingOrder; }
     [[nodiscard]] bool HitTest(Vector2 screen, Vector2 world) const noexcept override;
     // The shape test alone, for a point in the object's local space.

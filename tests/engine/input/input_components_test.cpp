@@ -132,6 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"polygon body", PointerTarget::Shape::Polygon, {9, 6}, true},
         ShapeCase{"polygon notch", PointerTarget::Shape::Polygon, {7.5f, 7}, false}));
 
+TEST_F(InputComponentsTest, ScreenSpaceTargetIsLaidOutInPixels) {
+    pointers().SetScreenToWorld([](Vector2 s) { return Vector2(s.x / 100.0f, -s.y / 100.0f); });
+    Core::GameObject& panel = Target("Panel", {960, 540}, PointerTarget::Shape::Rectangle);
+    auto& t = *panel.GetComponent<PointerTarget>();
+    t.space = PointerTarget::Space::Screen;
+    t.layer = PointerLayer::Interface;
+    t.size = {200, 100};
+    EXPECT_TRUE(t.HitTest({1050, 580}, {10.5f, -5.8f}));
+    EXPECT_FALSE(t.HitTest({1070, 540}, {10.7f, -5.4f}));
+    t.space = PointerTarget::Space::World;  // the same numbers read as world units miss
+    EXPECT_FALSE(t.HitTest({1050, 580}, {10.5f, -5.8f}));
+}
+
 TEST_F(InputComponentsTest, EngineFramesRunTapTimeoutsOnUnscaledTime) {
     InputSystem& system = runtime.System();
     auto loaded = InputActionAsset::FromJson(R"({"name": "A", "maps": [{"name": "M",

@@ -21,6 +21,7 @@ public:
 
     PointerLayer GetPointerLayer() const noexcept override { return _layer; }
     int GetPointerSortingOrder() const noexcept override { return _order; }
+    int GetPointerSortingLayer() const noexcept override { return sortingLayer; }
     bool AcceptsDrag() const noexcept override { return _drag; }
     bool HitTest(Vector2 screen, Vector2 world) const noexcept override {
         // World targets are laid out in world units (1 unit = 100 px, y up).
@@ -44,6 +45,7 @@ public:
     PointerEventData lastMove;
     std::function<void(const PointerEventData&)> onClick;
     float x0, y0, x1, y1;
+    int sortingLayer = 0;
 
 private:
     void Write(const char* what) { _log->push_back(name + ":" + what); }
@@ -185,6 +187,13 @@ TEST_F(PointerDispatchTest, EventDataCarriesPressPositionDeltaWorldAndClickCount
     dispatcher.PointerDown(kMousePointerId, {152, 151}, PointerButton::Left, 2.0);
     dispatcher.PointerUp(kMousePointerId, {152, 151}, PointerButton::Left, 2.05);
     EXPECT_EQ(lastCount, 1);
+}
+
+TEST_F(PointerDispatchTest, SortingLayerOutranksSortingOrder) {
+    back->sortingLayer = 1;  // drawn over the sprite despite its order 0
+    dispatcher.PointerMove(kMousePointerId, {500, 500}, 0.0);
+    EXPECT_EQ(log, (Log{"Back:enter"}));
+    EXPECT_EQ(dispatcher.TopmostAt({150, 150}), button) << "interface still comes first";
 }
 
 TEST_F(PointerDispatchTest, RightButtonNeitherPressesNorClicks) {
