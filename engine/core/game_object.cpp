@@ -174,9 +174,15 @@ void GameObject::MarkPendingDestroy() noexcept {
 void GameObject::KeepAlive() {
     Scene& kept = _engine->Scenes().KeptAliveScene();
     if (_scene == &kept && _parent == nullptr) return;
+    Scene& from = *_scene;
     std::unique_ptr<GameObject> self = DetachFromOwner();
     SetSceneRecursive(kept);
     kept.AdoptRoot(std::move(self));
+    if (from._building) {
+        // Its settings are still being filled in: it wakes with its scene.
+        from._keptDuringBuild.emplace_back(this);
+        return;
+    }
     RefreshActivation();
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -150,6 +151,9 @@ Scene& SceneManager::LoadNow(std::string_view name, LoadSceneMode mode) {
     for (const auto& root : scene._roots) roots.push_back(root.get());
     for (GameObject* root : roots) {
         if (&root->GetScene() == &scene) root->RefreshActivation();
+    }
+    for (auto& kept : std::exchange(scene._keptDuringBuild, {})) {
+        if (GameObject* object = kept.Get()) object->RefreshActivation();
     }
     if (_active == &scene) _onActiveChanged.Invoke(&scene);
     _onLoaded.Invoke(scene, mode);

@@ -53,6 +53,8 @@ private:
     Engine* _engine;
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _roots;
+    // Objects kept alive while this scene was being built: they wake with it.
+    std::vector<Handle<GameObject>> _keptDuringBuild;
     bool _loaded = false;
     bool _building = false;
     bool _keptAlive = false;

@@ -123,15 +123,18 @@ TEST_F(EngineTest, StartRunsBeforeTheFirstFixedUpdateAndUpdateOnce) {
     EXPECT_EQ(journal, (std::vector<std::string>{"X.Start", "X.FixedUpdate", "X.Update", "X.FixedUpdate", "X.Update"}));
 }
 
-TEST_F(EngineTest, AddComponentDuringAwakeOfSceneContentWakesAfterBuild) {
+TEST_F(EngineTest, SceneContentWakesAfterItsBuilderFinished) {
     engine.Scenes().Register("S", [&](Scene& s) {
         s.CreateObject("First").AddComponent<Recorder>(journal);
-        journal.push_back("builder done");
+        GameObject& kept = s.CreateObject("Kept");
+        kept.KeepAlive();
+        kept.AddComponent<Recorder>(journal);
         s.CreateObject("Second").AddComponent<Recorder>(journal);
+        journal.push_back("builder done");
     });
     engine.Scenes().LoadScene("S");
     EXPECT_EQ(journal, (std::vector<std::string>{"builder done", "First.Awake", "First.OnEnable", "Second.Awake",
-                                                 "Second.OnEnable"}));
+                                                 "Second.OnEnable", "Kept.Awake", "Kept.OnEnable"}));
 }
 
 // A component that deactivates its own object while being enabled: the
