@@ -23,8 +23,10 @@ struct TextHash {
 
 // Storage of a `map` field: records keyed by text, kept in insertion order
 // (a replaced entry keeps its place). Handlers run only while a patch is
-// applied on the client; "changed" means the entry was replaced or one of its
-// own fields changed, once per entry per patch.
+// applied on the client. A replaced entry is reported as removed (the old
+// record, alive until the patch's handlers have run) and then added;
+// "changed" means one of the entry's own fields changed, once per entry per
+// patch, and is not reported for an entry new in that patch.
 class MapBase {
 public:
     MapBase(const MapBase&) = delete;
@@ -125,7 +127,8 @@ private:
 };
 
 // Storage of an `array` field of records, indexed from 0. Handlers as for
-// MapBase, with the index in place of the key.
+// MapBase, with the index in place of the key; truncation reports the
+// removed items from the lowest index up.
 class ArrayBase {
 public:
     ArrayBase(const ArrayBase&) = delete;
@@ -217,7 +220,8 @@ private:
     }
 };
 
-// Storage of an `array` field of texts (never absent), indexed from 0.
+// Storage of an `array` field of texts (never absent), indexed from 0. A
+// replaced item is reported as changed.
 class StringArray final {
 public:
     using Handler = std::function<void(std::size_t index, const std::string& item)>;

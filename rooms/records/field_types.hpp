@@ -48,7 +48,8 @@ struct FieldChange {
 
 // A per-field handler gets (current value, previous value). For a child
 // field the values are the child objects; an immediate call passes nullptr
-// as the previous one.
+// as the previous one, and a replaced child passed as previous lives only
+// until the handlers of that patch have run.
 template <class T>
 using ChangeHandler = std::function<void(const T& current, const T& previous)>;
 

@@ -28,7 +28,9 @@ public:
     Bytes EncodeChanges() override;
 
     // A full state keeps the records the client already holds (and so their
-    // subscriptions) and runs the handlers of what it changed.
+    // subscriptions) and runs the handlers of what it changed. After a false
+    // return the caller asks for a full state. Handlers run inside these
+    // calls and must not destroy the root.
     [[nodiscard]] bool ApplyFull(std::span<const std::uint8_t> bytes) override;
     [[nodiscard]] bool ApplyPatch(std::span<const std::uint8_t> bytes) override;
 
