@@ -41,6 +41,8 @@ public:
     // Hierarchy. SetParent(nullptr) makes the object a root of its scene;
     // a parent in another scene moves the object (and its subtree) there.
     [[nodiscard]] GameObject* Parent() const noexcept { return _parent; }
+    // The span is the live list: copy it before a loop that adds, removes or
+    // re-parents children.
     [[nodiscard]] std::span<const std::unique_ptr<GameObject>> Children() const noexcept { return _children; }
     [[nodiscard]] std::size_t ChildCount() const noexcept { return _children.size(); }
     [[nodiscard]] GameObject& Child(std::size_t index) const { return *_children.at(index); }

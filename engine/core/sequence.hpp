@@ -81,7 +81,10 @@ concept Pollable = requires(T& t) {
 // above, other Sequences (nested, run to completion) or Tasks. Lazy: nothing
 // runs until Component::StartSequence (or SequenceRunner::Run) takes it.
 // An exception escaping the top level is logged and ends that sequence; one
-// escaping a nested sequence reaches its co_await.
+// escaping a nested sequence reaches its co_await. Write sequences as member
+// or free functions taking what they use as parameters: a capturing lambda's
+// captures die with the lambda object, before the sequence resumes.
+// Sequences of a component waiting for destruction are not resumed.
 class Sequence {
 public:
     struct promise_type;

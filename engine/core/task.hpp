@@ -41,7 +41,8 @@ struct TaskResult<void> {
 // It runs at once until its first suspension; what it waits on resumes it
 // only in the engine's task phase, between frames. An exception inside
 // reaches whoever co_awaits it (or calls TakeResult). Dropping an unfinished
-// Task detaches it: it runs on and frees itself; a failure nobody observed is logged.
+// Task detaches it: it runs on and frees itself; a failure nobody observed is
+// logged. As with sequences, prefer functions to capturing lambdas.
 template <class T = void>
 class [[nodiscard]] Task {
 public:
