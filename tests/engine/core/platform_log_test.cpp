@@ -2,7 +2,10 @@
 #include "engine/core/platform_log.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <fstream>
@@ -17,9 +20,18 @@ TEST(PlatformLog, DefaultSinkWritesAndRotatesTheFile) {
     ::setenv("BRINDLECOVE_LOG_DIR", dir.c_str(), 1);
     ASSERT_EQ(PlatformLog::LogDirectory(), dir);
     // Fill past 1 MiB twice over: the current file restarts, old ones shift.
+    // The copy on stderr goes to /dev/null meanwhile.
+    std::fflush(stderr);
+    const int savedStderr = ::dup(2);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devNull, 2);
     const std::string line(1000, 'x');
     for (int i = 0; i < 2200; ++i) PlatformLog::Write(LogChannel::Information, line);
     PlatformLog::Write(LogChannel::Information, "last line");
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    ::close(devNull);
     ::unsetenv("BRINDLECOVE_LOG_DIR");
 
     const auto base = dir / "brindlecove.log";
