@@ -272,3 +272,43 @@ TEST_F(EngineTest, ComponentToggledBeforeItsStartStartsOnceAndUpdates) {
 
 } // namespace
 } // namespace Brindlecove::Core::Testing
+
+namespace Brindlecove::Core::Testing {
+namespace {
+
+// While its parent is switched off, a component moves a sibling that the
+// cascade has not reached yet to another, active parent.
+class Evacuator : public Recorder {
+public:
+    Evacuator(std::vector<std::string>& j, GameObject& sibling, GameObject& shelter)
+        : Recorder(j), _sibling(&sibling), _shelter(&shelter) {}
+
+protected:
+    void OnDisable() override {
+        Recorder::OnDisable();
+        _sibling->SetParent(_shelter);
+    }
+
+private:
+    GameObject* _sibling;
+    GameObject* _shelter;
+};
+
+TEST_F(EngineTest, TreeChangedDuringACascadeIsWalkedAsItNowIs) {
+    GameObject& shelter = engine.CreateObject("Shelter");
+    GameObject& parent = engine.CreateObject("P");
+    GameObject& moved = parent.CreateChild("Moved");
+    moved.AddComponent<Recorder>(journal);
+    GameObject& mover = parent.CreateChild("Mover");
+    mover.AddComponent<Evacuator>(journal, moved, shelter);
+    journal.clear();
+
+    parent.SetActive(false); // children in reverse: Mover first, which rescues Moved
+    EXPECT_EQ(journal, (std::vector<std::string>{"Mover.OnDisable"}));
+    EXPECT_EQ(moved.Parent(), &shelter);
+    EXPECT_TRUE(moved.ActiveInHierarchy());
+    EXPECT_TRUE(moved.GetComponent<Recorder>()->IsActiveAndEnabled());
+}
+
+} // namespace
+} // namespace Brindlecove::Core::Testing
