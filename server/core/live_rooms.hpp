@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -12,6 +13,9 @@ namespace Brindlecove::Server {
 class ClosableRoom {
 public:
     virtual void CloseAll(std::uint16_t code, std::string_view reason) = 0;
+    [[nodiscard]] virtual const std::string& Id() const noexcept = 0;
+    // The whole state as a joiner would get it (diagnostics and tests).
+    [[nodiscard]] virtual std::vector<std::uint8_t> EncodeState() const = 0;
 
 protected:
     ~ClosableRoom() = default;

@@ -279,6 +279,8 @@ void GameRoom::OnDispose()
     _services.log.Info("game.disposed", {{"room", _roomId}});
 }
 
+std::vector<std::uint8_t> GameRoom::EncodeState() const { return _state->EncodeFull(); }
+
 void GameRoom::CloseAll(std::uint16_t code, std::string_view reason) { Disconnect(code, reason); }
 
 } // namespace Brindlecove::Server

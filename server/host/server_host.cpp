@@ -221,6 +221,18 @@ ServerMetrics& ServerHost::Metrics() noexcept { return _impl->metrics; }
 ClusterServices& ServerHost::Cluster() noexcept { return *_impl->cluster; }
 Logger& ServerHost::Log() noexcept { return *_impl->log; }
 
+std::optional<std::vector<std::uint8_t>> ServerHost::RoomState(std::string_view roomId)
+{
+    std::optional<std::vector<std::uint8_t>> state;
+    if (!_impl->running) return state;
+    _impl->server->RunOnIoThread([&] {
+        for (ClosableRoom* room : _impl->rooms.Snapshot()) {
+            if (room->Id() == roomId) state = room->EncodeState();
+        }
+    });
+    return state;
+}
+
 std::string ServerHost::RenderMetrics() const
 {
     const Impl& m = *_impl;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Brindlecove::Rooms {
 struct ServerMetrics;
@@ -59,6 +61,9 @@ public:
     [[nodiscard]] ServerMetrics& Metrics() noexcept;
     [[nodiscard]] ClusterServices& Cluster() noexcept;
     [[nodiscard]] Logger& Log() noexcept;
+    // The full state of a live room as a joiner would get it; nullopt when no
+    // such room is alive. For tests and diagnostics.
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> RoomState(std::string_view roomId);
     // Our counters and the room host's, in Prometheus text format.
     [[nodiscard]] std::string RenderMetrics() const;
 

@@ -218,6 +218,8 @@ void LobbyRoom::OnDispose()
     _services.log.Info("lobby.disposed", {{"room", _roomId}});
 }
 
+std::vector<std::uint8_t> LobbyRoom::EncodeState() const { return _state->EncodeFull(); }
+
 void LobbyRoom::CloseAll(std::uint16_t code, std::string_view reason) { Disconnect(code, reason); }
 
 } // namespace Brindlecove::Server

@@ -51,6 +51,8 @@ public:
     void OnMessage(Rooms::RoomClient& client, std::string_view name, const Rooms::Payload& payload) override;
     void OnDispose() override;
     void CloseAll(std::uint16_t code, std::string_view reason) override;
+    [[nodiscard]] const std::string& Id() const noexcept override { return _roomId; }
+    [[nodiscard]] std::vector<std::uint8_t> EncodeState() const override;
 
     // The room id generator of the type: a fresh code claimed in the directory.
     [[nodiscard]] static std::string ClaimNewCode(LobbyServices& services);

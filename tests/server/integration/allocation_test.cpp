@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "tests/server/integration/harness.hpp"
+
+#include "server/core/close_codes.hpp"
+
+#include <gtest/gtest.h>
+
+namespace Brindlecove::Server::Testing {
+namespace {
+
+// A matchmaker and its game servers in one process, sharing one allocator.
+class AllocationTest : public testing::Test {
+protected:
+    std::unique_ptr<ServerHost> StartGameServer(std::uint32_t capacity)
+    {
+        ServerSettings s = LoopbackSettings(Role::Game);
+        s.gameCapacity = capacity;
+        auto server = std::make_unique<ServerHost>(s, cluster, QuietLog());
+        server->Start();
+        return server;
+    }
+    // A lobby with host and guest; returns the host's handle.
+    struct Pair {
+        std::unique_ptr<Joined> host, guest;
+    };
+    Pair OpenLobby()
+    {
+        auto h = Await([&](Rooms::JoinCallback done) {
+            client.Create("lobby", LobbyOptions("Holmes"), LobbyTree(), std::move(done));
+        });
+        EXPECT_TRUE(h);
+        auto g = Await([&](Rooms::JoinCallback done) {
+            client.JoinById(h.room->RoomId(), LobbyOptions("Watson"), LobbyTree(), std::move(done));
+        });
+        EXPECT_TRUE(g);
+        Pair pair{std::make_unique<Joined>(h.room), std::make_unique<Joined>(g.room)};
+        EXPECT_TRUE(PumpUntil([&] { return pair.host->Lobby().players().Count() == 2; }));
+        return pair;
+    }
+    // Asks for an allocation and waits for the guest to see the new answer.
+    std::pair<std::string, std::uint16_t> Allocate(Pair& pair, std::optional<int> retry = std::nullopt)
+    {
+        auto& seen = pair.guest->Lobby().allocation();
+        Rooms::Payload payload;
+        if (retry) payload.Set("retry", *retry);
+        const std::uint16_t oldPort = seen.port();
+        const Rooms::Text oldStatus = seen.status();
+        pair.host->room->Send("GetAllocationCommand", payload);
+        EXPECT_TRUE(PumpUntil([&] {
+            return pair.guest->Lobby().gameStarted() && seen.status() &&
+                   (seen.status() != oldStatus || seen.port() != oldPort);
+        }));
+        return {seen.status().value_or(""), seen.port()};
+    }
+
+    std::shared_ptr<ClusterServices> cluster = MakeInMemoryCluster();
+    ServerHost matchmaker{LoopbackSettings(Role::Matchmaker), cluster, QuietLog()};
+    Rooms::Client client{Started(matchmaker).Endpoint()};
+};
+
+TEST_F(AllocationTest, ZeroOneAndTwoGameServers)
+{
+    auto first = OpenLobby();
+    EXPECT_EQ(Allocate(first).first, "capacity-full");
+
+    auto small = StartGameServer(1);
+    const auto allocated = Allocate(first, 1);
+    EXPECT_EQ(allocated, std::make_pair(std::string("allocated"), small->Port()));
+    EXPECT_EQ(first.guest->Lobby().allocation().ip(), "127.0.0.1");
+
+    // The only server is full for a second lobby.
+    auto second = OpenLobby();
+    EXPECT_EQ(Allocate(second).first, "capacity-full");
+
+    // With a second server, a retry moves the first lobby off the one it failed on.
+    auto big = StartGameServer(4);
+    EXPECT_EQ(Allocate(first, 2), std::make_pair(std::string("allocated"), big->Port()));
+    // Which freed the small one for the second lobby.
+    EXPECT_EQ(Allocate(second, 1), std::make_pair(std::string("allocated"), small->Port()));
+
+    // A server that shuts down leaves the allocator.
+    small->Stop();
+    big->Stop();
+    auto third = OpenLobby();
+    EXPECT_EQ(Allocate(third).first, "capacity-full");
+}
+
+TEST_F(AllocationTest, TheAllocatedServerOpensOnlyThatRoom)
+{
+    auto game = StartGameServer(4);
+    auto pair = OpenLobby();
+    ASSERT_EQ(Allocate(pair).first, "allocated");
+    const std::string code = pair.host->room->RoomId();
+    const std::string endpoint = "ws://127.0.0.1:" + std::to_string(pair.host->Lobby().allocation().port());
+
+    Rooms::Client gameClient{endpoint};
+    const auto stranger = Await([&](Rooms::JoinCallback done) {
+        gameClient.Create("game", GameOptions("NOTOURS", "Ally"), GameTree(), std::move(done));
+    });
+    EXPECT_FALSE(stranger);
+    EXPECT_EQ(stranger.error.code, Code(CloseCode::NotAllocated));
+
+    auto created = Await([&](Rooms::JoinCallback done) {
+        gameClient.Create("game", GameOptions(code, "OldDog"), GameTree(), std::move(done));
+    });
+    ASSERT_TRUE(created) << created.error.code << " " << created.error.message;
+    EXPECT_EQ(created.room->RoomId(), code);
+    auto joined = Await([&](Rooms::JoinCallback done) {
+        gameClient.JoinById(code, GameOptions(code, "Ally"), GameTree(), std::move(done));
+    });
+    ASSERT_TRUE(joined);
+    Joined host(created.room);
+    ASSERT_TRUE(PumpUntil([&] { return host.room->HasState() && host.Game().players().Count() == 2; }));
+}
+
+} // namespace
+} // namespace Brindlecove::Server::Testing
