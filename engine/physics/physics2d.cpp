@@ -57,12 +57,18 @@ void Physics2D::Step(float dt) {
 }
 
 void Physics2D::DispatchContacts() {
-    if (_dispatching) return;  // the outer loop picks up what handlers cause
+    // A handler that removes a collider lands here again: the outer loop
+    // delivers what that causes after the current batch, in order.
+    if (_dispatching) return;
     _dispatching = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{_dispatching};
+    struct Finish {
+        Physics2D& self;
+        ~Finish() {
+            self._dispatching = false;
+            for (std::uint64_t key : self._retired) self._colliders.erase(key);
+            self._retired.clear();
+        }
+    } finish{*this};
     for (;;) {
         const std::vector<ContactEvent> events = _world.TakeEvents();
         if (events.empty()) break;
@@ -108,7 +114,14 @@ std::uint64_t Physics2D::Register(Collider2D& collider) {
     return key;
 }
 
-void Physics2D::Unregister(std::uint64_t key) noexcept { _colliders.erase(key); }
+void Physics2D::Unregister(std::uint64_t key) noexcept {
+    // During a dispatch the collider must stay reachable for its queued exits.
+    if (_dispatching) {
+        _retired.push_back(key);
+    } else {
+        _colliders.erase(key);
+    }
+}
 
 void Physics2D::Register(Rigidbody2D& body) { _bodies.emplace_back(&body); }
 

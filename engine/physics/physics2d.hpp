@@ -85,6 +85,7 @@ private:
     std::unordered_map<std::uint64_t, Core::Handle<Collider2D>> _colliders;
     std::vector<Core::Handle<Rigidbody2D>> _bodies;
     std::vector<Core::Handle<HingeJoint2D>> _joints;
+    std::vector<std::uint64_t> _retired;  // unregistered during a dispatch
     std::uint64_t _nextKey = 1;
     bool _dispatching = false;
 };

@@ -118,6 +118,27 @@ TEST_F(PhysicsComponentsTest, DeactivatingAnObjectInsideATriggerTellsTheOtherAtO
     EXPECT_EQ(log.back(), "Zone:triggerExit:Ball") << "delivered while the ball's collider still exists";
 }
 
+// A finish zone that switches off whatever enters it, as the crane's goal does.
+class Swallow : public Core::Component, public IContactHandler {
+public:
+    void OnTriggerEnter2D(Collider2D& other) override { other.GetGameObject().SetActive(false); }
+};
+
+TEST_F(PhysicsComponentsTest, ObjectSwitchedOffByATriggerHandlerStillExits) {
+    Core::GameObject& zone = engine.CreateObject("Zone", false);
+    zone.GetTransform().SetPosition({0, 2});
+    auto& box = zone.AddComponent<BoxCollider2D>();
+    box.isTrigger = true;
+    box.size = {2, 0.5f};
+    zone.AddComponent<Swallow>();
+    zone.AddComponent<ContactLog>(log);
+    zone.SetActive(true);
+    Core::GameObject& ball = Ball("Ball", {0, 3});
+    Steps(40);
+    EXPECT_FALSE(ball.ActiveSelf());
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone:triggerEnter:Ball", "Zone:triggerExit:Ball"}));
+}
+
 TEST_F(PhysicsComponentsTest, MovingTheTransformByHandTeleportsTheBody) {
     Core::GameObject& ball = Ball("Ball", {0, 5}, false);
     auto& body = *ball.GetComponent<Rigidbody2D>();
