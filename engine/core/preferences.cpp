@@ -133,8 +133,10 @@ void Preferences::SetInt(std::string_view key, std::int64_t value) {
 
 void Preferences::Save() {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : _values) {
-        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : _values) {
+        // clang 14 cannot capture structured bindings in a lambda.
+        const std::string& key = entry.first;
+        std::visit([&](const auto& v) { doc[key] = v; }, entry.second);
     }
     // Texts are stored as they came; invalid UTF-8 is replaced rather than
     // refused, so one odd name never blocks saving the rest.
