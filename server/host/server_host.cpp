@@ -9,6 +9,7 @@
 #include "server/core/metrics.hpp"
 #include "server/game/expected_rooms.hpp"
 #include "server/game/game_room.hpp"
+#include "server/host/remote_fleet.hpp"
 #include "server/http/http_endpoint.hpp"
 #include "server/lobby/lobby_room.hpp"
 #include "server/protocol/tables.hpp"
@@ -67,6 +68,8 @@ struct ServerHost::Impl {
     std::unique_ptr<GameServices> games;
     std::unique_ptr<Rooms::RoomServer> server;
     std::unique_ptr<HttpEndpoint> http;
+    std::unique_ptr<RemoteFleet> fleet;
+    std::unique_ptr<FleetMember> member;
     BusSubscription expectSubscription;
     std::string gameServerId;
     std::thread heartbeat;
@@ -170,11 +173,29 @@ void ServerHost::Start()
         m.metrics.registeredGameServers.store(static_cast<std::int64_t>(m.cluster->allocator.ServerCount()));
     }
 
+    const bool remoteMember = s.role == Role::Game && !s.matchmakerUrl.empty();
     if (s.metricsPort) {
         m.http = std::make_unique<HttpEndpoint>(s.listenAddress, *s.metricsPort, *m.log);
         m.http->SetMetrics([this] { return RenderMetrics(); });
         m.http->SetHealth([&m] { return m.running.load(); });
+        if (HasLobbies(s.role) && !s.registrationSecret.empty()) {
+            m.fleet = std::make_unique<RemoteFleet>(m.cluster->allocator, m.cluster->bus, *m.log, s.registrationSecret);
+            m.fleet->AddRoutes(*m.http);
+        }
+        if (remoteMember) AddExpectRoute(*m.http, m.expected, s.registrationSecret);
         m.http->Start();
+    }
+    if (remoteMember) {
+        const auto matchmaker = ParseHttpUrl(s.matchmakerUrl);
+        if (!matchmaker || !m.http) {
+            Stop();
+            throw std::runtime_error(!matchmaker ? "BRINDLECOVE_MATCHMAKER_URL must read http://host:port"
+                                                 : "role game with a matchmaker needs --metrics-port: the "
+                                                   "matchmaker names allocated rooms over HTTP");
+        }
+        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.server->Port(), s.gameCapacity};
+        m.member = std::make_unique<FleetMember>(*matchmaker, s.registrationSecret, info, m.http->Port(), *m.log);
+        m.member->Start();
     }
     m.log->Info("server.started", {{"role", RoleName(s.role)},
                                    {"endpoint", m.server->Endpoint()},
@@ -200,9 +221,11 @@ void ServerHost::Stop()
         m.heartbeat.join();
     }
     if (!m.gameServerId.empty()) m.cluster->allocator.Deregister(m.gameServerId);
+    if (m.member) m.member->Stop();
     m.expectSubscription.Reset();
     m.running = false;
     if (m.http) m.http->Stop();
+    m.fleet.reset();
     m.server->Stop();
     m.log->Info("server.stopped", {});
 }
@@ -216,6 +239,7 @@ std::optional<std::uint16_t> ServerHost::MetricsPort() const noexcept
     return _impl->http->Port();
 }
 const std::string& ServerHost::GameServerId() const noexcept { return _impl->gameServerId; }
+bool ServerHost::RegisteredWithMatchmaker() const noexcept { return _impl->member && _impl->member->Registered(); }
 const ServerSettings& ServerHost::Settings() const noexcept { return _impl->settings; }
 ServerMetrics& ServerHost::Metrics() noexcept { return _impl->metrics; }
 ClusterServices& ServerHost::Cluster() noexcept { return *_impl->cluster; }

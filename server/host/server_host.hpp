@@ -56,6 +56,8 @@ public:
     [[nodiscard]] std::optional<std::uint16_t> MetricsPort() const noexcept;
     // This process's id as a game server in the allocator (empty for a pure matchmaker).
     [[nodiscard]] const std::string& GameServerId() const noexcept;
+    // Role game with a matchmaker in another process: it has taken our registration.
+    [[nodiscard]] bool RegisteredWithMatchmaker() const noexcept;
 
     [[nodiscard]] const ServerSettings& Settings() const noexcept;
     [[nodiscard]] ServerMetrics& Metrics() noexcept;

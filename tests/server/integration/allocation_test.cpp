@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/server/integration/harness.hpp"
 
+#include "server/cluster/allocator.hpp"
 #include "server/core/close_codes.hpp"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,63 @@ TEST_F(AllocationTest, TheAllocatedServerOpensOnlyThatRoom)
     ASSERT_TRUE(joined);
     Joined host(created.room);
     ASSERT_TRUE(PumpUntil([&] { return host.room->HasState() && host.Game().players().Count() == 2; }));
+}
+
+} // namespace
+} // namespace Brindlecove::Server::Testing
+
+namespace Brindlecove::Server::Testing {
+namespace {
+
+// Matchmaker and game server in separate hosts with nothing shared but the
+// network and the secret, as two processes would run.
+TEST(RemoteGameServer, RegistersWithTheSecretAndOpensTheRoomItWasTold)
+{
+    ServerSettings mm = LoopbackSettings(Role::Matchmaker);
+    mm.metricsPort = 0;
+    mm.registrationSecret = "correct horse";
+    ServerHost matchmaker{mm, nullptr, QuietLog()};
+    matchmaker.Start();
+    const std::string url = "http://127.0.0.1:" + std::to_string(*matchmaker.MetricsPort());
+
+    ServerSettings wrong = LoopbackSettings(Role::Game);
+    wrong.metricsPort = 0;
+    wrong.matchmakerUrl = url;
+    wrong.registrationSecret = "battery staple";
+    ServerHost intruder{wrong, nullptr, QuietLog()};
+    intruder.Start();
+
+    ServerSettings gs = wrong;
+    gs.registrationSecret = mm.registrationSecret;
+    ServerHost game{gs, nullptr, QuietLog()};
+    game.Start();
+    ASSERT_TRUE(PumpUntil([&] { return game.RegisteredWithMatchmaker(); }));
+    EXPECT_FALSE(intruder.RegisteredWithMatchmaker());
+    EXPECT_EQ(Allocator(matchmaker.Cluster()).ServerCount(), 1u);
+
+    Rooms::Client client{matchmaker.Endpoint()};
+    auto lobby = Await([&](Rooms::JoinCallback done) {
+        client.Create("lobby", LobbyOptions("Holmes"), LobbyTree(), std::move(done));
+    });
+    ASSERT_TRUE(lobby);
+    Joined host(lobby.room);
+    host.room->Send("GetAllocationCommand");
+    ASSERT_TRUE(PumpUntil([&] { return host.room->HasState() && host.Lobby().allocation().status() == "allocated"; }));
+    EXPECT_EQ(host.Lobby().allocation().port(), game.Port());
+
+    Rooms::Client gameClient{game.Endpoint()};
+    // The expectation travels over HTTP from a worker: retry until it landed.
+    Rooms::JoinResult created;
+    ASSERT_TRUE(PumpUntil([&] {
+        created = Await([&](Rooms::JoinCallback done) {
+            gameClient.Create("game", GameOptions(host.room->RoomId(), "Ally"), GameTree(), std::move(done));
+        });
+        return static_cast<bool>(created);
+    }));
+    EXPECT_EQ(created.room->RoomId(), host.room->RoomId());
+
+    game.Stop();
+    EXPECT_TRUE(PumpUntil([&] { return Allocator(matchmaker.Cluster()).ServerCount() == 0; }));
 }
 
 } // namespace
