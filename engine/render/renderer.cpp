@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/render/software_raster.hpp"
 #include "engine/render/window.hpp"
 
 namespace Brindlecove::Render {
@@ -46,6 +47,7 @@ struct Renderer::State {
   std::optional<RectI> clip;
 
   ~State() {
+    // Pending quads point at texels that may already be gone: drop them unseen.
     maskContent.reset();
     maskShape.reset();
     scratch.reset();
@@ -105,6 +107,42 @@ struct Renderer::State {
     return pixels;
   }
 
+  // The offscreen surface takes textured quads from our own rasteriser
+  // (see software_raster.hpp) except while drawing into a mask layer.
+  bool CanRaster(const Texture* texture) const noexcept {
+    return surface && mask == MaskPhase::None && texture && !texture->Texels().empty();
+  }
+  Detail::QuadBatch batch;
+
+  Detail::RasterTarget RasterTargetNow() const {
+    Detail::RasterTarget t;
+    t.pixels = static_cast<std::uint8_t*>(surface->pixels);
+    t.pitch = surface->pitch;
+    t.size = {surface->w, surface->h};
+    t.clip = clip ? *clip : RectI{0, 0, surface->w, surface->h};
+    t.clip.x = std::max(t.clip.x, 0);
+    t.clip.y = std::max(t.clip.y, 0);
+    t.clip.w = std::min(t.clip.w, surface->w - t.clip.x);
+    t.clip.h = std::min(t.clip.h, surface->h - t.clip.y);
+    return t;
+  }
+
+  // Queues a quad for the batch; SDL's queued draws land first, keeping the order.
+  void QueueQuad(const Texture& texture, const Vec2 corners[4], const Vec2 uv[4], Color tint) {
+    if (batch.Empty()) SDL_RenderFlush(renderer);
+    Detail::QuadCommand c;
+    c.texture = {texture.Texels().data(), texture.GetSize()};
+    std::copy(corners, corners + 4, c.corners);
+    std::copy(uv, uv + 4, c.uv);
+    c.tint = tint;
+    c.clip = RasterTargetNow().clip;
+    batch.Add(c);
+  }
+  // Draws queued quads; every use of SDL's drawing (and any texture change) comes after this.
+  void FlushQuads() {
+    if (!batch.Empty()) batch.Flush(RasterTargetNow());
+  }
+
   void ApplyClip() {
     if (clip) {
       SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
@@ -159,15 +197,20 @@ std::shared_ptr<Texture> Renderer::CreateTexture(const Image& image) {
   SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.size.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return std::make_shared<Texture>(t, image.size);
+  auto texture = std::make_shared<Texture>(t, image.size);
+  if (_state->surface) texture->SetTexels(Detail::Premultiply(image.rgba.data(), image.rgba.size() / 4));
+  return texture;
 }
 
 void Renderer::UpdateTexture(Texture& texture, const Image& image) {
+  _state->FlushQuads();
   if (image.size != texture.GetSize()) throw std::invalid_argument("Renderer::UpdateTexture: size differs from the texture's");
   SDL_UpdateTexture(texture.Native(), nullptr, image.rgba.data(), image.size.width * 4);
+  if (_state->surface) texture.SetTexels(Detail::Premultiply(image.rgba.data(), image.rgba.size() / 4));
 }
 
 void Renderer::Clear(Color color) {
+  _state->FlushQuads();
   const SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(_state->renderer, c.r, c.g, c.b, c.a);
   SDL_RenderSetClipRect(_state->renderer, nullptr);
@@ -180,8 +223,51 @@ void Renderer::SetClip(std::optional<RectI> rect) {
   _state->ApplyClip();
 }
 
+namespace {
+// True when a mesh is a list of quads as DrawQuad and the text painter make
+// them: 4 vertices and indices {0,1,2,0,2,3} each, one colour per quad.
+bool IsQuadList(const Mesh& mesh) {
+  if (mesh.vertices.size() % 4 != 0 || mesh.indices.size() != mesh.vertices.size() / 4 * 6) return false;
+  for (std::size_t q = 0; q < mesh.vertices.size() / 4; ++q) {
+    const int b = static_cast<int>(q * 4);
+    const int* i = &mesh.indices[q * 6];
+    if (i[0] != b || i[1] != b + 1 || i[2] != b + 2 || i[3] != b || i[4] != b + 2 || i[5] != b + 3) return false;
+    const Color& c = mesh.vertices[q * 4].color;
+    for (int k = 1; k < 4; ++k) {
+      if (!(mesh.vertices[q * 4 + k].color == c)) return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 void Renderer::DrawMesh(const Texture* texture, const Mesh& mesh) {
   if (mesh.vertices.empty() || mesh.indices.empty()) return;
+  if (!texture && _state->surface && _state->mask == MaskPhase::None) {
+    if (_state->batch.Empty()) SDL_RenderFlush(_state->renderer);
+    const RectI clip = _state->RasterTargetNow().clip;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      Detail::TriangleCommand t;
+      for (int k = 0; k < 3; ++k) {
+        const Vertex& v = mesh.vertices.at(static_cast<std::size_t>(mesh.indices[i + k]));
+        t.points[k] = v.position;
+        t.colors[k] = v.color;
+      }
+      t.clip = clip;
+      _state->batch.Add(t);
+    }
+    return;
+  }
+  if (_state->CanRaster(texture) && IsQuadList(mesh)) {
+    for (std::size_t q = 0; q < mesh.vertices.size(); q += 4) {
+      const Vec2 corners[4] = {mesh.vertices[q].position, mesh.vertices[q + 1].position, mesh.vertices[q + 2].position,
+                               mesh.vertices[q + 3].position};
+      const Vec2 uvs[4] = {mesh.vertices[q].uv, mesh.vertices[q + 1].uv, mesh.vertices[q + 2].uv, mesh.vertices[q + 3].uv};
+      _state->QueueQuad(*texture, corners, uvs, mesh.vertices[q].color);
+    }
+    return;
+  }
+  _state->FlushQuads();
   auto& v = _state->vertexScratch;
   v.resize(mesh.vertices.size());
   for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
@@ -194,6 +280,12 @@ void Renderer::DrawMesh(const Texture* texture, const Mesh& mesh) {
 }
 
 void Renderer::DrawQuad(const Texture& texture, const std::array<Vec2, 4>& corners, RectF uv, Color tint) {
+  if (_state->CanRaster(&texture)) {
+    const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}, {uv.x, uv.y + uv.h}};
+    _state->QueueQuad(texture, corners.data(), uvs, tint);
+    return;
+  }
+  _state->FlushQuads();
   const SDL_Color c = ToSdl(tint);
   auto& v = _state->vertexScratch;
   v.resize(4);
@@ -207,12 +299,27 @@ void Renderer::DrawQuad(const Texture& texture, const std::array<Vec2, 4>& corne
 }
 
 void Renderer::FillRect(RectF rect, Color color) {
-  Mesh mesh;
-  const std::array<Vec2, 4> corners{Vec2{rect.x, rect.y}, Vec2{rect.x + rect.w, rect.y},
-                                    Vec2{rect.x + rect.w, rect.y + rect.h}, Vec2{rect.x, rect.y + rect.h}};
-  for (const Vec2& p : corners) mesh.vertices.push_back({p, color, {}});
-  mesh.indices = {0, 1, 2, 0, 2, 3};
-  DrawMesh(nullptr, mesh);
+  _state->FlushQuads();
+  if (_state->mask == MaskPhase::Shape) {
+    // Mask shapes go through the mesh path, which tracks their bounds.
+    Mesh mesh;
+    const std::array<Vec2, 4> corners{Vec2{rect.x, rect.y}, Vec2{rect.x + rect.w, rect.y},
+                                      Vec2{rect.x + rect.w, rect.y + rect.h}, Vec2{rect.x, rect.y + rect.h}};
+    for (const Vec2& p : corners) mesh.vertices.push_back({p, color, {}});
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    DrawMesh(nullptr, mesh);
+    return;
+  }
+  // An axis-aligned fill: SDL's rectangle fill is a memset-speed loop where
+  // its triangle path costs about 10 ns a pixel in software.
+  // An opaque one skips blending altogether (a 1080p blend costs ~20 ms in software).
+  const SDL_Color c = ToSdl(color);
+  SDL_SetRenderDrawColor(_state->renderer, c.r, c.g, c.b, c.a);
+  const bool opaque = c.a == 255;
+  if (opaque) SDL_SetRenderDrawBlendMode(_state->renderer, SDL_BLENDMODE_NONE);
+  const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+  SDL_RenderFillRectF(_state->renderer, &r);
+  if (opaque) SDL_SetRenderDrawBlendMode(_state->renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::FillPolygon(std::span<const Vec2> points, Color color) {
@@ -230,6 +337,7 @@ void Renderer::DrawPolyline(std::span<const Vec2> points, float width, Color sta
 bool Renderer::InMask() const noexcept { return _state->mask != MaskPhase::None; }
 
 void Renderer::BeginMaskedContent() {
+  _state->FlushQuads();
   if (_state->mask != MaskPhase::None) throw std::logic_error("Renderer::BeginMaskedContent: masks do not nest; call EndMask first");
   SDL_Texture* layer = _state->EnsureTarget(_state->maskContent);
   SDL_SetRenderTarget(_state->renderer, layer);
@@ -240,6 +348,7 @@ void Renderer::BeginMaskedContent() {
 }
 
 void Renderer::BeginMaskShape() {
+  _state->FlushQuads();
   if (_state->mask != MaskPhase::Content) throw std::logic_error("Renderer::BeginMaskShape: call BeginMaskedContent first");
   SDL_Texture* layer = _state->EnsureTarget(_state->maskShape);
   SDL_SetRenderTarget(_state->renderer, layer);
@@ -252,6 +361,7 @@ void Renderer::BeginMaskShape() {
 }
 
 void Renderer::EndMask() {
+  _state->FlushQuads();
   if (_state->mask != MaskPhase::Shape) throw std::logic_error("Renderer::EndMask: call BeginMaskShape first");
   State& s = *_state;
   s.mask = MaskPhase::None;
@@ -281,6 +391,7 @@ void Renderer::EndMask() {
 }
 
 void Renderer::DrawBlurPanel(RectI rect, int radius, Color tint) {
+  _state->FlushQuads();
   State& s = *_state;
   const Size out = s.Output();
   const int x0 = std::clamp(rect.x, 0, out.width), y0 = std::clamp(rect.y, 0, out.height);
@@ -354,6 +465,7 @@ void Renderer::DrawFade(Color color) {
 }
 
 Image Renderer::ReadPixels() const {
+  _state->FlushQuads();
   Image image;
   image.size = OutputSize();
   SDL_Rect all{0, 0, image.size.width, image.size.height};
@@ -364,6 +476,7 @@ Image Renderer::ReadPixels() const {
 bool Renderer::SaveScreenshot(const std::string& path) const { return SavePng(ReadPixels(), path); }
 
 void Renderer::Present() {
+  _state->FlushQuads();
   if (!_state->surface) SDL_RenderPresent(_state->renderer);
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/render/geometry.hpp"
 
 struct SDL_Texture;
@@ -17,10 +20,14 @@ class Texture {
 
   [[nodiscard]] Size GetSize() const noexcept { return _size; }
   [[nodiscard]] SDL_Texture* Native() const noexcept { return _texture; }
+  // Premultiplied copy of the pixels that offscreen renderers draw from (empty otherwise).
+  [[nodiscard]] const std::vector<std::uint32_t>& Texels() const noexcept { return _texels; }
+  void SetTexels(std::vector<std::uint32_t> texels) noexcept { _texels = std::move(texels); }
 
  private:
   SDL_Texture* _texture;
   Size _size;
+  std::vector<std::uint32_t> _texels;
 };
 
 }  // namespace Brindlecove::Render

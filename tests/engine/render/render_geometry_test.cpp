@@ -7,6 +7,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/image_store.hpp"
+#include "engine/render/software_raster.hpp"
 #include "engine/render/tessellate.hpp"
 #include "engine/render/world_draw.hpp"
 
@@ -136,6 +137,53 @@ TEST(ImageStoreKeys, AcceptOnlyPlainRelativeNames) {
   for (const char* bad : {"", "/etc/passwd", "../secret", "a/../../b", "a//b", "a/./b", "dir/", "a b", "a\\b", "c:x"}) {
     EXPECT_FALSE(ImageStore::IsValidKey(bad)) << bad;
   }
+}
+
+}  // namespace
+}  // namespace Brindlecove::Render
+
+namespace Brindlecove::Render {
+namespace {
+
+// Banded drawing on worker threads must give the very picture drawing in
+// one go gives, whatever the quads straddle.
+TEST(QuadBatch, BandsOnWorkerThreadsDrawTheSamePictureAsOneThread) {
+  const Size size{640, 360};
+  std::vector<std::uint8_t> texture(16 * 16 * 4);
+  for (std::size_t i = 0; i < texture.size(); ++i) texture[i] = static_cast<std::uint8_t>((i * 37) % 256);
+  const auto texels = Detail::Premultiply(texture.data(), 16 * 16);
+  auto draw = [&](int bands) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.width) * size.height * 4, 30);
+    Detail::QuadBatch batch;
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 60; ++i) {
+      const Vec2 c{next() * 640, next() * 360};
+      const float r = 20 + next() * 150, angle = next() * 6.28f;
+      Detail::QuadCommand q;
+      q.texture = {texels.data(), {16, 16}};
+      for (int k = 0; k < 4; ++k) q.corners[k] = c + Rotate({k == 0 || k == 3 ? -r : r, k < 2 ? -r * 0.6f : r * 0.6f}, angle);
+      q.uv[0] = {0, 0}; q.uv[1] = {1, 0}; q.uv[2] = {1, 1}; q.uv[3] = {0, 1};
+      q.tint = Color{1, next(), 1, 0.4f + 0.6f * next()};
+      q.clip = {10, 5, 620, 340};
+      batch.Add(q);
+      Detail::TriangleCommand t;
+      for (int k = 0; k < 3; ++k) t.points[k] = {next() * 640, next() * 360};
+      t.colors[0] = Color{1, 0, 0, 0.5f}; t.colors[1] = Color{0, 1, 0, 1}; t.colors[2] = Color{0, 0, 1, 0.8f};
+      t.clip = q.clip;
+      batch.Add(t);
+    }
+    batch.Flush({pixels.data(), size.width * 4, size, {0, 0, size.width, size.height}}, bands);
+    return pixels;
+  };
+  const auto serial = draw(1);
+  EXPECT_EQ(draw(3), serial);
+  EXPECT_EQ(draw(7), serial);
+  // And something was drawn at all.
+  EXPECT_NE(serial, std::vector<std::uint8_t>(serial.size(), 30));
 }
 
 }  // namespace
