@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "game/menu/options/screens.hpp"
+
+#include "engine/core/game_object.hpp"
+
+namespace Brindlecove::UI {
+
+void BuildOptionsScreen(Core::GameObject& parent) { (void)parent; }
+
+} // namespace Brindlecove::UI
+
+namespace Brindlecove::MainMenu {
+
+Core::GameObject& BuildMoreGamesScreen(Core::GameObject& parent) { return parent.CreateChild("BackButton"); }
+void BuildVersionLabel(Core::GameObject& parent) { (void)parent; }
+void BuildSocialButtons(Core::GameObject& parent) { (void)parent; }
+void BuildChooseLevelModal(Core::GameObject& parent) { (void)parent; }
+void BuildChooseLevelIndicator(Core::GameObject& parent) { (void)parent; }
+
+} // namespace Brindlecove::MainMenu

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Builders that fill the empty screen objects the "Main" scene leaves for the
+// options, more-games and starting-level screens. Each builder adds children
+// and components under `parent` and wires them; it never activates or
+// deactivates `parent` itself (the menu owns screen switching).
+
+// Link target: bc_menu_screens.
+
+#include "engine/core/fwd.hpp"
+
+namespace Brindlecove::UI {
+
+// Graphics block (display mode and resolution, hidden on phones and
+// tablets), sound block (music and effects sliders) and the language
+// selector. The menu wires its own back button.
+void BuildOptionsScreen(Core::GameObject& parent);
+
+} // namespace Brindlecove::UI
+
+namespace Brindlecove::MainMenu {
+
+// Carousel of the three covers with next, previous and back buttons; the
+// back button object is returned so the menu can wire it to its screen
+// switcher (it is the child "BackButton" of `parent`).
+Core::GameObject& BuildMoreGamesScreen(Core::GameObject& parent);
+
+// Build version label ("Lanternmoss ver. <version> (demo)") placed under
+// `parent`, usually a corner of the main screen.
+void BuildVersionLabel(Core::GameObject& parent);
+
+// Social-media buttons row under `parent`.
+void BuildSocialButtons(Core::GameObject& parent);
+
+// Starting-level modal of the character screen: five level buttons and a
+// close button under `parent`; the modal handler sits on `parent` and
+// `parent` is the object it opens and closes. The modal starts closed.
+void BuildChooseLevelModal(Core::GameObject& parent);
+
+// "Level N" indicator label under `parent` (follows the lobby's starting level).
+void BuildChooseLevelIndicator(Core::GameObject& parent);
+
+} // namespace Brindlecove::MainMenu
