@@ -110,7 +110,7 @@ struct Renderer::State {
   // The offscreen surface takes textured quads from our own rasteriser
   // (see software_raster.hpp) except while drawing into a mask layer.
   bool CanRaster(const Texture* texture) const noexcept {
-    return surface && mask == MaskPhase::None && texture && !texture->Texels().empty();
+    return surface && mask == MaskPhase::None && texture && texture->Texels() && !texture->Texels()->empty();
   }
   Detail::QuadBatch batch;
 
@@ -131,7 +131,8 @@ struct Renderer::State {
   void QueueQuad(const Texture& texture, const Vec2 corners[4], const Vec2 uv[4], Color tint) {
     if (batch.Empty()) SDL_RenderFlush(renderer);
     Detail::QuadCommand c;
-    c.texture = {texture.Texels().data(), texture.GetSize()};
+    c.texture = {texture.Texels()->data(), texture.GetSize()};
+    c.keepAlive = texture.Texels();
     std::copy(corners, corners + 4, c.corners);
     std::copy(uv, uv + 4, c.uv);
     c.tint = tint;

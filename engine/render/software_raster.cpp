@@ -80,10 +80,11 @@ void RasterQuad(const RasterTarget& target, const RasterTexture& texture, const 
     minY = std::min(minY, corners[i].y);
     maxY = std::max(maxY, corners[i].y);
   }
-  const int x0 = std::max(target.clip.x, static_cast<int>(std::floor(minX)));
-  const int x1 = std::min(target.clip.x + target.clip.w, static_cast<int>(std::ceil(maxX)));
-  const int y0 = std::max(target.clip.y, static_cast<int>(std::floor(minY)));
-  const int y1 = std::min(target.clip.y + target.clip.h, static_cast<int>(std::ceil(maxY)));
+  if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return;
+  const int x0 = std::max(target.clip.x, static_cast<int>(std::floor(std::max(minX, -1e8f))));
+  const int x1 = std::min(target.clip.x + target.clip.w, static_cast<int>(std::ceil(std::min(maxX, 1e8f))));
+  const int y0 = std::max(target.clip.y, static_cast<int>(std::floor(std::max(minY, -1e8f))));
+  const int y1 = std::min(target.clip.y + target.clip.h, static_cast<int>(std::ceil(std::min(maxY, 1e8f))));
   if (x0 >= x1 || y0 >= y1) return;
 
   const int tw = texture.size.width, th = texture.size.height;
@@ -119,6 +120,8 @@ void RasterQuad(const RasterTarget& target, const RasterTexture& texture, const 
     };
     limit(aRow, daDx);
     limit(bRow, dbDx);
+    lo = std::min(lo, static_cast<float>(x1 - x0));
+    hi = std::max(hi, -1.0f);
     const int xs = x0 + static_cast<int>(std::ceil(lo));
     const int xe = x0 + static_cast<int>(std::ceil(hi));
     if (xs >= std::min(xe, x1)) continue;
@@ -175,9 +178,10 @@ void RasterQuad(const RasterTarget& target, const RasterTexture& texture, const 
 void RasterTriangle(const RasterTarget& target, const Vec2 points[3], const Color colors[3]) {
   const Vec2 a = points[0], b = points[1], c = points[2];
   const float area = Cross(b - a, c - a);
-  if (std::fabs(area) < 1e-6f) return;
-  const int y0 = std::max(target.clip.y, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-  const int y1 = std::min(target.clip.y + target.clip.h, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+  if (!std::isfinite(area) || std::fabs(area) < 1e-6f) return;
+  const int y0 = std::max(target.clip.y, static_cast<int>(std::floor(std::max(std::min({a.y, b.y, c.y}), -1e8f))));
+  const int y1 =
+      std::min(target.clip.y + target.clip.h, static_cast<int>(std::ceil(std::min(std::max({a.y, b.y, c.y}), 1e8f))));
   const int clipX0 = target.clip.x, clipX1 = target.clip.x + target.clip.w;
   // Each channel (premultiplied, 0..255) is a plane over the screen: value = base + dx * x + dy * y.
   float base[4], dx[4], dy[4];
@@ -204,6 +208,8 @@ void RasterTriangle(const RasterTarget& target, const Vec2 points[3], const Colo
       right = std::max(right, x);
     }
     if (left > right) continue;
+    left = std::max(left, static_cast<float>(clipX0) - 1.0f);
+    right = std::min(right, static_cast<float>(clipX1) + 1.0f);
     const int xs = std::max(clipX0, static_cast<int>(std::ceil(left - 0.5f)));
     const int xe = std::min(clipX1, static_cast<int>(std::ceil(right - 0.5f)));
     auto* row = reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch);

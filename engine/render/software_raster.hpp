@@ -52,6 +52,7 @@ struct TriangleCommand {
 
 struct QuadCommand {
   RasterTexture texture;
+  std::shared_ptr<const void> keepAlive;  // owner of texture.texels until the batch is drawn
   Vec2 corners[4];
   Vec2 uv[4];
   Color tint;

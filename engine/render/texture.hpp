@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/render/geometry.hpp"
@@ -21,13 +22,16 @@ class Texture {
   [[nodiscard]] Size GetSize() const noexcept { return _size; }
   [[nodiscard]] SDL_Texture* Native() const noexcept { return _texture; }
   // Premultiplied copy of the pixels that offscreen renderers draw from (empty otherwise).
-  [[nodiscard]] const std::vector<std::uint32_t>& Texels() const noexcept { return _texels; }
-  void SetTexels(std::vector<std::uint32_t> texels) noexcept { _texels = std::move(texels); }
+  // Shared so draws still queued keep the pixels they were given when the texture changes or goes.
+  [[nodiscard]] const std::shared_ptr<const std::vector<std::uint32_t>>& Texels() const noexcept { return _texels; }
+  void SetTexels(std::vector<std::uint32_t> texels) {
+    _texels = std::make_shared<const std::vector<std::uint32_t>>(std::move(texels));
+  }
 
  private:
   SDL_Texture* _texture;
   Size _size;
-  std::vector<std::uint32_t> _texels;
+  std::shared_ptr<const std::vector<std::uint32_t>> _texels;
 };
 
 }  // namespace Brindlecove::Render

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "engine/render/camera.hpp"
@@ -184,6 +185,39 @@ TEST(QuadBatch, BandsOnWorkerThreadsDrawTheSamePictureAsOneThread) {
   EXPECT_EQ(draw(7), serial);
   // And something was drawn at all.
   EXPECT_NE(serial, std::vector<std::uint8_t>(serial.size(), 30));
+}
+
+}  // namespace
+}  // namespace Brindlecove::Render
+
+namespace Brindlecove::Render {
+namespace {
+
+TEST(SoftwareRaster, DegenerateAndRunawayGeometryDrawsNothingOutsideTheClip) {
+  const Size size{64, 64};
+  std::vector<std::uint8_t> pixels(64 * 64 * 4, 0);
+  const Detail::RasterTarget target{pixels.data(), 64 * 4, size, {8, 8, 48, 48}};
+  const std::vector<std::uint8_t> white(4, 255);
+  const auto texels = Detail::Premultiply(white.data(), 1);
+  const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Vec2 runaway[4] = {{-1e12f, -1e12f}, {1e12f, -1e12f}, {1e12f, 1e12f}, {-1e12f, 1e12f}};
+  const Vec2 broken[4] = {{nan, 0}, {10, 0}, {10, 10}, {0, inf}};
+  const Vec2 flat[4] = {{0, 0}, {10, 10}, {20, 20}, {30, 30}};
+  Detail::RasterQuad(target, {texels.data(), {1, 1}}, broken, uv, kWhite);
+  Detail::RasterQuad(target, {texels.data(), {1, 1}}, flat, uv, kWhite);
+  const Vec2 thin[3] = {{-1e20f, 0}, {1e20f, 1}, {0, 1e20f}};
+  const Color colors[3] = {kWhite, kWhite, kWhite};
+  Detail::RasterTriangle(target, thin, colors);
+  EXPECT_EQ(pixels, std::vector<std::uint8_t>(pixels.size(), 0)) << "only the huge quad below may draw";
+  Detail::RasterQuad(target, {texels.data(), {1, 1}}, runaway, uv, kWhite);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const bool inClip = x >= 8 && x < 56 && y >= 8 && y < 56;
+      ASSERT_EQ(pixels[(y * 64 + x) * 4 + 3], inClip ? 255 : 0) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace
