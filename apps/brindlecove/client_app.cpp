@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: MIT
+#include "apps/brindlecove/client_app.hpp"
+
+#include "apps/brindlecove/driver_bindings.hpp"
+#include "apps/brindlecove/embedded_server.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/platform_log.hpp"
+#include "engine/core/preferences.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/color.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/window.hpp"
+#include "engine/testdriver/test_driver.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/matchmaker/matchmaker_manager.hpp"
+#include "game/matchmaker/start_game_manager.hpp"
+#include "game/menu/modals/modal_manager.hpp"
+#include "game/network/network_manager.hpp"
+#include "game/services/logger.hpp"
+#include "game/services/sequence_runner.hpp"
+#include "rooms/client/client.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace Brindlecove::App {
+
+namespace {
+
+constexpr const char* MenuScene = "Main";
+// Endpoints a player configured on this device (comma-separated).
+constexpr const char* EndpointsPreference = "MatchmakerEndpoints";
+// A frame never spins faster than this: the game needs no more than 60 fps
+// and a headless client must not take a whole core.
+constexpr auto MinimumFrame = std::chrono::milliseconds(1);
+constexpr auto WindowFrame = std::chrono::microseconds(16600);
+
+} // namespace
+
+struct ClientApp::Impl {
+    AppOptions options;
+    Core::RealClock realClock;
+    Core::ManualClock manualClock;
+    std::unique_ptr<Core::Engine> engine;
+    std::unique_ptr<TestDriver::TestDriver> driver;
+    std::unique_ptr<EmbeddedServer> server;
+    std::unique_ptr<Core::PlatformLog::SinkOverride> logSink;
+    std::unique_ptr<Render::Window> window;
+    std::unique_ptr<Render::Renderer> renderer;
+    std::vector<Core::Subscription> hooks;
+    std::vector<std::string> endpoints;
+
+    explicit Impl(AppOptions o) : options(std::move(o)) {}
+
+    void ChooseEndpoints()
+    {
+        std::optional<std::string> preference;
+        if (Core::Preferences::Device().HasKey(EndpointsPreference))
+            preference = Core::Preferences::Device().GetString(EndpointsPreference);
+        endpoints = Matchmaker::MatchmakerManager::EndpointsFromSettings(options.matchmakerEndpoints, preference);
+        const std::string local = "ws://127.0.0.1:" + std::to_string(options.localServerPort);
+        // The embedded server only stands in for the default endpoint.
+        if (endpoints.size() == 1 && endpoints.front() == Matchmaker::MatchmakerManager::DefaultEndpoint)
+            endpoints.front() = local;
+        if (endpoints.size() == 1 && endpoints.front() == local && options.embeddedServer)
+            server = StartEmbeddedServerIfNeeded(options.localServerPort);
+    }
+
+    void BuildPersistentObjects()
+    {
+        auto& modals = engine->CreateObject("Modals");
+        modals.AddComponent<UI::ModalManager>();
+        modals.KeepAlive();
+        engine->CreateObject("SequenceRunner").AddComponent<SequenceRunner>().GetGameObject().KeepAlive();
+        auto& player = engine->CreateObject("Player").AddComponent<Player>();
+        if (options.playerName)
+            player.name = options.playerName;
+        auto& network = engine->CreateObject("NetworkManager").AddComponent<Network::NetworkManager>();
+        if (options.autostartEndpoint)
+            network.autostartEndpoint = *options.autostartEndpoint;
+        if (options.autostartRoomId)
+            network.autostartRoomId = *options.autostartRoomId;
+        if (options.autostartDetective)
+            network.autostartDetective = *options.autostartDetective;
+    }
+
+    void RegisterScenes()
+    {
+        // The menu scene as far as this build has it: the lobby client and
+        // the start orchestration (the screens come with the menus).
+        engine->Scenes().Register(MenuScene, [this](Core::Scene& scene) {
+            auto& matchmaker = scene.CreateObject("MatchmakerManager").AddComponent<Matchmaker::MatchmakerManager>();
+            matchmaker.ProductionMatchmakerEndpoints = endpoints;
+            auto& start = scene.CreateObject("StartGame", false).AddComponent<Matchmaker::StartGameManager>();
+            if (options.supportContact)
+                start.supportContactAddress = *options.supportContact;
+        });
+    }
+
+    void OpenWindow()
+    {
+        if (options.headless)
+            return;
+        try {
+            window = std::make_unique<Render::Window>(Render::WindowSettings{});
+            renderer = Render::Renderer::CreateForWindow(*window);
+        } catch (const std::exception& error) {
+            Logger::Warn(std::string("No window could be opened, running headless: ") + error.what());
+            window.reset();
+            renderer.reset();
+            options.headless = true;
+            return;
+        }
+        hooks.push_back(engine->OnPollInput().Subscribe([this] {
+            SDL_Event event;
+            while (SDL_PollEvent(&event))
+                if (event.type == SDL_QUIT)
+                    engine->Quit();
+        }));
+        hooks.push_back(engine->OnRender().Subscribe([this] {
+            renderer->Clear(Render::ColorFromBytes(24, 22, 30));
+            renderer->Present();
+        }));
+    }
+
+    void CountLogLines()
+    {
+        if (!options.testDriver)
+            return;
+        // Every log line goes to stderr and is counted for the driver's
+        // "logCount"; stdout carries only the driver's answers.
+        logSink = std::make_unique<Core::PlatformLog::SinkOverride>([](Core::LogChannel, std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fputc('\n', stderr);
+            CountLogLine(std::string(line).c_str());
+        });
+    }
+
+    void AttachDriver()
+    {
+        if (!options.testDriver)
+            return;
+        driver = std::make_unique<TestDriver::TestDriver>(*engine, options.manualClock ? &manualClock : nullptr);
+        RegisterGameDriver(*driver);
+        driver->AttachStdio();
+        hooks.push_back(engine->OnPollInput().Subscribe([this] { driver->Pump(); }));
+    }
+
+    int Run()
+    {
+        if (options.help) {
+            std::fputs(HelpText().c_str(), stdout);
+            return 0;
+        }
+        if (!options.error.empty()) {
+            std::fprintf(stderr, "brindlecove: %s\n", options.error.c_str());
+            return 2;
+        }
+        CountLogLines();
+        ChooseEndpoints();
+        Core::Clock& clock = options.manualClock ? static_cast<Core::Clock&>(manualClock) : realClock;
+        engine = std::make_unique<Core::Engine>(clock);
+        hooks.push_back(engine->OnPumpNetwork().Subscribe([] { Rooms::Pump(); }));
+        Platform::SetQuitHandler([this] { engine->Quit(); });
+        AttachDriver();
+        OpenWindow();
+        BuildPersistentObjects();
+        RegisterScenes();
+        engine->Scenes().LoadScene(MenuScene);
+        Logger::Info("Client started", LogData::Record({{"headless", options.headless},
+                                                         {"matchmaker", endpoints.front()},
+                                                         {"embeddedServer", server != nullptr}}),
+                     false);
+        if (options.autostart) {
+            auto autostart = Network::NetworkManager::Instance()->AutoCreateOrJoin();
+            (void)autostart;
+        }
+
+        const auto frameBudget = options.headless ? std::chrono::duration_cast<std::chrono::microseconds>(MinimumFrame)
+                                                  : WindowFrame;
+        while (!engine->QuitRequested()) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            engine->Tick();
+            if (options.frames && static_cast<long>(engine->FrameCount()) >= *options.frames)
+                engine->Quit();
+            std::this_thread::sleep_until(frameStart + frameBudget);
+        }
+        Logger::Info("Client stopping");
+        // Leave the rooms with consent before the sockets go.
+        auto leaveLobby = Matchmaker::MatchmakerManager::Leave();
+        auto leaveRoom = Network::NetworkManager::Leave();
+        for (int i = 0; i < 5; ++i) {
+            Rooms::Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        hooks.clear();
+        driver.reset();
+        engine.reset();
+        renderer.reset();
+        window.reset();
+        server.reset();
+        return 0;
+    }
+};
+
+ClientApp::ClientApp(AppOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {}
+ClientApp::~ClientApp() = default;
+int ClientApp::Run() { return _impl->Run(); }
+
+} // namespace Brindlecove::App

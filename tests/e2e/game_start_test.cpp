@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+#include "tests/e2e/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace Brindlecove::E2E {
+namespace {
+
+constexpr const char* Support = "help@brindlecove.test";
+
+// A server program and two clients that meet in one lobby.
+class GameStartTest : public ::testing::Test {
+protected:
+    // The matchmaker and, unless withGame is false, one game server that
+    // registers with it over HTTP, as two processes. Ready once a lobby can be
+    // created: the host's first create retries until then.
+    void StartServer(std::map<std::string, std::string> gameEnvironment = {}, bool withGame = true)
+    {
+        port = FreePort();
+        const int httpPort = FreePort();
+        const std::map<std::string, std::string> secret{{"BRINDLECOVE_REGISTRATION_SECRET", "e2e-secret"}};
+        server = std::make_unique<Process>(
+            BC_SERVER_PROGRAM,
+            std::vector<std::string>{"--role", "matchmaker", "--port", std::to_string(port), "--metrics-port",
+                                     std::to_string(httpPort)},
+            secret);
+        if (!withGame)
+            return;
+        gameEnvironment.insert(secret.begin(), secret.end());
+        gameEnvironment["BRINDLECOVE_MATCHMAKER_URL"] = "http://127.0.0.1:" + std::to_string(httpPort);
+        const int gameHttpPort = FreePort();
+        gameServer = std::make_unique<Process>(
+            BC_SERVER_PROGRAM,
+            std::vector<std::string>{"--role", "game", "--port", "0", "--metrics-port", std::to_string(gameHttpPort)},
+            std::move(gameEnvironment));
+        // Registered once its HTTP side answers and a heartbeat had time to land.
+        for (int i = 0; i < 400 && !Listens(gameHttpPort); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    std::unique_ptr<DriverClient> Client(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> arguments{"--headless", "--test-driver", "--no-embedded-server",
+                                           "-matchmakerEndpoints", "ws://127.0.0.1:" + std::to_string(port),
+                                           "-supportContact", Support};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return std::make_unique<DriverClient>(BC_CLIENT_PROGRAM, std::move(arguments));
+    }
+
+    // Host creates, guest joins by code, both choose and get ready.
+    void MeetInLobby(std::vector<std::string> extra = {})
+    {
+        host = Client(extra);
+        guest = Client(extra);
+        for (int attempt = 0;; ++attempt) {
+            try {
+                host->Run("createLobby", {{"detective", "OldDog"}});
+                break;
+            } catch (const std::exception&) {
+                if (attempt > 50)
+                    throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        code = host->Query("lobby")["code"].get<std::string>();
+        ASSERT_EQ(code.size(), 6u);
+        guest->Run("joinLobby", {{"code", code}});
+        host->Until("lobby", [](const Json& l) { return l["players"].size() == 2; });
+        host->Run("chooseCharacter", {{"character", "OldDog"}});
+        guest->Run("chooseCharacter", {{"character", "Ally"}});
+        host->Run("ready");
+        guest->Run("ready");
+        for (auto* client : {host.get(), guest.get()})
+            client->Until("lobby", [](const Json& l) {
+                for (const auto& p : l["players"])
+                    if (!p["ready"].get<bool>() || p["character"].is_null() || p["character"] == "")
+                        return false;
+                return true;
+            });
+    }
+
+    static bool HasAlert(const Json& modals, const std::string& text)
+    {
+        for (const auto& alert : modals["alerts"])
+            if (alert == text)
+                return true;
+        return false;
+    }
+
+    int port = 0;
+    std::unique_ptr<Process> server;
+    std::unique_ptr<Process> gameServer;
+    std::unique_ptr<DriverClient> host;
+    std::unique_ptr<DriverClient> guest;
+    std::string code;
+};
+
+TEST_F(GameStartTest, BothPlayersReachTheOpeningCutsceneInOneGameRoom)
+{
+    StartServer();
+    MeetInLobby();
+    host->Run("startGame");
+
+    const Json opening = Json::array({"Cutscene1Intro"});
+    for (auto* client : {host.get(), guest.get()})
+        client->Until("levels", [&](const Json& levels) { return levels == opening; });
+
+    const Json hostGame = host->Query("game");
+    const Json guestGame = guest->Query("game");
+    EXPECT_TRUE(hostGame["inRoom"].get<bool>());
+    EXPECT_TRUE(guestGame["inRoom"].get<bool>());
+    // The game room is named by the invitation code, and the host came first.
+    EXPECT_EQ(hostGame["roomId"], code);
+    EXPECT_EQ(guestGame["roomId"], code);
+    ASSERT_EQ(hostGame["players"].size(), 2u);
+    EXPECT_EQ(hostGame["players"][0]["key"], hostGame["sessionId"]);
+    EXPECT_EQ(hostGame["players"][0]["character"], "OldDog");
+    EXPECT_EQ(hostGame["players"][1]["character"], "Ally");
+
+    for (auto* client : {host.get(), guest.get()}) {
+        const Json lobby = client->Query("lobby");
+        EXPECT_FALSE(lobby["inLobby"].get<bool>()) << "still in the lobby";
+        // The last lobby state each saw had both members connected.
+        for (const auto& member : lobby["players"])
+            EXPECT_EQ(member["connectionStatus"], "connected");
+        const Json modals = client->Query("modals");
+        EXPECT_TRUE(modals["loading"].is_null());
+        EXPECT_TRUE(modals["alerts"].empty());
+    }
+    EXPECT_EQ(host->Query("modals")["loadingRecord"].back(), "Connecting to the game server...");
+}
+
+TEST_F(GameStartTest, NoFreeGameServerAlertsBothPlayers)
+{
+    // A matchmaker without any game server.
+    StartServer({}, false);
+    MeetInLobby();
+    host->Run("startGame");
+    const std::string text = std::string("Failed connecting to the game servers, please try again later. If the "
+                                         "problem persists, please contact us at ") +
+                             Support;
+    for (auto* client : {host.get(), guest.get()})
+        client->Until("modals", [&](const Json& m) { return HasAlert(m, text); });
+    EXPECT_FALSE(host->Query("game")["inRoom"].get<bool>());
+    EXPECT_TRUE(host->Query("levels").empty());
+    const Json start = host->Query("startGame");
+    EXPECT_FALSE(start["connecting"].get<bool>());
+    EXPECT_FALSE(start["trying"].get<bool>());
+}
+
+TEST_F(GameStartTest, DeadAllocationIsTriedTwiceThenAnotherIsRequested)
+{
+    // The matchmaker hands out an address where nothing listens.
+    StartServer({{"BRINDLECOVE_PUBLIC_ADDRESS", "127.0.0.3"}});
+    MeetInLobby();
+    host->Run("startGame");
+    host->Until("startGame", [](const Json& s) { return s["allocationRetries"].get<int>() >= 1; }, Json::object(),
+                std::chrono::seconds(20));
+    EXPECT_GE(host->Query("logCount", {{"text", "Connecting to game server"}}).get<int>(), 2);
+    EXPECT_GE(host->Query("logCount", {{"text", "Failed connecting to a game server, requesting another allocation"}})
+                  .get<int>(),
+              1);
+    EXPECT_GE(host->Query("logCount", {{"text", "One of the players failed to connect, requesting another allocation"}})
+                  .get<int>(),
+              1);
+    EXPECT_FALSE(host->Query("game")["inRoom"].get<bool>());
+    EXPECT_TRUE(guest->Query("levels").empty());
+}
+
+TEST_F(GameStartTest, NothingConnectingWithinThirtySecondsTimesOut)
+{
+    StartServer({{"BRINDLECOVE_PUBLIC_ADDRESS", "127.0.0.3"}});
+    MeetInLobby({"--manual-clock"});
+    host->Run("startGame");
+    host->Until("startGame", [](const Json& s) { return s["trying"].get<bool>(); });
+    guest->Until("startGame", [](const Json& s) { return s["trying"].get<bool>(); });
+    const std::string text = std::string("Connecting to the game servers timed out. Please try again later. If the "
+                                         "problem persists, please contact us at ") +
+                             Support;
+    // 29 s of game time: no alert yet.
+    for (auto* client : {host.get(), guest.get()})
+        client->Request({{"cmd", "advance"}, {"seconds", 29.0}, {"step", 0.05}});
+    EXPECT_FALSE(HasAlert(host->Query("modals"), text));
+    EXPECT_FALSE(HasAlert(guest->Query("modals"), text));
+    for (auto* client : {host.get(), guest.get()})
+        client->Request({{"cmd", "advance"}, {"seconds", 1.5}, {"step", 0.05}});
+    for (auto* client : {host.get(), guest.get()}) {
+        client->Until("modals", [&](const Json& m) { return HasAlert(m, text); });
+        EXPECT_FALSE(client->Query("startGame")["trying"].get<bool>());
+    }
+}
+
+TEST_F(GameStartTest, SecondClientOnTheMachineUsesTheFirstOnesEmbeddedServer)
+{
+    port = FreePort();
+    const std::vector<std::string> local{"--headless", "--test-driver", "-localServerPort", std::to_string(port)};
+    host = std::make_unique<DriverClient>(BC_CLIENT_PROGRAM, local);
+    guest = std::make_unique<DriverClient>(BC_CLIENT_PROGRAM, local);
+    host->Run("createLobby");
+    code = host->Query("lobby")["code"].get<std::string>();
+    guest->Run("joinLobby", {{"code", code}});
+    host->Until("lobby", [](const Json& l) { return l["players"].size() == 2; });
+    EXPECT_EQ(host->Query("logCount", {{"text", "Started the embedded local server"}}).get<int>(), 1);
+    EXPECT_EQ(guest->Query("logCount", {{"text", "Started the embedded local server"}}).get<int>(), 0);
+    // And the embedded game server takes them into their game.
+    host->Run("chooseCharacter", {{"character", "OldDog"}});
+    guest->Run("chooseCharacter", {{"character", "Ally"}});
+    host->Run("startGame");
+    const Json opening = Json::array({"Cutscene1Intro"});
+    for (auto* client : {host.get(), guest.get()})
+        client->Until("levels", [&](const Json& levels) { return levels == opening; });
+}
+
+} // namespace
+} // namespace Brindlecove::E2E
