@@ -11,6 +11,7 @@
 #include "schema/game_state.hpp"
 #include "schema/lobby_state.hpp"
 #include "tests/game/support/loopback.hpp"
+#include "tests/game/support/peer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,53 +25,11 @@ using Network::NetworkManager;
 using Rooms::Payload;
 using TestSupport::ClientHarness;
 using TestSupport::LoopbackServer;
+using TestSupport::Peer;
 using TestSupport::RoomControls;
 using UI::ModalManager;
 
 constexpr const char* Support = "help@brindlecove.test";
-
-// The other member, on the raw room client: it speaks the lobby messages as a
-// client of this game would.
-struct Peer {
-    Peer(const std::string& lobbyEndpoint, const std::string& gameEndpoint)
-        : client(lobbyEndpoint), gameClient(gameEndpoint)
-    {
-    }
-
-    void CreateLobby(Rooms::Options options)
-    {
-        client.Create("lobby", std::move(options), [] { return std::make_unique<LobbyState>(); },
-                      [this](Rooms::JoinResult r) { lobby = r.room; });
-    }
-    void JoinLobby(const std::string& code, Rooms::Options options)
-    {
-        client.JoinById(code, std::move(options), [] { return std::make_unique<LobbyState>(); },
-                        [this](Rooms::JoinResult r) { lobby = r.room; });
-    }
-    void CreateGame(const std::string& code)
-    {
-        gameClient.Create("game", {{"roomId", code}, {"character", "OldDog"}},
-                      [] { return std::make_unique<Network::GameState>(); }, [this](Rooms::JoinResult r) { game = r.room; });
-    }
-    void JoinGame(const std::string& code)
-    {
-        gameClient.JoinById(code, {{"character", "Ally"}}, [] { return std::make_unique<Network::GameState>(); },
-                        [this](Rooms::JoinResult r) { game = r.room; });
-    }
-    LobbyState& State() { return *lobby->StateAs<LobbyState>(); }
-    [[nodiscard]] std::string StatusOf(bool host)
-    {
-        for (auto [key, member] : State().players())
-            if (member.host() == host)
-                return member.connectionStatus().value_or("");
-        return {};
-    }
-
-    Rooms::Client client;
-    Rooms::Client gameClient;
-    std::shared_ptr<Rooms::Room> lobby;
-    std::shared_ptr<Rooms::Room> game;
-};
 
 class StartGameManagerTest : public ::testing::Test {
 protected:
