@@ -203,8 +203,34 @@ void RoomHost::ScheduleTick() {
 }
 
 void RoomHost::Tick() {
-    for (auto& [id, room] : _rooms) {
-        if (!room->disposing) Guard("patch", [&] { room->FlushPatch(); });
+    // Still slicing the last tick (an overloaded server): let it finish first.
+    if (_tickSlice != 0) return;
+    if (_tickPending.empty()) {
+        _tickPending.reserve(_rooms.size());
+        for (const auto& [id, room] : _rooms) _tickPending.emplace_back(id, room.get());
+    }
+    TickSlice();
+}
+
+void RoomHost::TickSlice() {
+    // A tick of thousands of rooms is thousands of socket writes (about 14 us
+    // each on loopback): done in one go it would hold every message that
+    // arrives meanwhile for tens of milliseconds. Slices let reads in between.
+    constexpr std::size_t sliceRooms = 64;
+    std::size_t done = 0;
+    while (!_tickPending.empty() && done < sliceRooms) {
+        const auto [id, expected] = std::move(_tickPending.back());
+        _tickPending.pop_back();
+        auto* room = FindRoom(id);
+        if (room != expected || room->disposing) continue;
+        Guard("patch", [&] { room->FlushPatch(); });
+        ++done;
+    }
+    if (!_tickPending.empty() && _running) {
+        _tickSlice = _scheduler.After(std::chrono::nanoseconds{0}, [this] {
+            _tickSlice = 0;
+            TickSlice();
+        });
     }
 }
 
@@ -558,6 +584,8 @@ void RoomHost::DropAll() {
 void RoomHost::Shutdown(int code) {
     _running = false;
     _scheduler.Cancel(std::exchange(_tickTimer, 0));
+    _scheduler.Cancel(std::exchange(_tickSlice, 0));
+    _tickPending.clear();
     for (auto* connection : std::vector<ServerConnection*>(_connections.begin(), _connections.end())) {
         connection->seat = nullptr;
         if (connection->phase != ServerConnection::Phase::Closing) {

@@ -132,6 +132,7 @@ private:
     bool TakeToken(ServerConnection& connection);
     void Dispose(HostedRoom& room);
     void ScheduleTick();
+    void TickSlice();
 
     ServerSettings _settings;
     Scheduler& _scheduler;
@@ -141,6 +142,8 @@ private:
     std::unordered_set<ServerConnection*> _connections;
     MetricCounters _metrics;
     TimerId _tickTimer = 0;
+    TimerId _tickSlice = 0;
+    std::vector<std::pair<std::string, HostedRoom*>> _tickPending; // rooms of this tick not patched yet
     std::chrono::steady_clock::time_point _nextTick{};
     bool _running = false;
 };

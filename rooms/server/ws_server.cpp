@@ -75,10 +75,10 @@ public:
     WsConnection(Transport transport, Args&&... args) : _t(transport), _ws(std::forward<Args>(args)...) {}
 
     void Run() {
-        beast::get_lowest_layer(_ws).expires_after(_t.settings.joinTimeout);
-        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+        if constexpr (std::is_same_v<Stream, tcp::socket>) {
             Accept();
         } else {
+            beast::get_lowest_layer(_ws).expires_after(_t.settings.joinTimeout);
             _ws.next_layer().async_handshake(asio::ssl::stream_base::server,
                 [self = this->shared_from_this()](const beast::error_code& ec) {
                     if (ec) return self->Finish();
@@ -105,7 +105,7 @@ public:
     void Drop() override {
         if (_finished) return;
         beast::error_code ec;
-        auto& socket = beast::get_lowest_layer(_ws).socket();
+        auto& socket = Socket();
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
     }
@@ -113,12 +113,24 @@ public:
     [[nodiscard]] std::size_t QueuedBytes() const noexcept override { return _queuedBytes; }
 
 private:
+    // Plain connections sit on the bare socket: at 20 patches a second to
+    // thousands of clients, tcp_stream's per-operation timer bookkeeping shows;
+    // the WebSocket layer's own timeouts cover handshake and idle time.
+    tcp::socket& Socket() {
+        if constexpr (std::is_same_v<Stream, tcp::socket>) return _ws.next_layer();
+        else return beast::get_lowest_layer(_ws).socket();
+    }
+
     void Accept() {
-        beast::get_lowest_layer(_ws).expires_never();
+        if constexpr (!std::is_same_v<Stream, tcp::socket>) beast::get_lowest_layer(_ws).expires_never();
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = _t.settings.joinTimeout;
-        timeout.idle_timeout = _t.settings.idleTimeout;
-        timeout.keep_alive_pings = true;
+        if (_t.settings.idleTimeout.count() > 0) {
+            timeout.idle_timeout = _t.settings.idleTimeout;
+            timeout.keep_alive_pings = true;
+        } else {
+            timeout.idle_timeout = websocket::stream_base::none();
+        }
         _ws.set_option(timeout);
         _ws.read_message_max(_t.settings.maxInboundFrameBytes);
         _ws.binary(true);
@@ -318,7 +330,7 @@ private:
             if (tls) {
                 std::make_shared<WsConnection<beast::ssl_stream<beast::tcp_stream>>>(transport, std::move(socket), *tls)->Run();
             } else {
-                std::make_shared<WsConnection<beast::tcp_stream>>(transport, std::move(socket))->Run();
+                std::make_shared<WsConnection<tcp::socket>>(transport, std::move(socket))->Run();
             }
             Accept();
         });
