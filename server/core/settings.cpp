@@ -142,7 +142,7 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
             s.metricsPort.reset();
             continue;
         }
-        const bool known = arg == "--role" || arg == "--port" || arg == "--metrics-port" ||
+        const bool known = arg == "--role" || arg == "--port" || arg == "--game-port" || arg == "--metrics-port" ||
                            arg == "--listen" || arg == "--log-level";
         if (!known) return fail("unknown argument \"" + std::string(arg) + "\"; see --help");
         const auto v = next();
@@ -153,6 +153,8 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
             s.role = *role;
         } else if (arg == "--port") {
             if (!p.Port("--port", *v, s.port)) return fail(p.error);
+        } else if (arg == "--game-port") {
+            if (!p.Port("--game-port", *v, s.gamePort)) return fail(p.error);
         } else if (arg == "--metrics-port") {
             std::uint16_t port = 0;
             if (!p.Port("--metrics-port", *v, port)) return fail(p.error);
@@ -166,6 +168,9 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
         }
     }
 
+    if (s.role == Role::All && s.port != 0 && s.port == s.gamePort) {
+        return fail("--port and --game-port must differ: lobbies and game rooms need a port each");
+    }
     if (s.tlsCertificateFile.empty() != s.tlsKeyFile.empty()) {
         return fail("BRINDLECOVE_TLS_CERT and BRINDLECOVE_TLS_KEY must be set together");
     }
@@ -196,8 +201,10 @@ The matchmaker (lobby rooms) and the game server (game rooms) of Brindlecove.
 
 Options:
   --role matchmaker|game|all   which role(s) this process runs (default all)
-  --port N                     WebSocket port (default 2567; 0 picks a free one)
-  --metrics-port N             HTTP port of /healthz and /metrics (default 2568)
+  --port N                     WebSocket port (default 2567; 0 picks a free one);
+                               role all: the lobbies' port
+  --game-port N                role all: the game rooms' port (default 2568)
+  --metrics-port N             HTTP port of /healthz and /metrics (default 2569)
   --no-metrics                 no HTTP endpoint
   --listen ADDRESS             listen address (default 127.0.0.1)
   --log-level LEVEL            debug, info, warn, error or off (default info)

@@ -22,7 +22,11 @@ struct ServerSettings {
     Role role = Role::All;
     std::string listenAddress = "127.0.0.1";
     std::uint16_t port = 2567;                   // 0 picks a free port
-    std::optional<std::uint16_t> metricsPort = 2568; // nullopt: no HTTP endpoint
+    // Role all: the game rooms' own port. A game room's id is its lobby's
+    // code, and one room host keeps ids unique across its types, so the two
+    // roles never share a host. Role game uses port.
+    std::uint16_t gamePort = 2568;
+    std::optional<std::uint16_t> metricsPort = 2569; // nullopt: no HTTP endpoint
     std::string tlsCertificateFile;              // both set: wss instead of ws
     std::string tlsKeyFile;
     double patchRateHz = 20.0;                   // 50 ms between patches

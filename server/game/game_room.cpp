@@ -160,6 +160,9 @@ void GameRoom::OnMessage(Rooms::RoomClient& client, std::string_view name, const
         return;
     }
     Apply(*isAlly ? Rules::Side::Ally : Rules::Side::OldDog, sessionId, name, payload);
+    // A player's action reaches both screens now, not at the next tick (up
+    // to 50 ms later at 20 Hz); the rate limit bounds how often this runs.
+    BroadcastPatch();
 }
 
 void GameRoom::Apply(Rules::Side side, const std::string& sessionId, std::string_view name,

@@ -62,11 +62,18 @@ struct ServerHost::Impl {
     std::shared_ptr<ClusterServices> cluster;
     std::shared_ptr<Logger> log;
     mutable ServerMetrics metrics;
-    LiveRooms rooms;
+    LiveRooms lobbyRooms; // each touched only on its own host's I/O thread
+    LiveRooms gameRooms;
     ExpectedRooms expected;
     std::unique_ptr<LobbyServices> lobbies;
     std::unique_ptr<GameServices> games;
-    std::unique_ptr<Rooms::RoomServer> server;
+    std::unique_ptr<Rooms::RoomServer> lobbyServer;
+    std::unique_ptr<Rooms::RoomServer> gameServer;
+
+    [[nodiscard]] Rooms::RoomServer* Front() const noexcept
+    {
+        return lobbyServer ? lobbyServer.get() : gameServer.get();
+    }
     std::unique_ptr<HttpEndpoint> http;
     std::unique_ptr<RemoteFleet> fleet;
     std::unique_ptr<FleetMember> member;
@@ -108,10 +115,14 @@ void ServerHost::Start()
     hostSettings.messagesPerSecond = s.rateLimitMessagesPerSecond;
     hostSettings.messageBurst = s.rateLimitBurst;
     hostSettings.onFault = [log = m.log](std::string_view what) { log->Error("room.fault", {{"what", what}}); };
-    m.server = std::make_unique<Rooms::RoomServer>(hostSettings);
+    if (HasLobbies(s.role)) m.lobbyServer = std::make_unique<Rooms::RoomServer>(hostSettings);
+    if (HasGames(s.role)) {
+        if (s.role == Role::All) hostSettings.port = s.gamePort;
+        m.gameServer = std::make_unique<Rooms::RoomServer>(hostSettings);
+    }
 
     if (HasLobbies(s.role)) {
-        m.lobbies.reset(new LobbyServices{*m.log, m.metrics, m.rooms, m.cluster->codes, m.cluster->allocator,
+        m.lobbies.reset(new LobbyServices{*m.log, m.metrics, m.lobbyRooms, m.cluster->codes, m.cluster->allocator,
                                           "matchmaker-" + NewInvitationCode(), LobbyMessageTable(),
                                           s.seatReservationSeconds, s.maxRefusedBeforeClose, &IsoNow});
         Rooms::RoomTypeDefinition lobby;
@@ -120,10 +131,10 @@ void ServerHost::Start()
         lobby.roomId = [services = m.lobbies.get()](const Rooms::Options&) {
             return LobbyRoom::ClaimNewCode(*services);
         };
-        m.server->Define(std::move(lobby));
+        m.lobbyServer->Define(std::move(lobby));
     }
     if (HasGames(s.role)) {
-        m.games.reset(new GameServices{*m.log, m.metrics, m.rooms, m.expected, Rules::DefaultPuzzleData(),
+        m.games.reset(new GameServices{*m.log, m.metrics, m.gameRooms, m.expected, Rules::DefaultPuzzleData(),
                                        GameMessageTable(Rules::DefaultPuzzleData(), s.allowAnyRoomId),
                                        s.allowAnyRoomId, s.seatReservationSeconds, s.patchRateHz,
                                        s.maxRefusedBeforeClose,
@@ -145,21 +156,29 @@ void ServerHost::Start()
             }
             return std::string();
         };
-        m.server->Define(std::move(game));
+        m.gameServer->Define(std::move(game));
     }
 
-    m.server->Start();
+    if (m.lobbyServer) m.lobbyServer->Start();
     m.running = true;
+    if (m.gameServer) {
+        try {
+            m.gameServer->Start();
+        } catch (...) {
+            Stop();
+            throw;
+        }
+    }
 
     if (HasGames(s.role)) {
-        m.gameServerId = "game-" + s.AdvertisedAddress() + ":" + std::to_string(m.server->Port());
+        m.gameServerId = "game-" + s.AdvertisedAddress() + ":" + std::to_string(m.gameServer->Port());
         m.expectSubscription = m.cluster->bus.Subscribe(GameServerChannel(m.gameServerId), [&m](std::string_view payload) {
             constexpr std::string_view Prefix = "expect ";
             if (payload.starts_with(Prefix)) {
                 m.expected.Expect(payload.substr(Prefix.size()), std::chrono::steady_clock::now());
             }
         });
-        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.server->Port(), s.gameCapacity};
+        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity};
         m.cluster->allocator.Register(info, std::chrono::steady_clock::now());
         m.stopHeartbeat = false;
         m.heartbeat = std::thread([&m] {
@@ -183,7 +202,12 @@ void ServerHost::Start()
             m.fleet->AddRoutes(*m.http);
         }
         if (remoteMember) AddExpectRoute(*m.http, m.expected, s.registrationSecret);
-        m.http->Start();
+        try {
+            m.http->Start();
+        } catch (...) {
+            Stop();
+            throw;
+        }
     }
     if (remoteMember) {
         const auto matchmaker = ParseHttpUrl(s.matchmakerUrl);
@@ -193,12 +217,13 @@ void ServerHost::Start()
                                                  : "role game with a matchmaker needs --metrics-port: the "
                                                    "matchmaker names allocated rooms over HTTP");
         }
-        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.server->Port(), s.gameCapacity};
+        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity};
         m.member = std::make_unique<FleetMember>(*matchmaker, s.registrationSecret, info, m.http->Port(), *m.log);
         m.member->Start();
     }
     m.log->Info("server.started", {{"role", RoleName(s.role)},
-                                   {"endpoint", m.server->Endpoint()},
+                                   {"endpoint", m.Front()->Endpoint()},
+                                   {"gameEndpoint", m.gameServer ? m.gameServer->Endpoint() : std::string()},
                                    {"metricsPort", s.metricsPort ? static_cast<int>(MetricsPort().value_or(0)) : -1}});
 }
 
@@ -209,9 +234,14 @@ void ServerHost::Stop()
     m.log->Info("server.stopping", {});
     // Rooms first, with a code the clients do not read as a transport loss;
     // the room host's own stop would close what is left with 1001.
-    m.server->RunOnIoThread([&m] {
-        for (ClosableRoom* room : m.rooms.Snapshot()) room->CloseAll(Code(CloseCode::Shutdown), "server shutting down");
-    });
+    auto closeRooms = [](Rooms::RoomServer* server, LiveRooms& rooms) {
+        if (server == nullptr) return;
+        server->RunOnIoThread([&rooms] {
+            for (ClosableRoom* room : rooms.Snapshot()) room->CloseAll(Code(CloseCode::Shutdown), "server shutting down");
+        });
+    };
+    closeRooms(m.lobbyServer.get(), m.lobbyRooms);
+    closeRooms(m.gameServer.get(), m.gameRooms);
     if (m.heartbeat.joinable()) {
         {
             const std::lock_guard lock(m.heartbeatMutex);
@@ -226,13 +256,15 @@ void ServerHost::Stop()
     m.running = false;
     if (m.http) m.http->Stop();
     m.fleet.reset();
-    m.server->Stop();
+    if (m.lobbyServer) m.lobbyServer->Stop();
+    if (m.gameServer) m.gameServer->Stop();
     m.log->Info("server.stopped", {});
 }
 
 bool ServerHost::IsRunning() const noexcept { return _impl->running; }
-std::uint16_t ServerHost::Port() const noexcept { return _impl->server ? _impl->server->Port() : 0; }
-std::string ServerHost::Endpoint() const { return _impl->server ? _impl->server->Endpoint() : std::string(); }
+std::uint16_t ServerHost::Port() const noexcept { return _impl->Front() ? _impl->Front()->Port() : 0; }
+std::string ServerHost::Endpoint() const { return _impl->Front() ? _impl->Front()->Endpoint() : std::string(); }
+std::uint16_t ServerHost::GamePort() const noexcept { return _impl->gameServer ? _impl->gameServer->Port() : 0; }
 std::optional<std::uint16_t> ServerHost::MetricsPort() const noexcept
 {
     if (!_impl->http) return std::nullopt;
@@ -249,11 +281,16 @@ std::optional<std::vector<std::uint8_t>> ServerHost::RoomState(std::string_view 
 {
     std::optional<std::vector<std::uint8_t>> state;
     if (!_impl->running) return state;
-    _impl->server->RunOnIoThread([&] {
-        for (ClosableRoom* room : _impl->rooms.Snapshot()) {
-            if (room->Id() == roomId) state = room->EncodeState();
-        }
-    });
+    auto search = [&](Rooms::RoomServer* server, LiveRooms& rooms) {
+        if (server == nullptr) return;
+        server->RunOnIoThread([&] {
+            for (ClosableRoom* room : rooms.Snapshot()) {
+                if (room->Id() == roomId) state = room->EncodeState();
+            }
+        });
+    };
+    search(_impl->lobbyServer.get(), _impl->lobbyRooms);
+    search(_impl->gameServer.get(), _impl->gameRooms);
     return state;
 }
 
@@ -261,8 +298,22 @@ std::string ServerHost::RenderMetrics() const
 {
     const Impl& m = *_impl;
     std::string host;
-    if (m.server) {
-        const Rooms::ServerMetrics h = m.server->Metrics();
+    if (m.Front()) {
+        Rooms::ServerMetrics h{};
+        for (Rooms::RoomServer* server : {m.lobbyServer.get(), m.gameServer.get()}) {
+            if (server == nullptr) continue;
+            const Rooms::ServerMetrics one = server->Metrics();
+            h.connectionsLive += one.connectionsLive;
+            h.roomsCreated += one.roomsCreated;
+            h.messagesRefused += one.messagesRefused;
+            h.framesMalformed += one.framesMalformed;
+            h.connectionsDropped += one.connectionsDropped;
+            h.messagesOut += one.messagesOut;
+            h.reconnections += one.reconnections;
+            h.patchesOut += one.patchesOut;
+            h.fullStatesOut += one.fullStatesOut;
+            h.bytesOut += one.bytesOut;
+        }
         m.metrics.patchesOut.store(h.patchesOut + h.fullStatesOut, std::memory_order_relaxed);
         m.metrics.bytesOut.store(h.bytesOut, std::memory_order_relaxed);
         auto line = [&host](const char* name, const char* type, std::uint64_t value) {

@@ -50,8 +50,11 @@ public:
     void Stop();
     [[nodiscard]] bool IsRunning() const noexcept;
 
+    // The lobbies' port (role all or matchmaker), else the game rooms'.
     [[nodiscard]] std::uint16_t Port() const noexcept;
-    // "ws://127.0.0.1:port" (or wss) for clients.
+    // The game rooms' port; 0 for a pure matchmaker.
+    [[nodiscard]] std::uint16_t GamePort() const noexcept;
+    // "ws://127.0.0.1:port" (or wss) of Port() for clients.
     [[nodiscard]] std::string Endpoint() const;
     [[nodiscard]] std::optional<std::uint16_t> MetricsPort() const noexcept;
     // This process's id as a game server in the allocator (empty for a pure matchmaker).

@@ -136,6 +136,7 @@ void LobbyRoom::OnMessage(Rooms::RoomClient& client, std::string_view name, cons
         return;
     }
     Apply(client, name, payload);
+    BroadcastPatch(); // as in the game room: no tick of delay for a button press
 }
 
 void LobbyRoom::Apply(Rooms::RoomClient& client, std::string_view name, const Rooms::Payload& payload)

@@ -173,3 +173,34 @@ TEST(RemoteGameServer, RegistersWithTheSecretAndOpensTheRoomItWasTold)
 
 } // namespace
 } // namespace Brindlecove::Server::Testing
+
+namespace Brindlecove::Server::Testing {
+namespace {
+
+// The local default: one process, both roles. The game room takes the
+// lobby's code while the lobby is still open.
+TEST(AllRoles, OneProcessServesTheLobbyAndItsGameUnderOneCode)
+{
+    ServerHost server{LoopbackSettings(Role::All), nullptr, QuietLog()};
+    server.Start();
+    ASSERT_NE(server.Port(), server.GamePort());
+    Rooms::Client client{server.Endpoint()};
+    auto lobby = Await([&](Rooms::JoinCallback done) {
+        client.Create("lobby", LobbyOptions("Holmes"), LobbyTree(), std::move(done));
+    });
+    ASSERT_TRUE(lobby);
+    Joined host(lobby.room);
+    host.room->Send("GetAllocationCommand");
+    ASSERT_TRUE(PumpUntil([&] { return host.room->HasState() && host.Lobby().allocation().status() == "allocated"; }));
+    EXPECT_EQ(host.Lobby().allocation().port(), server.GamePort());
+    Rooms::Client gameClient{"ws://" + *host.Lobby().allocation().ip() + ":" +
+                             std::to_string(host.Lobby().allocation().port())};
+    auto game = Await([&](Rooms::JoinCallback done) {
+        gameClient.Create("game", GameOptions(host.room->RoomId(), "OldDog"), GameTree(), std::move(done));
+    });
+    ASSERT_TRUE(game) << game.error.code << " " << game.error.message;
+    EXPECT_EQ(game.room->RoomId(), host.room->RoomId());
+}
+
+} // namespace
+} // namespace Brindlecove::Server::Testing

@@ -77,6 +77,7 @@ inline ServerSettings LoopbackSettings(Role role)
     ServerSettings s;
     s.role = role;
     s.port = 0;
+    s.gamePort = 0;
     s.metricsPort.reset();
     s.logLevel = LogLevel::Off;
     return s;

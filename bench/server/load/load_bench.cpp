@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: MIT
+// A load generator in its own process against the real brindlecove-server on
+// loopback: simulated pairs each go lobby -> allocation -> game room -> 100
+// messages, a bounded number at once and within a bounded time.
+#include "rooms/client/client.hpp"
+#include "schema/game_state.hpp"
+#include "schema/lobby_state.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace Brindlecove;
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value ? std::max(1, std::atoi(value)) : fallback;
+}
+
+// The server as a child process; its pid gives CPU time and resident memory.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::string& patchRate)
+    {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back("BRINDLECOVE_PATCH_RATE_HZ=" + patchRate);
+        env.push_back("BRINDLECOVE_GAME_CAPACITY=100000");
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = BC_SERVER_PROGRAM;
+        std::vector<std::string> args = {program, "--port", "0", "--no-metrics", "--log-level", "off"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+            throw std::runtime_error("cannot start " + program);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        FILE* out = fdopen(fds[0], "r");
+        char line[256] = {};
+        if (!std::fgets(line, sizeof line, out)) throw std::runtime_error("the server printed nothing");
+        std::fclose(out);
+        std::cmatch m;
+        if (!std::regex_search(line, m, std::regex("(ws://[0-9.]+:[0-9]+)"))) throw std::runtime_error(line);
+        endpoint = m[1];
+    }
+    ~ServerProcess()
+    {
+        kill(_pid, SIGTERM);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+    }
+    // utime + stime in seconds.
+    [[nodiscard]] double CpuSeconds() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(_pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string f;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && fields >> f; ++i) {
+            if (i == 14 || i == 15) ticks += std::stod(f);
+        }
+        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    [[nodiscard]] double RssKiB() const
+    {
+        std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+        }
+        return 0;
+    }
+
+    std::string endpoint;
+
+private:
+    pid_t _pid = -1;
+};
+
+struct Samples {
+    std::vector<double> lobbyCreate, lobbyJoin, allocation, gameCreate, gameJoin, message;
+};
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// One simulated pair, driven by the callbacks of the client library.
+class Pair {
+public:
+    Pair(Rooms::Client& lobbyClient, Samples& samples, int messages, int& liveClients)
+        : _lobbyClient(lobbyClient), _samples(samples), _messages(messages), _live(liveClients)
+    {
+    }
+    void Start()
+    {
+        const auto t0 = Clock::now();
+        _lobbyClient.Create("lobby", {{"name", "Host"}, {"version", "bench"}, {"platform", "LinuxPlayer"}},
+                            [] { return std::make_unique<Matchmaker::LobbyState>(); },
+                            [this, t0](Rooms::JoinResult r) {
+                                if (!r) return Fail();
+                                _samples.lobbyCreate.push_back(Ms(Clock::now() - t0));
+                                _hostLobby = r.room;
+                                ++_live;
+                                JoinLobby();
+                            });
+    }
+    [[nodiscard]] bool Done() const noexcept { return _done; }
+    [[nodiscard]] bool Failed() const noexcept { return _failed; }
+
+private:
+    void Fail()
+    {
+        _failed = true;
+        Finish();
+    }
+    void Finish()
+    {
+        _done = true;
+        for (auto* room : {&_hostLobby, &_guestLobby, &_hostGame, &_guestGame}) {
+            if (*room && (*room)->IsOpen()) {
+                (*room)->Leave(true);
+                --_live;
+            }
+        }
+    }
+    void JoinLobby()
+    {
+        const auto t0 = Clock::now();
+        _lobbyClient.JoinById(_hostLobby->RoomId(), {{"name", "Guest"}, {"platform", "LinuxPlayer"}},
+                              [] { return std::make_unique<Matchmaker::LobbyState>(); },
+                              [this, t0](Rooms::JoinResult r) {
+                                  if (!r) return Fail();
+                                  _samples.lobbyJoin.push_back(Ms(Clock::now() - t0));
+                                  _guestLobby = r.room;
+                                  ++_live;
+                                  Allocate();
+                              });
+    }
+    void Allocate()
+    {
+        const auto t0 = Clock::now();
+        _subscription = _hostLobby->OnStateChange([this, t0](Rooms::SyncRoot& root, bool) {
+            auto& lobby = static_cast<Matchmaker::LobbyState&>(root);
+            if (_allocated || lobby.allocation().status() != "allocated") return;
+            _allocated = true;
+            _samples.allocation.push_back(Ms(Clock::now() - t0));
+            const std::string endpoint =
+                "ws://" + *lobby.allocation().ip() + ":" + std::to_string(lobby.allocation().port());
+            _gameClient = std::make_unique<Rooms::Client>(endpoint);
+            CreateGame();
+        });
+        _hostLobby->Send("GetAllocationCommand");
+    }
+    void CreateGame()
+    {
+        const auto t0 = Clock::now();
+        _gameClient->Create("game", {{"roomId", _hostLobby->RoomId()}, {"character", "Ally"}, {"version", "bench"}},
+                            [] { return std::make_unique<Network::GameState>(); },
+                            [this, t0](Rooms::JoinResult r) {
+                                if (!r) {
+                                    std::fprintf(stderr, "game create: %d %s\n", r.error.code, r.error.message.c_str());
+                                    return Fail();
+                                }
+                                _samples.gameCreate.push_back(Ms(Clock::now() - t0));
+                                _hostGame = r.room;
+                                ++_live;
+                                JoinGame();
+                            });
+    }
+    void JoinGame()
+    {
+        const auto t0 = Clock::now();
+        _gameClient->JoinById(_hostLobby->RoomId(), {{"character", "OldDog"}, {"version", "bench"}},
+                              [] { return std::make_unique<Network::GameState>(); },
+                              [this, t0](Rooms::JoinResult r) {
+                                  if (!r) return Fail();
+                                  _samples.gameJoin.push_back(Ms(Clock::now() - t0));
+                                  _guestGame = r.room;
+                                  ++_live;
+                                  // Both have their game seat: the lobby is done with.
+                                  _subscription.Unsubscribe();
+                                  _hostLobby->Leave(true);
+                                  _guestLobby->Leave(true);
+                                  _live -= 2;
+                                  _hostLobby.reset();
+                                  _guestLobby.reset();
+                                  StartMessages();
+                              });
+    }
+    // Each message is a knock; its patch is the sender's knock counter rising.
+    void StartMessages()
+    {
+        _subscription = _hostGame->OnStateChange([this](Rooms::SyncRoot& root, bool) {
+            auto& game = static_cast<Network::GameState&>(root);
+            const int knocks = game.gameWorld().playerKnock().knockA();
+            if (_sent == 0 || knocks == _lastKnocks) return;
+            _lastKnocks = knocks;
+            _samples.message.push_back(Ms(Clock::now() - _sentAt));
+            if (_sent >= _messages) return Finish();
+            SendOne();
+        });
+        SendOne();
+    }
+    void SendOne()
+    {
+        ++_sent;
+        _sentAt = Clock::now();
+        _hostGame->Send("PlayerKnockedCommand");
+    }
+
+    Rooms::Client& _lobbyClient;
+    std::unique_ptr<Rooms::Client> _gameClient;
+    Samples& _samples;
+    int _messages;
+    int& _live;
+    std::shared_ptr<Rooms::Room> _hostLobby, _guestLobby, _hostGame, _guestGame;
+    Rooms::Subscription _subscription;
+    bool _allocated = false, _done = false, _failed = false;
+    int _sent = 0, _lastKnocks = 0;
+    Clock::time_point _sentAt;
+};
+
+void Report(benchmark::State& state, const char* name, const std::vector<double>& v)
+{
+    state.counters[std::string(name) + "_p50_ms"] = Percentile(v, 0.50);
+    state.counters[std::string(name) + "_p99_ms"] = Percentile(v, 0.99);
+}
+
+void BM_PairsThroughLobbyAllocationAndGame(benchmark::State& state)
+{
+    const int total = EnvInt("BC_BENCH_PAIRS", 400);
+    const int concurrent = EnvInt("BC_BENCH_CONCURRENT", 200);
+    const int messages = 100;
+    const auto bound = std::chrono::seconds(EnvInt("BC_BENCH_SECONDS", 60));
+    const std::string patchRate = std::to_string(static_cast<int>(state.range(0)));
+
+    for (auto _ : state) {
+        ServerProcess server(patchRate);
+        Rooms::Client lobbyClient{server.endpoint};
+        Samples samples;
+        std::deque<std::unique_ptr<Pair>> running;
+        int started = 0, finished = 0, failed = 0, live = 0, peakLive = 0;
+        const double cpu0 = server.CpuSeconds();
+        const double rss0 = server.RssKiB();
+        double peakRss = rss0;
+        const auto t0 = Clock::now();
+        auto lastSample = t0;
+        while ((started < total || !running.empty()) && Clock::now() - t0 < bound) {
+            while (started < total && static_cast<int>(running.size()) < concurrent) {
+                running.push_back(std::make_unique<Pair>(lobbyClient, samples, messages, live));
+                running.back()->Start();
+                ++started;
+            }
+            if (Rooms::Pump() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            peakLive = std::max(peakLive, live);
+            if (Clock::now() - lastSample > std::chrono::milliseconds(100)) {
+                peakRss = std::max(peakRss, server.RssKiB());
+                lastSample = Clock::now();
+            }
+            for (auto it = running.begin(); it != running.end();) {
+                if ((*it)->Done()) {
+                    ++finished;
+                    failed += (*it)->Failed() ? 1 : 0;
+                    it = running.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double cpu = server.CpuSeconds() - cpu0;
+        state.SetIterationTime(seconds);
+        state.counters["pairs_done"] = finished - failed;
+        state.counters["pairs_failed"] = failed;
+        state.counters["pairs_per_second"] = (finished - failed) / seconds;
+        state.counters["peak_clients"] = peakLive;
+        state.counters["server_cpu_ms_per_pair"] = finished ? cpu * 1000.0 / finished : 0;
+        state.counters["server_cpu_share"] = cpu / seconds;
+        state.counters["server_kib_per_client"] = peakLive ? (peakRss - rss0) / peakLive : 0;
+        Report(state, "lobby_create", samples.lobbyCreate);
+        Report(state, "lobby_join", samples.lobbyJoin);
+        Report(state, "allocation", samples.allocation);
+        Report(state, "game_create", samples.gameCreate);
+        Report(state, "game_join", samples.gameJoin);
+        Report(state, "message_to_patch", samples.message);
+    }
+}
+
+BENCHMARK(BM_PairsThroughLobbyAllocationAndGame)
+    ->Arg(20)
+    ->Arg(60)
+    ->ArgName("patch_hz")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Every simulated client is a socket on both sides.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
