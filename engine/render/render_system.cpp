@@ -56,13 +56,19 @@ void RenderSystem::Render() {
   const Size output = _renderer.OutputSize();
   RenderFrame frame{_renderer, _images, _fonts, *_text, _camera, output};
 
-  _renderer.Clear(letterboxColor);
   const RectI vp = _camera.Viewport(output);
-  _renderer.SetClip(vp);
   const Color background = main ? main->backgroundColor : ColorFromBytes(25, 25, 30);
-  _renderer.FillRect({static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.w),
-                      static_cast<float>(vp.h)},
-                     background);
+  if (vp == RectI{0, 0, output.width, output.height}) {
+    // A 16:9 output has no bars: one pass over the frame instead of two.
+    _renderer.Clear(background);
+    _renderer.SetClip(vp);
+  } else {
+    _renderer.Clear(letterboxColor);
+    _renderer.SetClip(vp);
+    _renderer.FillRect({static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.w),
+                        static_cast<float>(vp.h)},
+                       background);
+  }
 
   // Neighbours in drawing order under the same mask share one mask layer.
   std::size_t i = 0;
