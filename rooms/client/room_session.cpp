@@ -52,7 +52,7 @@ void RoomSession::OnJoined(JoinedFrame& frame) {
     _phase = Phase::Joined;
     _transport->JoinAnswered();
     Finish(JoinResult{room, {}});
-    // The caller may have dropped the room inside its callback: it has left then.
+    // A caller that left inside its callback gets no joined event.
     if (_phase == Phase::Joined) room->_onJoin.Fire();
 }
 

@@ -113,9 +113,9 @@ public:
     [[nodiscard]] std::size_t QueuedBytes() const noexcept override { return _queuedBytes; }
 
 private:
-    // Plain connections sit on the bare socket: at 20 patches a second to
-    // thousands of clients, tcp_stream's per-operation timer bookkeeping shows;
-    // the WebSocket layer's own timeouts cover handshake and idle time.
+    // Plain connections sit on the bare socket: the WebSocket layer's own
+    // timers cover the handshake and idle time, so tcp_stream's timer per
+    // operation would be one more timer update per frame for nothing.
     tcp::socket& Socket() {
         if constexpr (std::is_same_v<Stream, tcp::socket>) return _ws.next_layer();
         else return beast::get_lowest_layer(_ws).socket();
