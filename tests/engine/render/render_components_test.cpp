@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 #include "component_scene.hpp"
+#include "reference_check.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -69,21 +68,7 @@ class RenderPass : public ::testing::Test {
 TEST_F(RenderPass, ComponentSceneMatchesTheCommittedPicture) {
   engine.Scenes().Register("Reference", BuildComponentScene);
   engine.Scenes().LoadScene("Reference");
-  const Image actual = Draw();
-  const auto out = std::filesystem::path(BC_OUTPUT_DIR) / "component_scene.png";
-  ASSERT_TRUE(SavePng(actual, out));
-  const auto reference = std::filesystem::path(BC_REFERENCE_DIR) / "component_scene.png";
-  if (std::getenv("BC_UPDATE_REFERENCE")) {
-    ASSERT_TRUE(SavePng(actual, reference));
-  }
-  const auto expected = LoadImageFile(reference);
-  ASSERT_TRUE(expected.has_value()) << "no reference at " << reference;
-  const ImageDifference diff = CompareImages(actual, *expected);
-  ASSERT_TRUE(diff.sameSize);
-  std::cout << "component scene: mean difference " << diff.meanAbsolute << ", max " << diff.maxChannel
-            << ", differing pixels " << diff.differingFraction * 100 << "% (output " << out << ")\n";
-  EXPECT_LT(diff.meanAbsolute, 1.0);
-  EXPECT_LT(diff.differingFraction, 0.005);
+  Testing::ExpectMatchesReference(Draw(), "component_scene.png");
 }
 
 TEST_F(RenderPass, SortingLayerThenOrderDecideWhatIsOnTop) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/render/camera.hpp"
@@ -9,13 +8,13 @@
 #include "engine/render/image_store.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/world_draw.hpp"
+#include "reference_check.hpp"
 #include "reference_scene.hpp"
 
 namespace Brindlecove::Render {
 namespace {
 
 const std::filesystem::path kArt = BC_TEST_ART_DIR;
-const std::filesystem::path kReferenceDir = BC_REFERENCE_DIR;
 const std::filesystem::path kOutputDir = BC_OUTPUT_DIR;
 
 std::array<std::uint8_t, 4> PixelAt(const Image& image, Vec2 p) {
@@ -28,28 +27,12 @@ void ExpectNear(std::array<std::uint8_t, 4> actual, Color expected, int toleranc
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual[c], e[c], tolerance) << what << " channel " << c;
 }
 
-// The committed picture is the contract: a change to any drawing path shows
-// here. Set BC_UPDATE_REFERENCE=1 to write a new one after checking it by eye.
+// The committed picture is the contract: a change to any drawing path shows here.
 TEST(OffscreenRender, ReferenceSceneMatchesTheCommittedPicture) {
   auto renderer = Renderer::CreateOffscreen({640, 360});
   EXPECT_TRUE(renderer->IsOffscreen());
   DrawReferenceScene(*renderer, kArt);
-  const Image actual = renderer->ReadPixels();
-  const auto outputPath = kOutputDir / "reference_scene.png";
-  ASSERT_TRUE(SavePng(actual, outputPath));
-  const auto referencePath = kReferenceDir / "reference_scene.png";
-  if (std::getenv("BC_UPDATE_REFERENCE")) {
-    ASSERT_TRUE(SavePng(actual, referencePath));
-  }
-  const auto expected = LoadImageFile(referencePath);
-  ASSERT_TRUE(expected.has_value()) << "no reference at " << referencePath;
-  const ImageDifference diff = CompareImages(actual, *expected);
-  ASSERT_TRUE(diff.sameSize);
-  RecordProperty("mean_abs_difference", std::to_string(diff.meanAbsolute));
-  std::cout << "reference scene: mean difference " << diff.meanAbsolute << ", max " << diff.maxChannel
-            << ", differing pixels " << diff.differingFraction * 100 << "% (output " << outputPath << ")\n";
-  EXPECT_LT(diff.meanAbsolute, 1.0);
-  EXPECT_LT(diff.differingFraction, 0.005);
+  Testing::ExpectMatchesReference(renderer->ReadPixels(), "reference_scene.png");
 }
 
 // An 8x8 image of four solid quadrants tells where each corner landed; the
