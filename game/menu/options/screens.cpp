@@ -14,7 +14,5 @@ namespace Brindlecove::MainMenu {
 Core::GameObject& BuildMoreGamesScreen(Core::GameObject& parent) { return parent.CreateChild("BackButton"); }
 void BuildVersionLabel(Core::GameObject& parent) { (void)parent; }
 void BuildSocialButtons(Core::GameObject& parent) { (void)parent; }
-void BuildChooseLevelModal(Core::GameObject& parent) { (void)parent; }
-void BuildChooseLevelIndicator(Core::GameObject& parent) { (void)parent; }
 
 } // namespace Brindlecove::MainMenu

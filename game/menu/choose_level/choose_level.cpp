@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+#include "game/menu/choose_level/choose_level.hpp"
+
+#include <utility>
+
+#include "engine/core/game_object.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "game/matchmaker/matchmaker_commands.hpp"
+#include "game/matchmaker/matchmaker_manager.hpp"
+#include "game/menu/choose_level/reached_save_point.hpp"
+#include "rooms/client/client.hpp"
+#include "schema/lobby_state.hpp"
+
+namespace Brindlecove::MainMenu {
+
+using Matchmaker::MatchmakerManager;
+
+LoadableLevel ChooseLevelModalHandler::StartingLevelFor(int savePointIndex) noexcept
+{
+    switch (savePointIndex) {
+    case 1: return LoadableLevel::Cutscene2;
+    case 2: return LoadableLevel::Cutscene3;
+    case 3: return LoadableLevel::Cutscene4;
+    case 4: return LoadableLevel::Cutscene5;
+    default: return LoadableLevel::Cutscene1Intro;
+    }
+}
+
+std::array<Core::GameObject*, 5> ChooseLevelModalHandler::Buttons() const noexcept
+{
+    return {level1Button.Get(), level2Button.Get(), level3Button.Get(), level4Button.Get(), level5Button.Get()};
+}
+
+void ChooseLevelModalHandler::Open()
+{
+    if (Core::GameObject* root = parent.Get())
+        root->SetActive(true);
+}
+
+void ChooseLevelModalHandler::Close()
+{
+    if (Core::GameObject* root = parent.Get())
+        root->SetActive(false);
+}
+
+void ChooseLevelModalHandler::ChooseStartingLevel(LoadableLevel level)
+{
+    auto sent = Network::MatchmakerCommands::SetStartingLevelCommand(level);
+    (void)sent;
+    Close();
+}
+
+void ChooseLevelModalHandler::OnEnable()
+{
+    const int reached = ReachedSavePointIndex();
+    const auto buttons = Buttons();
+    for (Core::GameObject* button : buttons)
+        if (button != nullptr)
+            button->SetActive(true);
+    for (int i = reached + 1; i < static_cast<int>(buttons.size()); ++i)
+        if (buttons[static_cast<std::size_t>(i)] != nullptr)
+            buttons[static_cast<std::size_t>(i)]->SetActive(false);
+    auto sent = Network::MatchmakerCommands::SetStartingLevelCommand(StartingLevelFor(reached));
+    (void)sent;
+}
+
+void ChooseLevelButtonHandler::OnPointerClick(const Input::PointerEventData&)
+{
+    if (ChooseLevelModalHandler* modal = modalHandler.Get())
+        modal->ChooseStartingLevel(level);
+}
+
+std::string_view ChooseLevelIndicatorManager::LabelFor(std::string_view startingLevel) noexcept
+{
+    const auto level = ParseLoadableLevel(startingLevel);
+    if (!level)
+        return "Level 1";
+    switch (*level) {
+    case LoadableLevel::Cutscene2: return "Level 2";
+    case LoadableLevel::Cutscene3: return "Level 3";
+    case LoadableLevel::Cutscene4: return "Level 4";
+    case LoadableLevel::Cutscene5: return "Level 5";
+    default: return "Level 1";
+    }
+}
+
+void ChooseLevelIndicatorManager::OnEnable()
+{
+    if (!MatchmakerManager::IsInLobby())
+        return;
+    SubscribeLobbyState();
+    _onReconnect = MatchmakerManager::OnReconnect().Subscribe([this] {
+        if (!MatchmakerManager::IsInLobby())
+            return;
+        SubscribeLobbyState();
+        UpdateLabel();
+    });
+    UpdateLabel();
+}
+
+void ChooseLevelIndicatorManager::OnDisable()
+{
+    _onReconnect.Unsubscribe();
+    if (auto detach = std::exchange(_stateDetach, {}))
+        detach();
+}
+
+void ChooseLevelIndicatorManager::SubscribeLobbyState()
+{
+    if (auto detach = std::exchange(_stateDetach, {}))
+        detach();
+    Rooms::Room* lobby = MatchmakerManager::Lobby();
+    if (lobby == nullptr)
+        return;
+    _stateDetach = lobby->OnStateChange([this](Rooms::SyncRoot&, bool) { UpdateLabel(); }).Release();
+}
+
+void ChooseLevelIndicatorManager::UpdateLabel()
+{
+    const Matchmaker::LobbyState* state = MatchmakerManager::State();
+    _label = LabelFor(state != nullptr ? std::string_view(state->startingLevel().value_or("")) : std::string_view());
+    if (Render::TextRenderer* label = text.Get())
+        label->SetText(std::string(_label));
+}
+
+} // namespace Brindlecove::MainMenu

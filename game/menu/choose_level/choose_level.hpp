@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/input/pointer_events.hpp"
+#include "game/flow/player/loadable_level.hpp"
+
+namespace Brindlecove::Render {
+class TextRenderer;
+}
+
+namespace Brindlecove::MainMenu {
+
+// The host's starting-level modal of the character screen. Each time it
+// becomes active it offers the levels up to the device's furthest save point
+// and preselects the furthest one in the lobby.
+class ChooseLevelModalHandler final : public Core::Component {
+public:
+    // Settings.
+    Core::Handle<Core::GameObject> parent;
+    Core::Handle<Core::GameObject> level1Button;
+    Core::Handle<Core::GameObject> level2Button;
+    Core::Handle<Core::GameObject> level3Button;
+    Core::Handle<Core::GameObject> level4Button;
+    Core::Handle<Core::GameObject> level5Button;
+
+    void Open();
+    void Close();
+    // Sends the starting level to the lobby and closes the modal.
+    void ChooseStartingLevel(LoadableLevel level);
+
+    // The level sent for a save point (0 Intro .. 4 Cutscene5): the opening
+    // cutscene of the furthest level reached.
+    [[nodiscard]] static LoadableLevel StartingLevelFor(int savePointIndex) noexcept;
+
+protected:
+    void OnEnable() override;
+
+private:
+    [[nodiscard]] std::array<Core::GameObject*, 5> Buttons() const noexcept;
+};
+
+// A level button of the modal: a click chooses its level.
+class ChooseLevelButtonHandler final : public Core::Component, public Input::IPointerHandler {
+public:
+    Core::Handle<ChooseLevelModalHandler> modalHandler;
+    LoadableLevel level = LoadableLevel::Cutscene1Intro;
+
+    void OnPointerClick(const Input::PointerEventData& data) override;
+};
+
+// "Level N" label that follows the lobby's starting level, in a lobby only.
+class ChooseLevelIndicatorManager final : public Core::Component {
+public:
+    Core::Handle<Render::TextRenderer> text;
+
+    // The fixed (untranslated) label of a startingLevel value.
+    [[nodiscard]] static std::string_view LabelFor(std::string_view startingLevel) noexcept;
+    // The label last set (also without a text element).
+    [[nodiscard]] std::string_view Label() const noexcept { return _label; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void SubscribeLobbyState();
+    void UpdateLabel();
+
+    Core::Subscription _onReconnect;
+    std::function<void()> _stateDetach;
+    std::string_view _label;
+};
+
+} // namespace Brindlecove::MainMenu

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The starting-level modal and its indicator, as the "Main" scene shows them.
+#include "game/menu/options/screens.hpp"
+
+#include <string>
+
+#include "engine/core/game_object.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "game/menu/choose_level/choose_level.hpp"
+#include "game/menu/options/widgets.hpp"
+
+namespace Brindlecove::MainMenu {
+
+namespace W = UI::Widgets;
+
+void BuildChooseLevelModal(Core::GameObject& parent)
+{
+    // Closed before the handler wakes: opening is what offers and preselects.
+    parent.SetActive(false);
+    auto& modal = parent.AddComponent<ChooseLevelModalHandler>();
+    modal.parent = parent.GetHandle();
+
+    W::Sprite(parent, "Shade", {0.0f, 0.0f}, {19.2f, 10.8f}, "menu/options/shade", -5);
+    W::Sprite(parent, "Panel", {0.0f, 0.2f}, {8.4f, 7.6f}, "menu/options/panel", 0);
+    W::Label(parent, "Title", {0.0f, 3.2f}, 0.5f, "UI_CHOOSE_STARTING_LEVEL", true);
+
+    Core::Handle<Core::GameObject>* slots[] = {&modal.level1Button, &modal.level2Button, &modal.level3Button,
+                                               &modal.level4Button, &modal.level5Button};
+    for (int i = 0; i < 5; ++i) {
+        const std::string number = std::to_string(i + 1);
+        // Fixed texts like the indicator's: level names are not translated.
+        auto& button = W::Button(parent, "Level" + number + "Button", {0.0f, 2.1f - 1.05f * static_cast<float>(i)},
+                                 {4.6f, 0.85f}, "menu/options/button", "Level " + number, false, {});
+        auto& handler = button.AddComponent<ChooseLevelButtonHandler>();
+        handler.modalHandler = Core::Handle<ChooseLevelModalHandler>(&modal);
+        handler.level = ChooseLevelModalHandler::StartingLevelFor(i);
+        *slots[i] = button.GetHandle();
+    }
+    W::Button(parent, "CloseButton", {3.6f, 3.45f}, {0.8f, 0.8f}, "menu/options/close", "", false,
+              [handle = Core::Handle<ChooseLevelModalHandler>(&modal)] {
+                  if (ChooseLevelModalHandler* m = handle.Get())
+                      m->Close();
+              });
+}
+
+void BuildChooseLevelIndicator(Core::GameObject& parent)
+{
+    auto& label = W::Label(parent, "StartingLevelLabel", {0.0f, 0.0f}, 0.4f, "Level 1", false);
+    auto& indicator = label.AddComponent<ChooseLevelIndicatorManager>();
+    indicator.text = Core::Handle<Render::TextRenderer>(label.GetComponent<Render::TextRenderer>());
+}
+
+} // namespace Brindlecove::MainMenu
