@@ -58,7 +58,7 @@ std::string_view RefusalReasonName(RefusalReason reason) noexcept
     case RefusalReason::UnknownName: return "unknown_name";
     case RefusalReason::BadPayload: return "bad_payload";
     case RefusalReason::ForeignSide: return "foreign_side";
-    case RefusalReason::NotPlaying: return "not_playing";
+    case RefusalReason::NotAllowed: return "not_allowed";
     case RefusalReason::Flooding: return "flooding";
     case RefusalReason::Count_: break;
     }

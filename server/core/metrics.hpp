@@ -14,7 +14,7 @@ enum class RefusalReason : std::uint8_t {
     UnknownName,
     BadPayload,    // missing member, wrong type, NaN/infinite, out of range, oversized
     ForeignSide,   // a side flag that names the other player's side
-    NotPlaying,    // the sender has no seat (no character) in the room
+    NotAllowed,    // no detective in the room, or a guest sending a host-only message
     Flooding,
     Count_
 };

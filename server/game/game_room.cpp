@@ -152,7 +152,7 @@ void GameRoom::OnMessage(Rooms::RoomClient& client, std::string_view name, const
     std::optional<bool> isAlly;
     if (player != nullptr && player->character()) isAlly = *player->character() == "Ally";
     auto refusal = _services.messages.Check(name, payload, isAlly);
-    if (!refusal && !isAlly) refusal = Refusal{RefusalReason::NotPlaying, "the sender has no detective"};
+    if (!refusal && !isAlly) refusal = Refusal{RefusalReason::NotAllowed, "the sender has no detective"};
     if (refusal) {
         if (_refusals.Refuse("game", _roomId, sessionId, name, *refusal)) {
             client.Close(Code(CloseCode::TooManyRefused), "too many refused messages");

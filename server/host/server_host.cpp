@@ -114,6 +114,16 @@ void ServerHost::Start()
     hostSettings.patchRate = s.patchRateHz;
     hostSettings.messagesPerSecond = s.rateLimitMessagesPerSecond;
     hostSettings.messageBurst = s.rateLimitBurst;
+    // The transport refuses floods and undecodable frames before any room sees
+    // them; they count with the rooms' own refusals.
+    hostSettings.onMetric = [&metrics = m.metrics](std::string_view counter, std::int64_t delta) {
+        if (delta <= 0) return;
+        const RefusalReason reason = counter == "messagesRefused"  ? RefusalReason::Flooding
+                                     : counter == "framesMalformed" ? RefusalReason::BadPayload
+                                                                    : RefusalReason::Count_;
+        if (reason == RefusalReason::Count_) return;
+        for (std::int64_t i = 0; i < delta; ++i) metrics.Refused(reason);
+    };
     hostSettings.onFault = [log = m.log](std::string_view what) { log->Error("room.fault", {{"what", what}}); };
     if (HasLobbies(s.role)) m.lobbyServer = std::make_unique<Rooms::RoomServer>(hostSettings);
     if (HasGames(s.role)) {

@@ -148,7 +148,7 @@ void LobbyRoom::Apply(Rooms::RoomClient& client, std::string_view name, const Ro
         if (isHost) return true;
         // Starting and the starting point are the host's buttons alone.
         if (_refusals.Refuse("lobby", RoomId(), client.SessionId(), name,
-                             Refusal{RefusalReason::NotPlaying, "only the lobby's host may send it"})) {
+                             Refusal{RefusalReason::NotAllowed, "only the lobby's host may send it"})) {
             client.Close(Code(CloseCode::TooManyRefused), "too many refused messages");
         }
         return false;

@@ -51,7 +51,7 @@ std::optional<Refusal> CheckMember(const MemberSpec& m, const Rooms::Payload& pa
         const auto v = payload.GetBool(m.key);
         if (!v) return Refusal{RefusalReason::BadPayload, Describe(m, "is not a bool")};
         if (m.side == SideFlag::TrueMeansAlly) {
-            if (!senderIsAlly) return Refusal{RefusalReason::NotPlaying, Describe(m, "needs a detective")};
+            if (!senderIsAlly) return Refusal{RefusalReason::NotAllowed, Describe(m, "needs a detective")};
             if (*v != *senderIsAlly)
                 return Refusal{RefusalReason::ForeignSide, Describe(m, "names the other player's side")};
         }

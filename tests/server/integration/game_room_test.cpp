@@ -255,6 +255,17 @@ TEST_F(GameRoomTest, AClientThatKeepsSendingBadMessagesIsClosed)
     EXPECT_EQ(*joined.leftCode, Code(CloseCode::TooManyRefused));
 }
 
+TEST_F(GameRoomTest, AFloodIsThrottledThenClosedAndCounted)
+{
+    OpenPair("FLOOD1");
+    for (int i = 0; i < 1000; ++i) ally->room->Send("PlayerKnockedCommand");
+    ASSERT_TRUE(PumpUntil([&] { return ally->leftCode.has_value(); }));
+    EXPECT_EQ(*ally->leftCode, Rooms::ErrorCode::RateLimited);
+    EXPECT_GT(host.Metrics().RefusedCount(RefusalReason::Flooding), 0u);
+    // The partner is not affected.
+    EXPECT_FALSE(oldDog->leftCode);
+}
+
 TEST_F(GameRoomTest, ShutdownClosesClientsWithACodeThatIsNotATransportLoss)
 {
     OpenPair("STOP01");

@@ -47,7 +47,7 @@ std::vector<Case> GameCases()
         {"huge_change", "ChangeWalkieTalkieNumberCommand", P({{"change", std::int64_t{d.walkieTalkie.maxChange + 1}}, {"isNumber1", true}}), true, RefusalReason::BadPayload},
         {"change_as_text", "ChangeWalkieTalkieNumberCommand", P({{"change", std::string("1")}, {"isNumber1", true}}), true, RefusalReason::BadPayload},
         {"missing_side", "ChangeWalkieTalkieNumberCommand", P({{"change", std::int64_t{1}}}), true, RefusalReason::BadPayload},
-        {"no_detective", "SetUVLightHoldingCommand", P({{"holding", true}, {"isPlayer1", true}}), std::nullopt, RefusalReason::NotPlaying},
+        {"no_detective", "SetUVLightHoldingCommand", P({{"holding", true}, {"isPlayer1", true}}), std::nullopt, RefusalReason::NotAllowed},
         {"unknown", "BecomeAdminCommand", Payload{}, true, RefusalReason::UnknownName},
         {"force_needs_dev", "ForceSolveWalkieTalkieCommand", Payload{}, true, RefusalReason::UnknownName},
         {"nan_axis", "SetCraneDirectionCommand", P({{"axisX", nan}, {"axisY", 0.0}}), true, RefusalReason::BadPayload},
