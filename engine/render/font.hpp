@@ -47,6 +47,8 @@ class FontLibrary {
   // Throws std::runtime_error naming the file when it cannot be opened. Sizes clamp to 1..512 px.
   [[nodiscard]] Font& Get(const std::filesystem::path& file, int pixelSize);
   [[nodiscard]] Font& Get(int pixelSize) { return Get(DefaultFontFile(), pixelSize); }
+  // Faces opened so far (each file and size once).
+  [[nodiscard]] std::size_t OpenFaceCount() const noexcept { return _fonts.size(); }
 
  private:
   std::map<std::pair<std::string, int>, std::unique_ptr<Font>> _fonts;

@@ -20,10 +20,13 @@ struct TextLayout;
 struct TextPlacement {
   Vec2 origin;
   float rotation = 0.0f;
+  float scale = 1.0f;   // output pixels per layout pixel
   Color tint = kWhite;  // multiplies every glyph's colour (alpha fades)
 };
 
 // Draws laid-out text from one glyph atlas per font, one draw call per text.
+// An atlas starts at 256x256 and doubles (to 2048) as glyphs arrive, so a
+// face used for a few words costs a quarter megabyte, not four.
 class TextPainter {
  public:
   explicit TextPainter(Renderer& renderer);

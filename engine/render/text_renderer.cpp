@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/render/text_renderer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
@@ -32,16 +33,29 @@ std::optional<std::string> TextRenderer::LinkAt(Vec2 world) const {
   return _layout.LinkAt({local.x * _layoutScale, -local.y * _layoutScale});
 }
 
+namespace {
+// Face sizes the text is laid out and rasterised at. Up to 24 px every pixel
+// size (small text needs its hinting); above, steps of 2^(1/8) (9 %), so a
+// text that grows or shrinks in an effect opens a few faces, not hundreds.
+int FacePixels(float desired) {
+  if (desired <= 24.0f) return std::max(1, static_cast<int>(std::lround(desired)));
+  const float step = std::round(8.0f * std::log2(desired / 24.0f));
+  return static_cast<int>(std::lround(24.0f * std::exp2(step / 8.0f)));
+}
+}  // namespace
+
 void TextRenderer::Draw(RenderFrame& frame) {
   if (_markup.empty() || fontSize <= 0.0f) return;
   const Core::Transform& t = GetTransform();
   const Vec2 scale = t.LossyScale();
   const float ppu = frame.camera.PixelsPerUnit(frame.output);
-  const int pixels = static_cast<int>(std::lround(fontSize * std::fabs(scale.y) * ppu));
-  if (pixels < 1) return;
+  const float desired = fontSize * std::fabs(scale.y) * ppu;
+  if (desired < 0.5f) return;
+  const int pixels = std::min(FacePixels(desired), 512);
   Font& font = fontFile.empty() ? frame.fonts.Get(pixels) : frame.fonts.Get(fontFile, pixels);
-  // Layout pixels are output pixels, so a world distance maps to layout by the camera's scale.
-  const float layoutScale = ppu;
+  // Output pixels per layout pixel: the face's size against the size wanted.
+  const float drawScale = desired / static_cast<float>(font.PixelSize());
+  const float layoutScale = ppu / drawScale;  // layout pixels per world unit
   TextStyle style;
   style.color = kWhite;
   style.horizontal = horizontalAlignment;
@@ -51,7 +65,8 @@ void TextRenderer::Draw(RenderFrame& frame) {
   style.wrap = wordWrap;
   style.lineSpacing = lineSpacing;
   const bool styleChanged = style.horizontal != _lastStyle.horizontal || style.vertical != _lastStyle.vertical ||
-                            style.boxWidth != _lastStyle.boxWidth || style.boxHeight != _lastStyle.boxHeight ||
+                            std::fabs(style.boxWidth - _lastStyle.boxWidth) > 0.01f ||
+                            std::fabs(style.boxHeight - _lastStyle.boxHeight) > 0.01f ||
                             style.wrap != _lastStyle.wrap || style.lineSpacing != _lastStyle.lineSpacing;
   if (_dirty || styleChanged || pixels != _layoutPixels) {
     _layout = LayoutText(_parsed, font, style);
@@ -63,6 +78,7 @@ void TextRenderer::Draw(RenderFrame& frame) {
   TextPlacement placement;
   placement.origin = frame.camera.WorldToScreen(BoxTopLeft(), frame.output);
   placement.rotation = -t.Rotation() * kDegToRad;
+  placement.scale = drawScale;
   placement.tint = GetColor();
   frame.text.Draw(_layout, font, placement);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "component_scene.hpp"
@@ -202,6 +203,62 @@ TEST_F(LetterboxedPass, BarsStayOutsideTheReferenceFrame) {
   EXPECT_EQ(out.Pixel(200, vp.y / 2)[0], 255);          // top bar
   EXPECT_EQ(out.Pixel(200, vp.y + vp.h + 2)[0], 255);   // bottom bar
   EXPECT_EQ(out.Pixel(200, 200)[2], 255);               // the huge sprite, clipped to the frame
+}
+
+}  // namespace
+}  // namespace Brindlecove::Render
+
+namespace Brindlecove::Render {
+namespace {
+
+TEST_F(RenderPass, TextThatGrowsInAnEffectOpensFewFaces) {
+  auto& object = engine.CreateObject("pop");
+  auto& text = object.AddComponent<TextRenderer>();
+  text.SetText("Solved!");
+  const float from = 0.5f, to = 4.0f;
+  for (int i = 0; i <= 200; ++i) {
+    const float s = from + (to - from) * static_cast<float>(i) / 200.0f;
+    object.GetTransform().SetLocalScale({s, s});
+    (void)Draw();
+  }
+  // Sizes wanted: fontSize * scale * pixels per unit, above 24 px in 9 % steps.
+  const float ppu = system.Camera().PixelsPerUnit(renderer->OutputSize());
+  const float smallest = text.fontSize * from * ppu, largest = text.fontSize * to * ppu;
+  const double steps = 8.0 * std::log2(largest / std::max(smallest, 24.0f));
+  const double small = std::max(0.0f, 24.0f - smallest) + 1;
+  EXPECT_LE(static_cast<double>(fonts.OpenFaceCount()), steps + small + 2);
+}
+
+TEST_F(RenderPass, GlyphAtlasGrowsSoEveryGlyphOfALargeFaceIsDrawn) {
+  std::u32string many;
+  for (char32_t c = 0x21; c < 0x7F; ++c) many += c;      // ASCII
+  for (char32_t c = 0xC0; c < 0x180; ++c) many += c;     // Latin-1 and Latin Extended-A
+  for (char32_t c = 0x410; c < 0x450; ++c) many += c;    // Cyrillic
+  many += U"\n\u20AC";  // a glyph not met before, so it is the last to enter the atlas
+  auto& object = engine.CreateObject("specimen");
+  auto& text = object.AddComponent<TextRenderer>();
+  text.fontSize = 0.7f;  // about 23 px here: 250 such glyphs need more than the first 256x256
+  text.boxSize = {19, 10};
+  text.SetText(EncodeUtf8(many));
+  text.GetTransform().SetPosition({0, 0});
+  const Image out = Draw();
+  const TextLayout& layout = text.Layout();
+  ASSERT_FALSE(layout.glyphs.empty());
+  const PlacedGlyph& last = layout.glyphs.back();
+  ASSERT_EQ(last.codepoint, U'\u20AC');
+  // Its cell on screen: layout pixels are output pixels here (scale 1).
+  const Vec2 boxTopLeft = system.WorldToScreen({-9.5f, 5.0f});
+  const auto* background = out.Pixel(1, 1);
+  int ink = 0;
+  for (int y = 0; y < static_cast<int>(layout.lineHeight); ++y) {
+    for (int x = 0; x < static_cast<int>(last.cellWidth); ++x) {
+      const int px = static_cast<int>(boxTopLeft.x + last.position.x) + x;
+      const int py = static_cast<int>(boxTopLeft.y + last.position.y) + y;
+      if (px < 0 || py < 0 || px >= out.size.width || py >= out.size.height) continue;
+      if (out.Pixel(px, py)[0] > background[0] + 100) ++ink;
+    }
+  }
+  EXPECT_GT(ink, 20) << "the last glyph was not drawn: the atlas did not grow";
 }
 
 }  // namespace
