@@ -9,7 +9,11 @@
 #include "engine/core/platform_log.hpp"
 #include "engine/core/preferences.hpp"
 #include "engine/platform/platform.hpp"
+#include "engine/input/input_runtime.hpp"
 #include "engine/render/color.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/image_store.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/window.hpp"
 #include "engine/testdriver/test_driver.hpp"
@@ -21,8 +25,6 @@
 #include "game/services/logger.hpp"
 #include "game/services/sequence_runner.hpp"
 #include "rooms/client/client.hpp"
-
-#include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdio>
@@ -52,6 +54,10 @@ struct ClientApp::Impl {
     std::unique_ptr<Core::PlatformLog::SinkOverride> logSink;
     std::unique_ptr<Render::Window> window;
     std::unique_ptr<Render::Renderer> renderer;
+    std::unique_ptr<Render::ImageStore> images;
+    std::unique_ptr<Render::FontLibrary> fonts;
+    std::unique_ptr<Render::RenderSystem> renderSystem;
+    std::unique_ptr<Input::InputRuntime> input;
     std::vector<Core::Subscription> hooks;
     std::vector<std::string> endpoints;
 
@@ -68,7 +74,7 @@ struct ClientApp::Impl {
         if (endpoints.size() == 1 && endpoints.front() == Matchmaker::MatchmakerManager::DefaultEndpoint)
             endpoints.front() = local;
         if (endpoints.size() == 1 && endpoints.front() == local && options.embeddedServer)
-            server = StartEmbeddedServerIfNeeded(options.localServerPort);
+            server = StartEmbeddedServerIfNeeded(options.localServerPort, options.autostart);
     }
 
     void BuildPersistentObjects()
@@ -81,8 +87,9 @@ struct ClientApp::Impl {
         if (options.playerName)
             player.name = options.playerName;
         auto& network = engine->CreateObject("NetworkManager").AddComponent<Network::NetworkManager>();
-        if (options.autostartEndpoint)
-            network.autostartEndpoint = *options.autostartEndpoint;
+        // Without an address of its own the shortcut meets on the local game server.
+        network.autostartEndpoint = options.autostartEndpoint.value_or(
+            "ws://127.0.0.1:" + std::to_string(LocalGamePort(options.localServerPort)));
         if (options.autostartRoomId)
             network.autostartRoomId = *options.autostartRoomId;
         if (options.autostartDetective)
@@ -116,16 +123,19 @@ struct ClientApp::Impl {
             options.headless = true;
             return;
         }
-        hooks.push_back(engine->OnPollInput().Subscribe([this] {
-            SDL_Event event;
-            while (SDL_PollEvent(&event))
-                if (event.type == SDL_QUIT)
-                    engine->Quit();
-        }));
-        hooks.push_back(engine->OnRender().Subscribe([this] {
-            renderer->Clear(Render::ColorFromBytes(24, 22, 30));
-            renderer->Present();
-        }));
+        images = std::make_unique<Render::ImageStore>(*renderer, BC_CONTENT_DIR);
+        fonts = std::make_unique<Render::FontLibrary>();
+        renderSystem = std::make_unique<Render::RenderSystem>(*engine, *renderer, *images, *fonts);
+        renderSystem->letterboxColor = Render::ColorFromBytes(24, 22, 30);
+    }
+
+    // Keys, mouse, touch and pads; a headless client has no SDL events to
+    // read (closing the window quits through the SDL pump).
+    void StartInput()
+    {
+        Input::InputRuntime::Options inputOptions;
+        inputOptions.useSdl = window != nullptr;
+        input = std::make_unique<Input::InputRuntime>(*engine, inputOptions);
     }
 
     void CountLogLines()
@@ -169,6 +179,7 @@ struct ClientApp::Impl {
         Platform::SetQuitHandler([this] { engine->Quit(); });
         AttachDriver();
         OpenWindow();
+        StartInput();
         BuildPersistentObjects();
         RegisterScenes();
         engine->Scenes().LoadScene(MenuScene);
@@ -200,7 +211,12 @@ struct ClientApp::Impl {
         }
         hooks.clear();
         driver.reset();
+        engine->Scenes().UnloadScene(MenuScene);
         engine.reset();
+        input.reset();
+        renderSystem.reset();
+        fonts.reset();
+        images.reset();
         renderer.reset();
         window.reset();
         server.reset();

@@ -13,10 +13,10 @@ namespace {
 // code as its id and one room host keeps ids unique across its room types.
 class HostedServer final : public EmbeddedServer {
 public:
-    explicit HostedServer(std::uint16_t port)
+    HostedServer(std::uint16_t port, bool allowAnyRoomId)
         : _cluster(Server::MakeInMemoryCluster()),
-          _matchmaker(Settings(Server::Role::Matchmaker, port), _cluster),
-          _game(Settings(Server::Role::Game, 0), _cluster)
+          _matchmaker(Settings(Server::Role::Matchmaker, port, false), _cluster),
+          _game(Settings(Server::Role::Game, LocalGamePort(port), allowAnyRoomId), _cluster)
     {
         _game.Start();
         _matchmaker.Start();
@@ -29,9 +29,10 @@ public:
     [[nodiscard]] std::string Endpoint() const override { return _matchmaker.Endpoint(); }
 
 private:
-    static Server::ServerSettings Settings(Server::Role role, std::uint16_t port)
+    static Server::ServerSettings Settings(Server::Role role, std::uint16_t port, bool allowAnyRoomId)
     {
         Server::ServerSettings settings;
+        settings.allowAnyRoomId = allowAnyRoomId;
         settings.role = role;
         // Loopback only: other machines reach a server started on purpose.
         settings.listenAddress = "127.0.0.1";
@@ -47,14 +48,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<EmbeddedServer> StartEmbeddedServerIfNeeded(std::uint16_t port)
+std::unique_ptr<EmbeddedServer> StartEmbeddedServerIfNeeded(std::uint16_t port, bool allowAnyRoomId)
 {
     if (SomethingListens(port)) {
         Logger::Info("A server already answers on the local port; using it", LogData::Record({{"port", port}}), false);
         return nullptr;
     }
     try {
-        auto server = std::make_unique<HostedServer>(port);
+        auto server = std::make_unique<HostedServer>(port, allowAnyRoomId);
         Logger::Info("Started the embedded local server", LogData::Record({{"endpoint", server->Endpoint()}}), false);
         return server;
     } catch (const std::exception& error) {

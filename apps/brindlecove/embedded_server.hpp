@@ -15,13 +15,22 @@ public:
     [[nodiscard]] virtual std::string Endpoint() const = 0;
 };
 
+// The local game server listens next to the local matchmaker, on port + 2
+// (port + 1 is the usual metrics port of a stand-alone server).
+[[nodiscard]] constexpr std::uint16_t LocalGamePort(std::uint16_t port) noexcept
+{
+    return static_cast<std::uint16_t>(port + 2);
+}
+
 // True when something accepts TCP connections at 127.0.0.1:port.
 [[nodiscard]] bool SomethingListens(std::uint16_t port);
 
 // Starts the embedded server on 127.0.0.1:port unless something already
 // listens there (a second client on the same machine uses the first one's
 // server). Nullptr when nothing was started (already served, or the build
-// has no embedded server); a failure to start is logged.
-[[nodiscard]] std::unique_ptr<EmbeddedServer> StartEmbeddedServerIfNeeded(std::uint16_t port);
+// has no embedded server); a failure to start is logged. allowAnyRoomId lets
+// the game server open rooms nobody allocated (the development shortcut
+// that meets without a lobby).
+[[nodiscard]] std::unique_ptr<EmbeddedServer> StartEmbeddedServerIfNeeded(std::uint16_t port, bool allowAnyRoomId);
 
 } // namespace Brindlecove::App

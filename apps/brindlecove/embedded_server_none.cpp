@@ -6,7 +6,7 @@
 
 namespace Brindlecove::App {
 
-std::unique_ptr<EmbeddedServer> StartEmbeddedServerIfNeeded(std::uint16_t port)
+std::unique_ptr<EmbeddedServer> StartEmbeddedServerIfNeeded(std::uint16_t port, bool)
 {
     if (!SomethingListens(port))
         Logger::Warn("No server answers on the local port and this build has no embedded server; start brindlecove-server");

@@ -36,10 +36,13 @@ protected:
             BC_SERVER_PROGRAM,
             std::vector<std::string>{"--role", "game", "--port", "0", "--metrics-port", std::to_string(gameHttpPort)},
             std::move(gameEnvironment));
-        // Registered once its HTTP side answers and a heartbeat had time to land.
-        for (int i = 0; i < 400 && !Listens(gameHttpPort); ++i)
+        // Ready once the matchmaker counts it among its game servers.
+        for (int i = 0; i < 1000; ++i) {
+            if (HttpGet(httpPort, "/metrics").find("brindlecove_game_servers 1") != std::string::npos)
+                return;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        FAIL() << "the game server never registered with the matchmaker";
     }
 
     std::unique_ptr<DriverClient> Client(std::vector<std::string> extra = {})
@@ -213,6 +216,23 @@ TEST_F(GameStartTest, SecondClientOnTheMachineUsesTheFirstOnesEmbeddedServer)
     const Json opening = Json::array({"Cutscene1Intro"});
     for (auto* client : {host.get(), guest.get()})
         client->Until("levels", [&](const Json& levels) { return levels == opening; });
+}
+
+TEST_F(GameStartTest, AutostartMeetsInOneGameRoomWithoutALobby)
+{
+    port = FreePort();
+    const std::vector<std::string> local{"--headless", "--test-driver", "-localServerPort", std::to_string(port),
+                                         "-autostart", "-autostartDetective", "Ally"};
+    host = std::make_unique<DriverClient>(BC_CLIENT_PROGRAM, local);
+    host->Until("game", [](const Json& g) { return g["inRoom"].get<bool>() && g.contains("players") && g["players"].size() == 1; });
+    guest = std::make_unique<DriverClient>(BC_CLIENT_PROGRAM, local);
+    for (auto* client : {host.get(), guest.get()})
+        client->Until("game", [](const Json& g) { return g.contains("players") && g["players"].size() == 2; });
+    const Json game = guest->Query("game");
+    EXPECT_EQ(game["roomId"], "test-autostart-room-id");
+    // The first creates as the set detective, the second joins as the other.
+    EXPECT_EQ(game["players"][0]["character"], "Ally");
+    EXPECT_EQ(game["players"][1]["character"], "OldDog");
 }
 
 } // namespace

@@ -21,6 +21,8 @@ using Json = nlohmann::json;
 [[nodiscard]] int FreePort();
 // True when something accepts connections at 127.0.0.1:port.
 [[nodiscard]] bool Listens(int port);
+// The body of GET path from 127.0.0.1:port (plain HTTP/1.0), empty on failure.
+[[nodiscard]] std::string HttpGet(int port, const std::string& path);
 
 class Process {
 public:
