@@ -207,6 +207,26 @@ TEST_F(NetworkManagerTest, CreateRoomWhileInARoomLeavesTheOldOneFirst)
     EXPECT_EQ(disconnectCount, 0);
 }
 
+TEST_F(NetworkManagerTest, JoinRoomOnAnotherEndpointUsesANewClient)
+{
+    Join();
+    auto leave = NetworkManager::Leave();
+    // A second game on another server: the room exists there already.
+    LoopbackServer other;
+    Rooms::Client creator(other.Endpoint());
+    std::shared_ptr<Rooms::Room> created;
+    creator.Create("game", {{"roomId", "ROOM77"}, {"character", "OldDog"}},
+                   [] { return std::make_unique<GameState>(); }, [&](Rooms::JoinResult r) { created = r.room; });
+    ASSERT_TRUE(harness.PumpUntil([&] { return created != nullptr; }));
+    auto join = manager->JoinRoom(other.Endpoint(), "ROOM77", Detective::Ally);
+    harness.Await(join);
+    EXPECT_TRUE(NetworkManager::IsInRoom());
+    EXPECT_EQ(NetworkManager::Room()->RoomId(), "ROOM77");
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 2; }));
+    EXPECT_EQ(harness.Count("Creating client: " + other.Endpoint()), 1);
+    created->Leave(true);
+}
+
 TEST_F(NetworkManagerTest, SecondInstanceDestroysItselfAndLeavesTheRoomAlone)
 {
     Join();
