@@ -145,8 +145,7 @@ void StartGameManager::OnConnectedToServer()
     Run(_serverOnAddDetach);
     Run(_serverOnRemoveDetach);
     auto onServerPlayerChange = [this](const std::string& key, Network::Player& value) {
-        NetLog::Log("Server player change");
-        NetLog::Info("Server player change", {{"key", key}, {"value", Text(value.character())}});
+        NetLog::Log("Server player change", {{"key", key}, {"value", "Player{character=" + Text(value.character()) + "}"}});
         auto check = CheckPlayersConnectionStatus();
         (void)check;
     };

@@ -22,6 +22,7 @@ std::string Text(int value) { return std::to_string(value); }
 std::string Text(bool value) { return value ? "True" : "False"; }
 
 void Log(std::string_view message) { Logger::Log(message); }
+void Log(std::string_view message, const Fields& fields) { Logger::Log(message, Record(fields), false); }
 void Info(std::string_view message) { Logger::Info(message); }
 void Info(std::string_view message, const Fields& fields) { Logger::Info(message, Record(fields), false); }
 void Warn(std::string_view message) { Logger::Warn(message); }

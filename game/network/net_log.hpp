@@ -17,6 +17,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 [[nodiscard]] std::string Text(bool value);
 
 void Log(std::string_view message);
+void Log(std::string_view message, const Fields& fields);
 void Info(std::string_view message);
 void Info(std::string_view message, const Fields& fields);
 void Warn(std::string_view message);
