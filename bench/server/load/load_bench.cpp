@@ -195,10 +195,7 @@ private:
         _gameClient->Create("game", {{"roomId", _hostLobby->RoomId()}, {"character", "Ally"}, {"version", "bench"}},
                             [] { return std::make_unique<Network::GameState>(); },
                             [this, t0](Rooms::JoinResult r) {
-                                if (!r) {
-                                    std::fprintf(stderr, "game create: %d %s\n", r.error.code, r.error.message.c_str());
-                                    return Fail();
-                                }
+                                if (!r) return Fail();
                                 _samples.gameCreate.push_back(Ms(Clock::now() - t0));
                                 _hostGame = r.room;
                                 ++_live;
@@ -264,63 +261,123 @@ void Report(benchmark::State& state, const char* name, const std::vector<double>
     state.counters[std::string(name) + "_p99_ms"] = Percentile(v, 0.99);
 }
 
+struct WorkerResult {
+    Samples samples;
+    int finished = 0, failed = 0, peakLive = 0;
+};
+
+// One load-generator process: its own client I/O, its share of the pairs.
+WorkerResult RunWorker(const std::string& endpoint, int total, int concurrent, Clock::time_point deadline)
+{
+    WorkerResult result;
+    Rooms::Client lobbyClient{endpoint};
+    std::deque<std::unique_ptr<Pair>> running;
+    int started = 0, live = 0;
+    while ((started < total || !running.empty()) && Clock::now() < deadline) {
+        while (started < total && static_cast<int>(running.size()) < concurrent) {
+            running.push_back(std::make_unique<Pair>(lobbyClient, result.samples, 100, live));
+            running.back()->Start();
+            ++started;
+        }
+        if (Rooms::Pump() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        result.peakLive = std::max(result.peakLive, live);
+        for (auto it = running.begin(); it != running.end();) {
+            if ((*it)->Done()) {
+                ++result.finished;
+                result.failed += (*it)->Failed() ? 1 : 0;
+                it = running.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return result;
+}
+
+void WriteResult(const std::string& path, const WorkerResult& r)
+{
+    std::ofstream out(path);
+    out << r.finished << ' ' << r.failed << ' ' << r.peakLive << '\n';
+    for (const auto* v : {&r.samples.lobbyCreate, &r.samples.lobbyJoin, &r.samples.allocation, &r.samples.gameCreate,
+                          &r.samples.gameJoin, &r.samples.message}) {
+        out << v->size();
+        for (double x : *v) out << ' ' << x;
+        out << '\n';
+    }
+}
+
+void MergeResult(const std::string& path, WorkerResult& into)
+{
+    std::ifstream in(path);
+    int finished = 0, failed = 0, peak = 0;
+    if (!(in >> finished >> failed >> peak)) return;
+    into.finished += finished;
+    into.failed += failed;
+    into.peakLive += peak; // workers run side by side: their peaks add up
+    for (auto* v : {&into.samples.lobbyCreate, &into.samples.lobbyJoin, &into.samples.allocation,
+                    &into.samples.gameCreate, &into.samples.gameJoin, &into.samples.message}) {
+        std::size_t n = 0;
+        in >> n;
+        for (std::size_t i = 0; i < n; ++i) {
+            double x = 0;
+            in >> x;
+            v->push_back(x);
+        }
+    }
+}
+
 void BM_PairsThroughLobbyAllocationAndGame(benchmark::State& state)
 {
     const int total = EnvInt("BC_BENCH_PAIRS", 400);
     const int concurrent = EnvInt("BC_BENCH_CONCURRENT", 200);
-    const int messages = 100;
+    const int workers = EnvInt("BC_BENCH_WORKERS", 4);
     const auto bound = std::chrono::seconds(EnvInt("BC_BENCH_SECONDS", 60));
     const std::string patchRate = std::to_string(static_cast<int>(state.range(0)));
 
     for (auto _ : state) {
         ServerProcess server(patchRate);
-        Rooms::Client lobbyClient{server.endpoint};
-        Samples samples;
-        std::deque<std::unique_ptr<Pair>> running;
-        int started = 0, finished = 0, failed = 0, live = 0, peakLive = 0;
         const double cpu0 = server.CpuSeconds();
         const double rss0 = server.RssKiB();
-        double peakRss = rss0;
         const auto t0 = Clock::now();
-        auto lastSample = t0;
-        while ((started < total || !running.empty()) && Clock::now() - t0 < bound) {
-            while (started < total && static_cast<int>(running.size()) < concurrent) {
-                running.push_back(std::make_unique<Pair>(lobbyClient, samples, messages, live));
-                running.back()->Start();
-                ++started;
+        std::vector<std::pair<pid_t, std::string>> children;
+        for (int w = 0; w < workers; ++w) {
+            const std::string path = "/tmp/bench_server_" + std::to_string(getpid()) + "_" + std::to_string(w);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const int share = total / workers + (w < total % workers ? 1 : 0);
+                WriteResult(path, RunWorker(server.endpoint, share, std::max(1, concurrent / workers), t0 + bound));
+                _exit(0);
             }
-            if (Rooms::Pump() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-            peakLive = std::max(peakLive, live);
-            if (Clock::now() - lastSample > std::chrono::milliseconds(100)) {
-                peakRss = std::max(peakRss, server.RssKiB());
-                lastSample = Clock::now();
-            }
-            for (auto it = running.begin(); it != running.end();) {
-                if ((*it)->Done()) {
-                    ++finished;
-                    failed += (*it)->Failed() ? 1 : 0;
-                    it = running.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+            children.emplace_back(pid, path);
+        }
+        double peakRss = rss0;
+        for (std::size_t running = children.size(); running > 0;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            peakRss = std::max(peakRss, server.RssKiB());
+            int status = 0;
+            while (running > 0 && waitpid(-1, &status, WNOHANG) > 0) --running;
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         const double cpu = server.CpuSeconds() - cpu0;
+        WorkerResult all;
+        for (const auto& [pid, path] : children) {
+            MergeResult(path, all);
+            std::remove(path.c_str());
+        }
         state.SetIterationTime(seconds);
-        state.counters["pairs_done"] = finished - failed;
-        state.counters["pairs_failed"] = failed;
-        state.counters["pairs_per_second"] = (finished - failed) / seconds;
-        state.counters["peak_clients"] = peakLive;
-        state.counters["server_cpu_ms_per_pair"] = finished ? cpu * 1000.0 / finished : 0;
+        state.counters["pairs_done"] = all.finished - all.failed;
+        state.counters["pairs_failed"] = all.failed;
+        state.counters["pairs_per_second"] = (all.finished - all.failed) / seconds;
+        state.counters["peak_clients"] = all.peakLive;
+        state.counters["server_cpu_ms_per_pair"] = all.finished ? cpu * 1000.0 / all.finished : 0;
         state.counters["server_cpu_share"] = cpu / seconds;
-        state.counters["server_kib_per_client"] = peakLive ? (peakRss - rss0) / peakLive : 0;
-        Report(state, "lobby_create", samples.lobbyCreate);
-        Report(state, "lobby_join", samples.lobbyJoin);
-        Report(state, "allocation", samples.allocation);
-        Report(state, "game_create", samples.gameCreate);
-        Report(state, "game_join", samples.gameJoin);
-        Report(state, "message_to_patch", samples.message);
+        state.counters["server_kib_per_client"] = all.peakLive ? (peakRss - rss0) / all.peakLive : 0;
+        Report(state, "lobby_create", all.samples.lobbyCreate);
+        Report(state, "lobby_join", all.samples.lobbyJoin);
+        Report(state, "allocation", all.samples.allocation);
+        Report(state, "game_create", all.samples.gameCreate);
+        Report(state, "game_join", all.samples.gameJoin);
+        Report(state, "message_to_patch", all.samples.message);
     }
 }
 
