@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+
+namespace Brindlecove::Effects {
+class EffectSequence;
+}
+namespace Brindlecove::Input {
+struct CallbackContext;
+}
+namespace Brindlecove::Render {
+class TextRenderer;
+}
+
+namespace Brindlecove::UI {
+
+class Hint;
+class ProgressPill;
+
+// A puzzle's hints panel: an introduction, then hints opened one by one, the
+// last of which is the solution. Purely local: nothing is sent to the partner.
+class Hints final : public Core::Component {
+public:
+    bool hintsVisible = false;
+    // -1: the introduction.
+    int visibleHint = -1;
+    // The participating hints in child order, built at Start.
+    std::vector<Hint*> hints;
+    Core::Event<> OnShow;
+    Core::Event<> OnHide;
+    Effects::EffectSequence* showFeedback = nullptr;
+    Effects::EffectSequence* hideFeedback = nullptr;
+    // The introduction; its first text element holds the intro text.
+    Core::GameObject* hintIntro = nullptr;
+    // Its children carry the hints.
+    Core::GameObject* hintList = nullptr;
+    Core::GameObject* nextHintButton = nullptr;
+    Core::GameObject* previousHintButton = nullptr;
+    Render::TextRenderer* nextHintButtonText = nullptr;
+    std::vector<ProgressPill*> progressPills;
+    Core::GameObject* progressContainer = nullptr;
+    // Makes one pill inside the container (the scene's pill template).
+    std::function<ProgressPill&(Core::GameObject& container)> progressPillTemplate;
+    std::string buttonInitialLabel = "Show me the first hint";
+    std::string buttonNextLabel = "Next hint";
+    std::string buttonFinalLabel = "Show me the SOLUTION";
+
+    static constexpr const char* kCountText = "\n\nNumber of hints available for this puzzle: ";
+
+    void Show();
+    void Hide();
+    void Toggle();
+    void ShowHint(int i);
+    void ShowNextHint();
+    void ShowPreviousHint();
+    // The "Toggle Hints" action of map "Common": toggles on its started phase.
+    void InputToggle(const Input::CallbackContext& context);
+
+    // Builds the panel now if Start has not yet (a panel opened in the frame it was made).
+    void Build();
+
+protected:
+    void Start() override { Build(); }
+
+private:
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(hints.size()); }
+    bool _built = false;
+    std::vector<Core::Subscription> _pillClicks;
+};
+
+} // namespace Brindlecove::UI
