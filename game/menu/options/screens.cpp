@@ -11,8 +11,5 @@ void BuildOptionsScreen(Core::GameObject& parent) { (void)parent; }
 
 namespace Brindlecove::MainMenu {
 
-Core::GameObject& BuildMoreGamesScreen(Core::GameObject& parent) { return parent.CreateChild("BackButton"); }
-void BuildVersionLabel(Core::GameObject& parent) { (void)parent; }
-void BuildSocialButtons(Core::GameObject& parent) { (void)parent; }
 
 } // namespace Brindlecove::MainMenu

@@ -21,9 +21,10 @@ void BuildOptionsScreen(Core::GameObject& parent);
 
 namespace Brindlecove::MainMenu {
 
-// Carousel of the three covers with next, previous and back buttons; the
-// back button object is returned so the menu can wire it to its screen
-// switcher (it is the child "BackButton" of `parent`).
+// Carousel of the three covers with next, previous and back buttons, under
+// a child "Content" of `parent`. Returns the back button: the menu sets its
+// UI::ClickAction's onClick to its screen switch (the button is shown only
+// on the first cover, where the previous button is not).
 Core::GameObject& BuildMoreGamesScreen(Core::GameObject& parent);
 
 // Build version label ("Lanternmoss ver. <version> (demo)") placed under
