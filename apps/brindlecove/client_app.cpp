@@ -2,6 +2,7 @@
 #include "apps/brindlecove/client_app.hpp"
 
 #include "apps/brindlecove/driver_bindings.hpp"
+#include "apps/brindlecove/driver_input.hpp"
 #include "apps/brindlecove/embedded_server.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
@@ -136,6 +137,13 @@ struct ClientApp::Impl {
         Input::InputRuntime::Options inputOptions;
         inputOptions.useSdl = window != nullptr;
         input = std::make_unique<Input::InputRuntime>(*engine, inputOptions);
+        std::function<Core::Vec2(Core::Vec2)> worldToScreen = [](Core::Vec2 world) { return world; };
+        if (renderSystem) {
+            input->Pointers().SetScreenToWorld([this](Core::Vec2 screen) { return renderSystem->ScreenToWorld(screen); });
+            worldToScreen = [this](Core::Vec2 world) { return renderSystem->WorldToScreen(world); };
+        }
+        if (driver)
+            AttachDriverInput(*driver, *engine, *input, std::move(worldToScreen));
     }
 
     void CountLogLines()

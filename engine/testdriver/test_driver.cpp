@@ -132,9 +132,10 @@ void TestDriver::ReadStdin()
         char buffer[4096];
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got <= 0) {
-            // The test process is gone: nobody will ever tell us to quit.
+            // The test process is gone: nobody will ever tell us to quit, so
+            // finish what it asked for and stop.
             _stdio = false;
-            _engine.Quit();
+            _inputClosed = true;
             return;
         }
         _inbox.append(buffer, static_cast<std::size_t>(got));
@@ -157,6 +158,8 @@ void TestDriver::Pump()
             return;
         _queue.pop_front();
     }
+    if (_inputClosed)
+        _engine.Quit();
 }
 
 void TestDriver::Answer(const Json& id, bool ok, const Json& resultOrError)

@@ -61,8 +61,9 @@ public:
     void SetScreenshotHook(ScreenshotHook hook) { _screenshotHook = std::move(hook); }
 
     // Reads requests from standard input without blocking and answers on
-    // standard output; the end of standard input quits the engine, so a
-    // client whose test died stops by itself. Says {"event":"ready"} once.
+    // standard output; at the end of standard input it answers what is
+    // queued and quits the engine, so a client whose test died stops by
+    // itself. Says {"event":"ready"} once.
     void AttachStdio();
     // Another transport (tests of the driver itself): lines go to `writer`.
     void AttachWriter(Writer writer);
@@ -95,6 +96,7 @@ private:
     ScreenshotHook _screenshotHook;
     Writer _writer;
     bool _stdio = false;
+    bool _inputClosed = false;
     std::string _inbox;
     std::deque<std::unique_ptr<Pending>> _queue;
 };
