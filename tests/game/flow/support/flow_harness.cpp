@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_device.hpp"
+#include "engine/input/input_runtime.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/network_manager.hpp"
@@ -31,6 +32,8 @@ const std::string& Partner::SessionId() const { return _room->SessionId(); }
 FlowHarness::FlowHarness(bool withServer)
 {
     UI::ModalManager::ClearRecord();
+    // The modals and pointer targets of the scenes need the input layer.
+    _input = std::make_unique<Input::InputRuntime>(GetEngine());
     _audio = Audio::AudioDevice::OpenLoopback();
     Audio::AudioDevice::SetShared(_audio.get());
     if (withServer) {

@@ -14,6 +14,9 @@
 namespace Brindlecove::Audio {
 class AudioDevice;
 }
+namespace Brindlecove::Input {
+class InputRuntime;
+}
 namespace Brindlecove::Network {
 class GameState;
 class NetworkManager;
@@ -84,6 +87,7 @@ public:
 
 private:
     TestSupport::ClientHarness _client;
+    std::unique_ptr<Input::InputRuntime> _input;
     std::unique_ptr<Audio::AudioDevice> _audio;
     std::unique_ptr<Server::ServerHost> _server;
     std::unique_ptr<Rooms::Client> _partnerClient;
