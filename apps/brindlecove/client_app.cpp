@@ -28,6 +28,7 @@
 #include "rooms/client/client.hpp"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -42,6 +43,11 @@ constexpr const char* EndpointsPreference = "MatchmakerEndpoints";
 // and a headless client must not take a whole core.
 constexpr auto MinimumFrame = std::chrono::milliseconds(1);
 constexpr auto WindowFrame = std::chrono::microseconds(16600);
+
+// Ctrl-C or a service manager's stop: leave the rooms with consent, then exit.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) { g_stopSignal = signal; }
 
 } // namespace
 
@@ -202,7 +208,11 @@ struct ClientApp::Impl {
 
         const auto frameBudget = options.headless ? std::chrono::duration_cast<std::chrono::microseconds>(MinimumFrame)
                                                   : WindowFrame;
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
         while (!engine->QuitRequested()) {
+            if (g_stopSignal != 0)
+                engine->Quit();
             const auto frameStart = std::chrono::steady_clock::now();
             engine->Tick();
             if (options.frames && static_cast<long>(engine->FrameCount()) >= *options.frames)
