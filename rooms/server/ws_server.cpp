@@ -25,6 +25,12 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
+// The concrete executor of our one io_context instead of the type-erased
+// default: user time per patch frame fell from about 4-6 us to about 3 us in
+// bench_rooms_net (1000 rooms), the kernel's share (about 8 us) unchanged.
+using Executor = asio::io_context::executor_type;
+using Socket = asio::basic_stream_socket<tcp, Executor>;
+using Timer = asio::basic_waitable_timer<std::chrono::steady_clock, asio::wait_traits<std::chrono::steady_clock>, Executor>;
 
 class AsioScheduler final : public Scheduler {
 public:
@@ -32,7 +38,7 @@ public:
 
     TimerId After(std::chrono::nanoseconds delay, std::function<void()> fn) override {
         const auto id = ++_nextId;
-        auto timer = std::make_unique<asio::steady_timer>(_io, delay);
+        auto timer = std::make_unique<Timer>(_io.get_executor(), delay);
         auto* raw = timer.get();
         _timers.emplace(id, std::move(timer));
         raw->async_wait([this, id, fn = std::move(fn)](const beast::error_code& ec) {
@@ -59,7 +65,7 @@ public:
 
 private:
     asio::io_context& _io;
-    std::unordered_map<TimerId, std::unique_ptr<asio::steady_timer>> _timers;
+    std::unordered_map<TimerId, std::unique_ptr<Timer>> _timers;
     TimerId _nextId = 0;
 };
 
@@ -75,7 +81,7 @@ public:
     WsConnection(Transport transport, Args&&... args) : _t(transport), _ws(std::forward<Args>(args)...) {}
 
     void Run() {
-        if constexpr (std::is_same_v<Stream, tcp::socket>) {
+        if constexpr (std::is_same_v<Stream, Socket>) {
             Accept();
         } else {
             beast::get_lowest_layer(_ws).expires_after(_t.settings.joinTimeout);
@@ -105,7 +111,7 @@ public:
     void Drop() override {
         if (_finished) return;
         beast::error_code ec;
-        auto& socket = Socket();
+        auto& socket = RawSocket();
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
     }
@@ -116,13 +122,13 @@ private:
     // Plain connections sit on the bare socket: the WebSocket layer's own
     // timers cover the handshake and idle time, so tcp_stream's timer per
     // operation would be one more timer update per frame for nothing.
-    tcp::socket& Socket() {
-        if constexpr (std::is_same_v<Stream, tcp::socket>) return _ws.next_layer();
+    auto& RawSocket() {
+        if constexpr (std::is_same_v<Stream, Socket>) return _ws.next_layer();
         else return beast::get_lowest_layer(_ws).socket();
     }
 
     void Accept() {
-        if constexpr (!std::is_same_v<Stream, tcp::socket>) beast::get_lowest_layer(_ws).expires_never();
+        if constexpr (!std::is_same_v<Stream, Socket>) beast::get_lowest_layer(_ws).expires_never();
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = _t.settings.joinTimeout;
         if (_t.settings.idleTimeout.count() > 0) {
@@ -291,7 +297,7 @@ public:
     AsioScheduler scheduler;
     RoomHost host;
     std::optional<asio::ssl::context> tls;
-    tcp::acceptor acceptor{io};
+    asio::basic_socket_acceptor<tcp, Executor> acceptor{io.get_executor()};
     std::thread thread;
     std::thread::id threadId;
     std::uint16_t port = 0;
@@ -309,16 +315,16 @@ private:
             dropped = true;
             deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
         }
-        auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(2));
+        auto timer = std::make_shared<Timer>(io.get_executor(), std::chrono::milliseconds(2));
         timer->async_wait([this, timer, deadline, dropped](const beast::error_code&) { WaitForConnections(deadline, dropped); });
     }
 
     void Accept() {
-        acceptor.async_accept([this](const beast::error_code& ec, tcp::socket socket) {
+        acceptor.async_accept([this](const beast::error_code& ec, Socket socket) {
             if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
             if (ec) {
                 // Out of descriptors or similar: try again shortly instead of spinning.
-                auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(50));
+                auto timer = std::make_shared<Timer>(io.get_executor(), std::chrono::milliseconds(50));
                 timer->async_wait([this, timer](const beast::error_code& waitError) {
                     if (!waitError) Accept();
                 });
@@ -328,9 +334,9 @@ private:
             socket.set_option(tcp::no_delay(true), ignored);
             const Transport transport{host, settings};
             if (tls) {
-                std::make_shared<WsConnection<beast::ssl_stream<beast::tcp_stream>>>(transport, std::move(socket), *tls)->Run();
+                std::make_shared<WsConnection<beast::ssl_stream<beast::tcp_stream>>>(transport, tcp::socket(std::move(socket)), *tls)->Run();
             } else {
-                std::make_shared<WsConnection<tcp::socket>>(transport, std::move(socket))->Run();
+                std::make_shared<WsConnection<Socket>>(transport, std::move(socket))->Run();
             }
             Accept();
         });
