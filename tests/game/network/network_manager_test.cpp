@@ -227,6 +227,55 @@ TEST_F(NetworkManagerTest, JoinRoomOnAnotherEndpointUsesANewClient)
     created->Leave(true);
 }
 
+// Subscribes to its own entry's character on every connect, the way puzzle
+// components subscribe to their fields.
+struct WatchingBehaviour final : NetworkBehaviour {
+    int connects = 0;
+    int detached = 0;
+    std::vector<std::string> characters;
+
+protected:
+    void OnEnableOrConnect() override
+    {
+        ++connects;
+        auto* entry = NetworkManager::State()->players().Find(NetworkManager::Room()->SessionId());
+        if (entry == nullptr)
+            return;
+        auto unsubscribe = entry->OnCharacterChange(
+            [this](const Rooms::Text& current, const Rooms::Text&) { characters.push_back(current.value_or("")); }, true);
+        AddDetach([this, unsubscribe] {
+            ++detached;
+            unsubscribe();
+        });
+    }
+};
+
+TEST_F(NetworkManagerTest, NetworkBehaviourSubscribesOnEveryConnectAndDetachesOnLossAndDisable)
+{
+    auto& watcher = harness.GetEngine().CreateObject("Watcher").AddComponent<WatchingBehaviour>();
+    EXPECT_EQ(watcher.connects, 0) << "connected outside a room";
+    Join(Detective::Ally);
+    EXPECT_EQ(watcher.connects, 1);
+    EXPECT_EQ(watcher.characters, std::vector<std::string>{"Ally"});
+
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 2; }));
+    // Detached at the loss, subscribed again on the new tree.
+    EXPECT_EQ(watcher.detached, 1);
+    EXPECT_EQ(watcher.connects, 2);
+    EXPECT_EQ(watcher.characters, (std::vector<std::string>{"Ally", "Ally"}));
+
+    watcher.GetGameObject().SetActive(false);
+    EXPECT_EQ(watcher.detached, 2);
+    // Inactive: a later reconnection does not reach it.
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 3; }));
+    EXPECT_EQ(watcher.connects, 2);
+    // Active again inside the room: it connects at once.
+    watcher.GetGameObject().SetActive(true);
+    EXPECT_EQ(watcher.connects, 3);
+}
+
 TEST_F(NetworkManagerTest, SecondInstanceDestroysItselfAndLeavesTheRoomAlone)
 {
     Join();
