@@ -137,6 +137,19 @@ TEST_F(GameStartTest, BothPlayersReachTheOpeningCutsceneInOneGameRoom)
     EXPECT_EQ(host->Query("modals")["loadingRecord"].back(), "Connecting to the game server...");
 }
 
+TEST_F(GameStartTest, OneServerProcessWithBothRolesWorksToo)
+{
+    port = FreePort();
+    server = std::make_unique<Process>(BC_SERVER_PROGRAM,
+                                       std::vector<std::string>{"--port", std::to_string(port), "--no-metrics"});
+    MeetInLobby();
+    host->Run("startGame");
+    const Json opening = Json::array({"Cutscene1Intro"});
+    for (auto* client : {host.get(), guest.get()})
+        client->Until("levels", [&](const Json& levels) { return levels == opening; });
+    EXPECT_EQ(guest->Query("game")["roomId"], code);
+}
+
 TEST_F(GameStartTest, NoFreeGameServerAlertsBothPlayers)
 {
     // A matchmaker without any game server.
