@@ -141,7 +141,8 @@ TEST_F(GameStartTest, OneServerProcessWithBothRolesWorksToo)
 {
     port = FreePort();
     server = std::make_unique<Process>(BC_SERVER_PROGRAM,
-                                       std::vector<std::string>{"--port", std::to_string(port), "--no-metrics"});
+                                       std::vector<std::string>{"--port", std::to_string(port), "--game-port",
+                                                                std::to_string(FreePort()), "--no-metrics"});
     MeetInLobby();
     host->Run("startGame");
     const Json opening = Json::array({"Cutscene1Intro"});
