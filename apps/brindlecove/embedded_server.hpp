@@ -15,11 +15,11 @@ public:
     [[nodiscard]] virtual std::string Endpoint() const = 0;
 };
 
-// The local game server listens next to the local matchmaker, on port + 2
-// (port + 1 is the usual metrics port of a stand-alone server).
+// The local game server listens next to the local matchmaker, on port + 1,
+// where a stand-alone server running both roles has its game rooms too.
 [[nodiscard]] constexpr std::uint16_t LocalGamePort(std::uint16_t port) noexcept
 {
-    return static_cast<std::uint16_t>(port + 2);
+    return static_cast<std::uint16_t>(port + 1);
 }
 
 // True when something accepts TCP connections at 127.0.0.1:port.
