@@ -213,7 +213,7 @@ TEST_F(GameStartTest, NothingConnectingWithinThirtySecondsTimesOut)
 
 TEST_F(GameStartTest, SecondClientOnTheMachineUsesTheFirstOnesEmbeddedServer)
 {
-    port = FreePort();
+    port = FreePortPair();
     const std::vector<std::string> local{"--headless", "--test-driver", "-localServerPort", std::to_string(port)};
     host = std::make_unique<DriverClient>(BC_CLIENT_PROGRAM, local);
     guest = std::make_unique<DriverClient>(BC_CLIENT_PROGRAM, local);
@@ -234,7 +234,7 @@ TEST_F(GameStartTest, SecondClientOnTheMachineUsesTheFirstOnesEmbeddedServer)
 
 TEST_F(GameStartTest, AutostartMeetsInOneGameRoomWithoutALobby)
 {
-    port = FreePort();
+    port = FreePortPair();
     const std::vector<std::string> local{"--headless", "--test-driver", "-localServerPort", std::to_string(port),
                                          "-autostart", "-autostartDetective", "Ally"};
     host = std::make_unique<DriverClient>(BC_CLIENT_PROGRAM, local);

@@ -31,6 +31,30 @@ int FreePort()
     return ntohs(address.sin_port);
 }
 
+namespace {
+bool CanBind(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+int FreePortPair()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int port = FreePort();
+        if (port < 65535 && CanBind(port + 1))
+            return port;
+    }
+    throw std::runtime_error("no two free neighbouring ports on loopback");
+}
+
 bool Listens(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

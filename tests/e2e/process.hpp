@@ -19,6 +19,8 @@ using Json = nlohmann::json;
 
 // A free TCP port on loopback (bound, then let go).
 [[nodiscard]] int FreePort();
+// A free port whose next port is free too (the local servers take both).
+[[nodiscard]] int FreePortPair();
 // True when something accepts connections at 127.0.0.1:port.
 [[nodiscard]] bool Listens(int port);
 // The body of GET path from 127.0.0.1:port (plain HTTP/1.0), empty on failure.
