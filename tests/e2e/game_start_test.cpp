@@ -184,6 +184,8 @@ TEST_F(GameStartTest, DeadAllocationIsTriedTwiceThenAnotherIsRequested)
     EXPECT_GE(host->Query("logCount", {{"text", "One of the players failed to connect, requesting another allocation"}})
                   .get<int>(),
               1);
+    // The host's "failed-to-connect" reached the guest through the lobby state.
+    EXPECT_GE(guest->Query("logCount", {{"text", "failed-to-connect"}}).get<int>(), 1);
     EXPECT_FALSE(host->Query("game")["inRoom"].get<bool>());
     EXPECT_TRUE(guest->Query("levels").empty());
 }
