@@ -3,6 +3,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
+#include "engine/effects/standard_effects.hpp"
 #include "engine/effects/swipe.hpp"
 #include "engine/input/pointer_target.hpp"
 #include "engine/localization/localized_text.hpp"
@@ -135,8 +136,17 @@ UI::ButtonWithIcon& IconButton(GameObject& parent, const std::string& name, cons
     button.ApplySettings();
     localized.SetKey(key);
     // A disabled button greys out, an enabled one gets its colour back.
-    auto& disabled = object.CreateChild("Disable").AddComponent<Effects::EffectSequence>();
-    (void)disabled;
+    auto fade = [&](const char* effectName, Render::Color to) -> Effects::EffectSequence& {
+        auto& sequence = object.CreateChild(effectName).AddComponent<Effects::EffectSequence>();
+        auto& tint = sequence.Add<Effects::ColorFade>();
+        tint.target = face;
+        tint.mode = Effects::ColorFade::Mode::Color;
+        tint.toColor = to;
+        tint.duration = 0.15f;
+        return sequence;
+    };
+    button._disableFeedback = fade("Disable", Render::ColorFromBytes(150, 146, 140));
+    button._enableFeedback = fade("Enable", Warm);
     return button;
 }
 

@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "game/menu/modals/modal_manager.hpp"
 
-#include "engine/core/game_object.hpp"
-
+#include <algorithm>
 #include <utility>
+
+#include "engine/core/game_object.hpp"
+#include "engine/input/pointer_target.hpp"
+#include "engine/render/color.hpp"
+#include "engine/render/shape_renderer.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "game/interaction/pointer/press_utilities.hpp"
+#include "game/menu/modals/alert_handler.hpp"
+#include "game/menu/modals/modal_texts.hpp"
 
 namespace Brindlecove::UI {
 
@@ -15,6 +23,7 @@ struct ModalState {
     std::vector<ModalManager::Shown> record;
     std::function<void()> hideAll;
     std::function<void()> reopenLast;
+    int nextAlertId = 1;
 };
 
 ModalState& State()
@@ -35,9 +44,119 @@ void ReopenMenu()
         State().reopenLast();
 }
 
+// Overlays draw above every menu screen (layers 0..100) and below the cursor.
+constexpr int ModalLayer = 900;
+const Render::Color Ink = Render::ColorFromBytes(18, 26, 48);
+const Render::Color Paper = Render::ColorFromBytes(244, 234, 214);
+const Render::Color PaperEdge = Render::ColorFromBytes(178, 150, 108);
+const Render::Color Accent = Render::ColorFromBytes(214, 128, 64);
+
+// A full-screen dim layer that takes every click, so nothing behind the
+// overlay can be pressed.
+void AddBlocker(Core::GameObject& root, int order)
+{
+    auto& dim = root.AddComponent<Render::ShapeRenderer>();
+    dim.size = {19.2f, 10.8f};
+    dim.sortingLayer = ModalLayer;
+    dim.sortingOrder = order;
+    dim.SetColor(Render::WithAlpha(Ink, 0.62f));
+    auto& target = root.AddComponent<Input::PointerTarget>();
+    target.layer = Input::PointerLayer::Interface;
+    target.sortingLayer = ModalLayer;
+    target.sortingOrder = order;
+    target.size = {19.2f, 10.8f};
+}
+
+Render::TextRenderer& AddPanel(Core::GameObject& root, Core::Vec2 size, int order, float textY)
+{
+    auto& panel = root.CreateChild("Panel");
+    auto& shape = panel.AddComponent<Render::ShapeRenderer>();
+    shape.size = size;
+    shape.sortingLayer = ModalLayer;
+    shape.sortingOrder = order + 1;
+    shape.SetColor(Paper);
+    shape.outlineWidth = 0.06f;
+    shape.outlineColor = PaperEdge;
+    auto& label = panel.CreateChild("Text");
+    label.GetTransform().SetLocalPosition({0, textY});
+    auto& text = label.AddComponent<Render::TextRenderer>();
+    text.fontSize = 0.36f;
+    text.boxSize = {size.x - 1.0f, size.y - 1.4f};
+    text.horizontalAlignment = Render::HorizontalAlign::Center;
+    text.verticalAlignment = Render::VerticalAlign::Middle;
+    text.sortingLayer = ModalLayer;
+    text.sortingOrder = order + 2;
+    text.SetColor(Ink);
+    return text;
+}
+
 } // namespace
 
 ModalManager::~ModalManager() = default;
+
+Core::GameObject& ModalManager::BuildLoading(std::string_view text)
+{
+    if (loadingTemplate) {
+        Core::GameObject& root = loadingTemplate(GetGameObject());
+        if (auto* label = root.GetComponentInChildren<Render::TextRenderer>())
+            label->SetText(LocalizeModalText(text));
+        return root;
+    }
+    auto& root = GetGameObject().CreateChild("Loading");
+    AddBlocker(root, 0);
+    AddPanel(root, {8.0f, 2.0f}, 0, 0.0f).SetText(LocalizeModalText(text));
+    return root;
+}
+
+Core::GameObject& ModalManager::BuildAlert(std::string_view text, int id)
+{
+    Core::GameObject* root = nullptr;
+    if (alertTemplate) {
+        root = &alertTemplate(GetGameObject());
+    } else {
+        // Later alerts lie on top of earlier ones.
+        const int order = 10 + 10 * static_cast<int>(State().alerts.size());
+        root = &GetGameObject().CreateChild("Alert");
+        AddBlocker(*root, order);
+        auto& label = AddPanel(*root, {10.0f, 4.4f}, order, 0.5f);
+        auto& button = root->CreateChild("ConfirmButton");
+        button.GetTransform().SetLocalPosition({0, -1.45f});
+        auto& face = button.AddComponent<Render::ShapeRenderer>();
+        face.size = {2.6f, 0.8f};
+        face.sortingLayer = ModalLayer;
+        face.sortingOrder = order + 3;
+        face.SetColor(Accent);
+        auto& caption = button.CreateChild("Label").AddComponent<Render::TextRenderer>();
+        caption.fontSize = 0.34f;
+        caption.horizontalAlignment = Render::HorizontalAlign::Center;
+        caption.verticalAlignment = Render::VerticalAlign::Middle;
+        caption.boxSize = {2.6f, 0.8f};
+        caption.sortingLayer = ModalLayer;
+        caption.sortingOrder = order + 4;
+        caption.SetText(LocalizeModalText("OK"));
+        auto& target = button.AddComponent<Input::PointerTarget>();
+        target.layer = Input::PointerLayer::Interface;
+        target.sortingLayer = ModalLayer;
+        target.sortingOrder = order + 3;
+        target.size = face.size;
+        auto& handler = root->AddComponent<AlertHandler>();
+        handler.text = label;
+        auto& click = button.AddComponent<PointerClickEvent>();
+        click.onClick.SubscribeForever([alert = Core::Handle<AlertHandler>(handler)] {
+            if (auto* h = alert.Get())
+                h->OnButtonClick();
+        });
+    }
+    auto* handler = root->GetComponent<AlertHandler>();
+    if (handler == nullptr)
+        handler = &root->AddComponent<AlertHandler>();
+    if (!handler->text.IsValid())
+        handler->text = root->GetComponentInChildren<Render::TextRenderer>(true);
+    handler->SetText(LocalizeModalText(text));
+    handler->alertId = id;
+    handler->SetCallback([id] { ModalManager::ConfirmAlertById(id); });
+    return *root;
+}
 
 void ModalManager::Loading(std::string_view text)
 {
@@ -45,6 +164,8 @@ void ModalManager::Loading(std::string_view text)
         CloseLoading(false);
     State().openLoading = std::string(text);
     State().record.push_back({Kind::Loading, std::string(text), false});
+    if (ModalManager* manager = Instance())
+        manager->openLoading = manager->BuildLoading(text).GetHandle();
     HideMenu();
 }
 
@@ -52,6 +173,11 @@ void ModalManager::CloseLoading(bool skipReopen)
 {
     if (State().openLoading)
         State().openLoading.reset();
+    if (ModalManager* manager = Instance()) {
+        if (Core::GameObject* overlay = manager->openLoading.Get())
+            overlay->Destroy();
+        manager->openLoading.Reset();
+    }
     State().record.push_back({Kind::CloseLoading, {}, skipReopen});
     if (!skipReopen)
         ReopenMenu();
@@ -61,9 +187,35 @@ void ModalManager::Alert(std::string_view text, std::function<void()> callback)
 {
     if (State().openLoading)
         CloseLoading(false);
-    State().alerts.push_back({std::string(text), std::move(callback)});
+    const int id = State().nextAlertId++;
+    if (ModalManager* manager = Instance())
+        manager->BuildAlert(text, id);
+    State().alerts.push_back({std::string(text), std::move(callback), id});
     State().record.push_back({Kind::Alert, std::string(text), false});
     HideMenu();
+}
+
+void ModalManager::ConfirmAlertById(int id)
+{
+    auto& alerts = State().alerts;
+    auto it = std::find_if(alerts.begin(), alerts.end(), [id](const OpenAlert& a) { return a.id == id; });
+    if (it == alerts.end())
+        return;
+    OpenAlert alert = std::move(*it);
+    alerts.erase(it);
+    State().record.push_back({Kind::AlertConfirmed, alert.text, false});
+    ReopenMenu();
+    if (alert.callback)
+        alert.callback();
+}
+
+std::vector<Core::GameObject*> ModalManager::DrawnAlerts() const
+{
+    std::vector<Core::GameObject*> drawn;
+    for (AlertHandler* handler : GetGameObject().GetComponentsInChildren<AlertHandler>(true))
+        if (!handler->Confirmed() && !handler->GetGameObject().IsPendingDestroy())
+            drawn.push_back(&handler->GetGameObject());
+    return drawn;
 }
 
 const std::optional<std::string>& ModalManager::OpenLoading() noexcept { return State().openLoading; }
@@ -95,12 +247,17 @@ bool ModalManager::ConfirmAlert(std::size_t index)
     auto& alerts = State().alerts;
     if (index >= alerts.size())
         return false;
-    OpenAlert alert = std::move(alerts[index]);
-    alerts.erase(alerts.begin() + static_cast<std::ptrdiff_t>(index));
-    State().record.push_back({Kind::AlertConfirmed, alert.text, false});
-    ReopenMenu();
-    if (alert.callback)
-        alert.callback();
+    const int id = alerts[index].id;
+    // The drawn alert's button does it, so its overlay goes away with it.
+    if (ModalManager* manager = Instance()) {
+        for (AlertHandler* handler : manager->GetGameObject().GetComponentsInChildren<AlertHandler>(true)) {
+            if (handler->alertId == id && !handler->Confirmed()) {
+                handler->OnButtonClick();
+                return true;
+            }
+        }
+    }
+    ConfirmAlertById(id);
     return true;
 }
 
@@ -109,6 +266,13 @@ void ModalManager::ClearRecord() noexcept
     State().openLoading.reset();
     State().alerts.clear();
     State().record.clear();
+    if (ModalManager* manager = Instance()) {
+        if (Core::GameObject* overlay = manager->openLoading.Get())
+            overlay->Destroy();
+        manager->openLoading.Reset();
+        for (AlertHandler* handler : manager->GetGameObject().GetComponentsInChildren<AlertHandler>(true))
+            handler->GetGameObject().Destroy();
+    }
 }
 
 void ModalManager::SetMenuHooks(std::function<void()> hideAll, std::function<void()> reopenLast)
@@ -116,5 +280,7 @@ void ModalManager::SetMenuHooks(std::function<void()> hideAll, std::function<voi
     State().hideAll = std::move(hideAll);
     State().reopenLast = std::move(reopenLast);
 }
+
+void ModalManager::OnInstanceDestroy() { openLoading.Reset(); }
 
 } // namespace Brindlecove::UI

@@ -8,13 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/handle.hpp"
 #include "engine/core/single_instance.hpp"
 
 namespace Brindlecove::UI {
 
-// The loading overlay and the alerts. This build keeps what is on screen as
-// data (the drawing comes with the menus); tests and the test driver read it.
-// At most one loading overlay is open; alerts pile up and are confirmed one by one.
+// The loading overlay and the alerts. While a ModalManager lives (the app
+// keeps one for the whole run) each is drawn as an overlay built from its
+// template, above every menu, taking all clicks; without one they are kept
+// as data only (tests and tools read them either way). At most one loading
+// overlay is open; alerts pile up and are confirmed one by one.
 class ModalManager final : public Core::SingleInstance<ModalManager> {
 public:
     enum class Kind { Loading, CloseLoading, Alert, AlertConfirmed };
@@ -26,12 +29,23 @@ public:
     struct OpenAlert {
         std::string text;
         std::function<void()> callback;
+        int id = 0;
     };
+    // Builds one overlay under `parent` and returns its root.
+    using Template = std::function<Core::GameObject&(Core::GameObject& parent)>;
 
     ModalManager() = default;
     ~ModalManager() override;
 
     [[nodiscard]] static ModalManager* instance() noexcept { return Instance(); }
+
+    // Settings: the alert overlay (its root carries an AlertHandler) and the
+    // loading overlay (its first TextRenderer shows the message). Empty: the
+    // game's drawn panels.
+    Template alertTemplate;
+    Template loadingTemplate;
+    // The loading overlay on screen, or none.
+    Core::Handle<Core::GameObject> openLoading;
 
     // Replaces any open loading overlay with one showing `text`.
     static void Loading(std::string_view text);
@@ -58,6 +72,18 @@ public:
     // the main menu installs these while it exists.
     static void SetMenuHooks(std::function<void()> hideAll, std::function<void()> reopenLast);
 
+    // The drawn overlays now on screen (tests and the test driver).
+    [[nodiscard]] std::vector<Core::GameObject*> DrawnAlerts() const;
+
+    // Called by AlertHandler when its button confirms alert `id`.
+    static void ConfirmAlertById(int id);
+
+protected:
+    void OnInstanceDestroy() override;
+
+private:
+    Core::GameObject& BuildLoading(std::string_view text);
+    Core::GameObject& BuildAlert(std::string_view text, int id);
 };
 
 } // namespace Brindlecove::UI

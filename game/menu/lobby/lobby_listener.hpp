@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+#include "rooms/client/subscription.hpp"
+
+namespace Brindlecove::Matchmaker {
+class LobbyState;
+}
+
+namespace Brindlecove {
+
+// Base of the menu pieces that follow the lobby: while active and in a
+// lobby it hears every lobby state change and the lobby client's
+// reconnection (after which it listens to the new lobby room), and it lets
+// go of both when it becomes inactive. Outside a lobby it does nothing.
+class LobbyListener : public Core::Component {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // After subscribing on activation, in a lobby.
+    virtual void OnLobbyActivated(Matchmaker::LobbyState& state) { (void)state; }
+    virtual void OnLobbyStateChange(Matchmaker::LobbyState& state) { (void)state; }
+    // After subscribing to the new lobby room.
+    virtual void OnLobbyReconnect(Matchmaker::LobbyState& state) { (void)state; }
+
+    [[nodiscard]] static Matchmaker::LobbyState* CurrentState() noexcept;
+    // This client's session id in the lobby (empty outside one).
+    [[nodiscard]] static std::string OwnSessionId();
+
+private:
+    void SubscribeState();
+    Rooms::Subscription _stateChange;
+    Core::Subscription _reconnect;
+};
+
+} // namespace Brindlecove

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Brindlecove::UI {
+
+// The texts the game passes to the modals are its own English messages (the
+// logs and the tests read them as they stand); what the player sees is their
+// translation from the "Main" table. Texts the table does not know show as
+// they are.
+[[nodiscard]] std::string LocalizeModalText(std::string_view text);
+
+} // namespace Brindlecove::UI

@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: MIT
+#include "game/menu/main_menu/main_menu_handler.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/menu/main_menu/menu_pages.hpp"
+#include "game/menu/modals/alert_handler.hpp"
+#include "game/menu/modals/background_blur.hpp"
+#include "game/menu/modals/modal_manager.hpp"
+#include "game/menu/ui/game_menu.hpp"
+#include "tests/game/menu/support/menu_fixture.hpp"
+
+namespace Brindlecove {
+namespace {
+
+using TestSupport::DeadEndpoint;
+using TestSupport::MenuClient;
+using UI::BackgroundBlur;
+using UI::ModalManager;
+
+std::vector<Core::GameObject*> LiveChildren(const char* name)
+{
+    std::vector<Core::GameObject*> found;
+    for (const auto& child : ModalManager::instance()->GetGameObject().Children())
+        if (child->Name() == name && !child->IsPendingDestroy())
+            found.push_back(child.get());
+    return found;
+}
+
+std::string ShownText(Core::GameObject& overlay)
+{
+    return overlay.GetComponentInChildren<Render::TextRenderer>(true)->GetText();
+}
+
+class MainMenu : public ::testing::Test {
+protected:
+    MenuClient menu{DeadEndpoint()};
+    MainMenuHandler& Handler() { return *MainMenuHandler::Instance(); }
+};
+
+TEST_F(MainMenu, TwoLoadingsInARowLeaveOnlyTheSecond)
+{
+    ModalManager::Loading("First");
+    ModalManager::Loading("Second");
+    menu.harness.PumpFrames(1);
+    EXPECT_EQ(ModalManager::OpenLoading(), "Second");
+    const auto overlays = LiveChildren("Loading");
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(ShownText(*overlays.front()), "Second");
+    EXPECT_EQ(menu.VisibleScreen(), "");
+}
+
+TEST_F(MainMenu, AlertOverALoadingShowsTheLastScreenBrieflyThenHidesItAgain)
+{
+    ASSERT_EQ(menu.VisibleScreen(), "mainMenu");
+    ModalManager::Loading("Working...");
+    EXPECT_EQ(menu.VisibleScreen(), "");
+    int confirmed = 0;
+    ModalManager::Alert("Something went wrong", [&] { ++confirmed; });
+    menu.harness.PumpFrames(1);
+    const auto& record = ModalManager::Record();
+    ASSERT_EQ(record.size(), 3u);
+    EXPECT_EQ(record[1].kind, ModalManager::Kind::CloseLoading);
+    EXPECT_FALSE(record[1].skipReopen) << "the last screen comes back before the alert hides it";
+    EXPECT_TRUE(LiveChildren("Loading").empty());
+    EXPECT_EQ(menu.VisibleScreen(), "");
+    ASSERT_EQ(ModalManager::instance()->DrawnAlerts().size(), 1u);
+    menu.Click(*ModalManager::instance()->DrawnAlerts().front()->FindChild("ConfirmButton"));
+    menu.harness.PumpFrames(1);
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+    EXPECT_TRUE(ModalManager::instance()->DrawnAlerts().empty());
+}
+
+TEST_F(MainMenu, CloseLoadingSkippingTheReopenLeavesEveryScreenHidden)
+{
+    ModalManager::Loading("Connecting");
+    ModalManager::CloseLoading(true);
+    menu.harness.PumpFrames(1);
+    EXPECT_EQ(menu.VisibleScreen(), "");
+    EXPECT_TRUE(LiveChildren("Loading").empty());
+    ModalManager::Loading("Again");
+    ModalManager::CloseLoading(false);
+    EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+}
+
+TEST_F(MainMenu, AlertsPileUpAndAreConfirmedOneByOne)
+{
+    std::vector<std::string> order;
+    ModalManager::Alert("One", [&] { order.push_back("One"); });
+    ModalManager::Alert("Two", [&] { order.push_back("Two"); });
+    menu.harness.PumpFrames(1);
+    auto drawn = ModalManager::instance()->DrawnAlerts();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(ShownText(*drawn[1]), "Two");
+    // The newer alert lies on top: a click there confirms it alone.
+    menu.Click(*drawn[1]->FindChild("ConfirmButton"));
+    menu.harness.PumpFrames(1);
+    EXPECT_EQ(order, std::vector<std::string>{"Two"});
+    ASSERT_EQ(ModalManager::OpenAlerts().size(), 1u);
+    EXPECT_EQ(ModalManager::OpenAlerts().front().text, "One");
+    ASSERT_TRUE(ModalManager::ConfirmAlert(0));
+    menu.harness.PumpFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"Two", "One"}));
+    EXPECT_TRUE(ModalManager::instance()->DrawnAlerts().empty());
+}
+
+TEST_F(MainMenu, AlertTextsAreShownInTheChosenLanguage)
+{
+    ModalManager::Alert("Host left the game");
+    menu.harness.PumpFrames(1);
+    const auto drawn = ModalManager::instance()->DrawnAlerts();
+    ASSERT_EQ(drawn.size(), 1u);
+    // The record keeps the game's own text; the panel shows the table's.
+    EXPECT_EQ(ModalManager::AlertTexts().front(), "Host left the game");
+    EXPECT_FALSE(ShownText(*drawn.front()).empty());
+}
+
+struct ScreenCase {
+    const char* screen;
+    void (MainMenuHandler::*go)();
+    bool blur;
+    bool startsGame;
+};
+
+class ScreenTable : public MainMenu, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenTable, OneScreenAtATimeWithItsBlurAndStartOrchestration)
+{
+    (Handler().*GetParam().go)();
+    menu.Wait(0.5);
+    EXPECT_EQ(menu.VisibleScreen(), GetParam().screen);
+    int shown = 0;
+    for (auto* screen : Handler().Screens())
+        shown += screen->IsValid() && (*screen)->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    ASSERT_NE(BackgroundBlur::Find(), nullptr);
+    EXPECT_EQ(BackgroundBlur::Find()->blurActive, GetParam().blur);
+    EXPECT_EQ(Handler().startGameManager->ActiveSelf(), GetParam().startsGame);
+    // A modal hides it and brings it back.
+    ModalManager::Loading("...");
+    EXPECT_EQ(menu.VisibleScreen(), "");
+    ModalManager::CloseLoading(false);
+    EXPECT_EQ(menu.VisibleScreen(), GetParam().screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenTable,
+    ::testing::Values(ScreenCase{"mainMenu", &MainMenuHandler::GoToMainMenu, false, false},
+                      ScreenCase{"credits", &MainMenuHandler::GoToCredits, false, false},
+                      ScreenCase{"demoWelcome", &MainMenuHandler::GoToDemoWelcome, true, false},
+                      ScreenCase{"options", &MainMenuHandler::GoToOptions, true, false},
+                      ScreenCase{"moreGames", &MainMenuHandler::GoToMoreGames, true, false},
+                      ScreenCase{"joinGamePrompt", &MainMenuHandler::GoToJoinGamePrompt, true, false},
+                      ScreenCase{"playCoop", &MainMenuHandler::GoToPlayCoop, true, false},
+                      ScreenCase{"createGame", &MainMenuHandler::GoToCreateGame, true, true},
+                      ScreenCase{"joinGame", &MainMenuHandler::GoToJoinGame, true, true},
+                      ScreenCase{"chooseCharacter", &MainMenuHandler::GoToChooseCharacter, true, true}));
+
+TEST_F(MainMenu, CoopPagesIgnorePressesDuringAChangeAndKeepTheirPlace)
+{
+    Handler().GoToPlayCoop();
+    auto& pages = *menu.Find("playCoop")->GetComponent<Brindlecove::MainMenu::PlayCoopController>();
+    ASSERT_EQ(pages.steps.size(), 3u);
+    pages.Next();
+    // The buttons are hidden for the 0.3 s change; a Back meanwhile does nothing.
+    EXPECT_FALSE(pages.backButton->ActiveSelf());
+    EXPECT_FALSE(pages.nextButton->ActiveSelf());
+    pages.Back();
+    menu.Wait(0.35);
+    EXPECT_EQ(pages.step, 1);
+    pages.Next();
+    menu.Wait(0.35);
+    EXPECT_EQ(pages.step, 2);
+    EXPECT_FALSE(pages.nextButton->ActiveSelf()) << "no page follows the last";
+    pages.Next();
+    menu.Wait(0.35);
+    EXPECT_EQ(pages.step, 2);
+    menu.Wait(0.5);
+    int visiblePages = 0;
+    for (auto& page : pages.steps)
+        visiblePages += page->GetGameObject().ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(visiblePages, 1);
+    // Leaving and coming back shows the same page.
+    Handler().GoToMainMenu();
+    Handler().GoToPlayCoop();
+    EXPECT_EQ(pages.step, 2);
+    EXPECT_TRUE(pages.steps[2]->GetGameObject().ActiveSelf());
+    // Back from the first page is the main menu.
+    for (int i = 0; i < 2; ++i) {
+        pages.Back();
+        menu.Wait(0.35);
+    }
+    pages.Back();
+    EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+}
+
+TEST_F(MainMenu, CreditsFadeOutThenCloseAfterASecond)
+{
+    Handler().GoToCredits();
+    auto& credits = *menu.Find("credits")->GetComponent<Brindlecove::MainMenu::Credits>();
+    credits.Close();
+    menu.Wait(0.9);
+    EXPECT_EQ(menu.VisibleScreen(), "credits");
+    menu.Wait(0.2);
+    EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+}
+
+TEST(MainMenuFirstOpen, WelcomeOnceThenTheMainMenuAfterALevel)
+{
+    MenuClient menu{DeadEndpoint(), true};
+    EXPECT_EQ(menu.VisibleScreen(), "demoWelcome");
+    EXPECT_TRUE(BackgroundBlur::Find()->blurActive);
+    menu.Click("demoWelcome/Continue");
+    EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+    // The run's first menu is recorded a second after it opened.
+    menu.Wait(1.2);
+
+    auto& engine = menu.harness.GetEngine();
+    engine.Scenes().Register("Level1", [](Core::Scene& scene) { scene.CreateObject("Room"); });
+    engine.Scenes().LoadScene("Level1");
+    EXPECT_EQ(MainMenuHandler::Instance(), nullptr);
+    engine.Scenes().LoadScene("Main");
+    menu.harness.PumpFrames(2);
+    ASSERT_NE(MainMenuHandler::Instance(), nullptr);
+    EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+    EXPECT_TRUE(MainMenuHandler::Instance()->background->ActiveSelf());
+    EXPECT_FALSE(MainMenuHandler::Instance()->fadeOverlay->ActiveSelf());
+    EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
+}
+
+// The in-game menu of a level, as a level scene lays it out.
+class InGameMenu : public ::testing::Test {
+protected:
+    MenuClient menu{DeadEndpoint()};
+    UI::GameMenuHandler* handler = nullptr;
+    Core::GameObject* button = nullptr;
+    Core::GameObject* panel = nullptr;
+
+    void SetUp() override
+    {
+        auto& engine = menu.harness.GetEngine();
+        engine.Scenes().Register("Level", [this](Core::Scene& scene) {
+            auto& root = scene.CreateObject("GameMenu");
+            handler = &root.AddComponent<UI::GameMenuHandler>();
+            button = &root.CreateChild("Button");
+            panel = &root.CreateChild("Menu", false);
+            handler->button = button;
+            handler->menu = panel;
+            handler->options = root.CreateChild("Options", false).GetHandle();
+            handler->exitModal = root.CreateChild("ExitModal", false).GetHandle();
+            handler->returnCanvas = root.CreateChild("Return", false).GetHandle();
+            auto& blur = scene.CreateObject("Blur");
+            blur.AddComponent<BackgroundBlur>();
+        });
+        engine.Scenes().LoadScene("Level");
+        menu.harness.PumpFrames(1);
+    }
+};
+
+TEST_F(InGameMenu, HidingTheButtonWithoutNavigationHidesOnlyTheButton)
+{
+    handler->HideButton();
+    EXPECT_FALSE(button->ActiveSelf());
+    EXPECT_FALSE(handler->_navigation.IsValid());
+    handler->ShowButton();
+    EXPECT_TRUE(button->ActiveSelf());
+
+    auto& navigation = menu.harness.GetEngine().CreateObject("Arrows");
+    navigation.SetTag("Navigation");
+    handler->HideButton();
+    EXPECT_FALSE(navigation.ActiveSelf());
+    // A view without navigation of its own keeps the remembered one.
+    navigation.SetTag("");
+    handler->HideButton();
+    handler->ShowButton();
+    EXPECT_TRUE(navigation.ActiveSelf());
+}
+
+TEST_F(InGameMenu, MenuOpensOverBlurAndClosesBackToTheButton)
+{
+    handler->OpenMenu();
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_FALSE(button->ActiveSelf());
+    EXPECT_TRUE(BackgroundBlur::Find()->blurActive);
+    handler->ShowExitModal();
+    EXPECT_TRUE(handler->exitModal->ActiveSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
+    handler->HideExitModal();
+    EXPECT_TRUE(panel->ActiveSelf());
+    handler->CloseMenu();
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_TRUE(button->ActiveSelf());
+    EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
+}
+
+TEST_F(InGameMenu, ReturnDropsTheCurtainThenAsksForTheMainMenuTwoSecondsLater)
+{
+    auto& player = menu.harness.GetEngine().CreateObject("Player").AddComponent<Player>();
+    std::vector<LoadableLevel> asked;
+    auto watch = player.OnMoveToLevel.Subscribe([&](LoadableLevel level) { asked.push_back(level); });
+    handler->ReturnToMainMenu();
+    EXPECT_TRUE(handler->returnCanvas->ActiveSelf());
+    menu.Wait(1.9);
+    EXPECT_TRUE(asked.empty());
+    menu.Wait(0.2);
+    EXPECT_EQ(asked, std::vector<LoadableLevel>{LoadableLevel::MainMenu});
+}
+
+} // namespace
+} // namespace Brindlecove
