@@ -38,7 +38,7 @@ constexpr std::array<CoverArt, 3> Covers{{
 
 GameCover& BuildCover(Core::GameObject& strip, MoreGames& carousel, const CoverArt& art, int index)
 {
-    const Core::Vec2 place{CoverSpacing * static_cast<float>(index), 0.5f};
+    const Core::Vec2 place{CoverSpacing * static_cast<float>(index), 0.3f};
     auto& object = W::Sprite(strip, std::string(ToName(art.game)) + "Cover", place, {4.4f, 5.9f}, art.sprite, 1);
     auto& cover = object.AddComponent<GameCover>();
     cover.game = art.game;
@@ -53,7 +53,7 @@ GameCover& BuildCover(Core::GameObject& strip, MoreGames& carousel, const CoverA
     tween.duration = SlideSeconds;
     cover._moveFeedback = Core::Handle<Effects::EffectSequence>(&slide);
 
-    W::Label(object, "Title", {0.0f, 3.45f}, 0.42f, art.titleKey, true);
+    W::Label(object, "Title", {0.0f, 3.3f}, 0.42f, art.titleKey, true);
     // A click on the peeking cover brings it in.
     W::MakeClickable(object, {4.4f, 5.9f});
     object.AddComponent<UI::ClickAction>().onClick = [carousel = Core::Handle<MoreGames>(&carousel),
@@ -81,24 +81,25 @@ Core::GameObject& BuildMoreGamesScreen(Core::GameObject& parent)
 {
     // Built asleep and woken whole, so the carousel first sees all its covers.
     auto& content = parent.CreateChild("Content", false);
-    W::Label(content, "Title", {0.0f, 4.6f}, 0.6f, "UI_MORE_GAMES", true);
+    W::Sprite(content, "Panel", {0.0f, 0.25f}, {18.4f, 10.2f}, "menu/options/panel", -1);
+    W::Label(content, "Title", {0.0f, 4.55f}, 0.6f, "UI_MORE_GAMES", true);
     auto& carousel = content.AddComponent<MoreGames>();
     auto& strip = content.CreateChild("Covers");
     for (std::size_t i = 0; i < Covers.size(); ++i)
         carousel._gameCovers.emplace_back(&BuildCover(strip, carousel, Covers[i], static_cast<int>(i)));
 
     const auto handle = Core::Handle<MoreGames>(&carousel);
-    auto& next = W::Button(content, "NextButton", {8.3f, 0.5f}, {1.1f, 1.1f}, "menu/options/arrow_right", "", false, [handle] {
+    auto& next = W::Button(content, "NextButton", {8.3f, 0.3f}, {1.1f, 1.1f}, "menu/options/arrow_right", "", false, [handle] {
         if (MoreGames* c = handle.Get())
             c->ShowNext();
     });
-    auto& previous = W::Button(content, "PreviousButton", {-8.3f, 0.5f}, {1.1f, 1.1f}, "menu/options/arrow_left", "", false,
+    auto& previous = W::Button(content, "PreviousButton", {-8.3f, 0.3f}, {1.1f, 1.1f}, "menu/options/arrow_left", "", false,
                                [handle] {
                                    if (MoreGames* c = handle.Get())
                                        c->ShowPrevious();
                                });
     // The menu sets the back button's ClickAction to its screen switch.
-    auto& back = W::Button(content, "BackButton", {-8.3f, 0.5f}, {1.1f, 1.1f}, "menu/options/back", "", false, {});
+    auto& back = W::Button(content, "BackButton", {-8.3f, 0.3f}, {1.1f, 1.1f}, "menu/options/back", "", false, {});
     carousel._nextButton = next.GetHandle();
     carousel._previousButton = previous.GetHandle();
     carousel._backButton = back.GetHandle();

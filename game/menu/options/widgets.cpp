@@ -8,6 +8,7 @@
 #include "engine/localization/localized_text.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "game/services/localization/dynamic_translator.hpp"
 
 namespace Brindlecove::UI {
 
@@ -60,8 +61,11 @@ Core::GameObject& Label(Core::GameObject& parent, std::string name, Core::Vec2 p
     text.sortingLayer = MenuLayer;
     text.sortingOrder = 5;
     text.SetColor(color);
-    if (key)
+    if (key) {
         object.AddComponent<L10n::LocalizedText>().SetKey(textOrKey);
+        // Follows the language chosen in the options.
+        object.AddComponent<Localization::DynamicTranslator>();
+    }
     else
         text.SetText(textOrKey);
     return object;

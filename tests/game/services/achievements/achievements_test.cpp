@@ -14,6 +14,7 @@
 
 #include "engine/core/platform_log.hpp"
 #include "engine/core/preferences.hpp"
+#include "engine/input/input_runtime.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "tests/engine/core/engine_fixture.hpp"
@@ -92,6 +93,8 @@ protected:
     std::unique_ptr<LocalGameServicesKit> kit;
     std::vector<std::string> lines;
     Core::PlatformLog::SinkOverride capture{[this](Core::LogChannel, std::string_view line) { lines.emplace_back(line); }};
+    // The alert's confirm button is a pointer target.
+    Input::InputRuntime input{engine, Input::InputRuntime::Options{false, {}}};
     UI::ModalManager& modals = engine.CreateObject("Modals").AddComponent<UI::ModalManager>();
 };
 

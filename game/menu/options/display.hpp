@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <vector>
+
+#include "engine/render/window.hpp"
+
+namespace Brindlecove::UI {
+
+// Engine display modes, as the options screen numbers them.
+enum class EngineDisplayMode : int { ExclusiveFullScreen = 0, FullScreenWindow = 1, MaximizedWindow = 2, Windowed = 3 };
+
+// What the graphics options read and change of the screen.
+class IDisplay {
+public:
+    virtual ~IDisplay() = default;
+    [[nodiscard]] virtual EngineDisplayMode CurrentMode() const = 0;
+    // The display's current resolution (width, height, refresh rate).
+    [[nodiscard]] virtual Render::Resolution CurrentResolution() const = 0;
+    // The window's current size.
+    [[nodiscard]] virtual Render::Size WindowSize() const = 0;
+    // Supported resolutions in the display's order.
+    [[nodiscard]] virtual std::vector<Render::Resolution> Resolutions() const = 0;
+    virtual void SetScreen(int width, int height, EngineDisplayMode mode) = 0;
+
+    // The display of the running game's window; null when there is no window
+    // (headless runs, tools). The application sets it when it opens its window.
+    [[nodiscard]] static IDisplay* Current() noexcept;
+    static void SetCurrent(IDisplay* display) noexcept;
+};
+
+// The desktop window as a display: full-screen window or windowed.
+class WindowDisplay final : public IDisplay {
+public:
+    explicit WindowDisplay(Render::Window& window) noexcept : _window(window) {}
+
+    [[nodiscard]] EngineDisplayMode CurrentMode() const override;
+    [[nodiscard]] Render::Resolution CurrentResolution() const override;
+    [[nodiscard]] Render::Size WindowSize() const override;
+    [[nodiscard]] std::vector<Render::Resolution> Resolutions() const override;
+    // The exclusive and maximised modes are not offered; they map to the
+    // full-screen window and the window.
+    void SetScreen(int width, int height, EngineDisplayMode mode) override;
+
+private:
+    Render::Window& _window;
+};
+
+} // namespace Brindlecove::UI
