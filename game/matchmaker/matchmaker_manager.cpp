@@ -138,23 +138,8 @@ Core::Task<> MatchmakerManager::CreateOrJoinLobby(MatchmakerOperation operation,
             UI::ModalManager::Loading("Connecting to the server, using method " + std::to_string(i) + " of " +
                                       std::to_string(endpoints.size()));
 
-        RoomOps::RoomPtr lobby;
-        std::exception_ptr failure;
-        bool roomMissing = false;
-        try {
-            _client = std::make_unique<Rooms::Client>(endpoint);
-            if (operation == MatchmakerOperation::Create)
-                lobby = co_await RoomOps::Create(*_client, std::string(LobbyRoomName), options, LobbyStateFactory());
-            else if (operation == MatchmakerOperation::Join)
-                lobby = co_await RoomOps::JoinById(*_client, accessCode.value_or(""), options, LobbyStateFactory());
-            else
-                throw std::runtime_error("Unknown operation: " + std::string(OperationName(operation)));
-        } catch (const MatchmakingError& error) {
-            roomMissing = error.Code() == MatchmakingError::RoomNotFound;
-            failure = std::current_exception();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        RoomOps::Attempt attempt = co_await RoomOps::Try(Connect(endpoint, operation, options, accessCode));
+        RoomOps::RoomPtr lobby = std::move(attempt.room);
         if (!self.IsValid())
             co_return;
         if (lobby) {
@@ -167,11 +152,23 @@ Core::Task<> MatchmakerManager::CreateOrJoinLobby(MatchmakerOperation operation,
             NetLog::Info("Successfully connected to the matchmaker", {{"RoomId", S().lobby->RoomId()}});
             co_return;
         }
-        if (roomMissing)
-            std::rethrow_exception(failure);
-        NetLog::ExceptionWarn("Error connecting to the matchmaker (method " + std::to_string(i) + ")", failure);
+        if (attempt.roomGone)
+            std::rethrow_exception(attempt.failure);
+        NetLog::ExceptionWarn("Error connecting to the matchmaker (method " + std::to_string(i) + ")", attempt.failure);
     }
     throw std::runtime_error("Failed to connect to the matchmaker");
+}
+
+Core::Task<RoomOps::RoomPtr> MatchmakerManager::Connect(const std::string& endpoint, MatchmakerOperation operation,
+                                                       const Rooms::Options& options,
+                                                       const std::optional<std::string>& accessCode)
+{
+    _client = std::make_unique<Rooms::Client>(endpoint);
+    if (operation == MatchmakerOperation::Create)
+        co_return co_await RoomOps::Create(*_client, std::string(LobbyRoomName), options, LobbyStateFactory());
+    if (operation == MatchmakerOperation::Join)
+        co_return co_await RoomOps::JoinById(*_client, accessCode.value_or(""), options, LobbyStateFactory());
+    throw std::runtime_error("Unknown operation: " + std::string(OperationName(operation)));
 }
 
 Core::Task<> MatchmakerManager::Leave()
@@ -229,17 +226,8 @@ Core::Task<> MatchmakerManager::RunLobbyLeave(int code)
         while (reconnectionAttempts < _maxReconnectionAttemptsOnDisconnect) {
             NetLog::Warn("Attempting to reconnect to lobby",
                          {{"reconnectionAttempts", NetLog::Text(reconnectionAttempts)}});
-            RoomOps::RoomPtr lobby;
-            std::exception_ptr failure;
-            bool roomGone = false;
-            try {
-                lobby = co_await RoomOps::Reconnect(*_client, token, LobbyStateFactory());
-            } catch (const MatchmakingError& error) {
-                roomGone = error.Code() == MatchmakingError::RoomNotFound;
-                failure = std::current_exception();
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            RoomOps::Attempt attempt = co_await RoomOps::Try(RoomOps::Reconnect(*_client, token, LobbyStateFactory()));
+            RoomOps::RoomPtr lobby = std::move(attempt.room);
             if (!self.IsValid())
                 co_return;
             // Left on purpose while the attempt ran: nothing to restore.
@@ -257,9 +245,9 @@ Core::Task<> MatchmakerManager::RunLobbyLeave(int code)
                 UI::ModalManager::CloseLoading(false);
                 co_return;
             }
-            if (roomGone)
+            if (attempt.roomGone)
                 break;
-            NetLog::ExceptionWarn("Failed to reconnect", failure);
+            NetLog::ExceptionWarn("Failed to reconnect", attempt.failure);
             co_await Core::Delay(_millisecondsRetryDelay / 1000.0);
             if (!self.IsValid() || !S().isInLobby)
                 co_return;

@@ -68,6 +68,10 @@ protected:
     void OnInstanceDestroy() override;
 
 private:
+    // One endpoint's attempt: a new client for it, then the create or join.
+    Core::Task<std::shared_ptr<Rooms::Room>> Connect(const std::string& endpoint, MatchmakerOperation operation,
+                                                     const Rooms::Options& options,
+                                                     const std::optional<std::string>& accessCode);
     void RegisterLobbyEvents();
     void UnregisterLobbyEvents();
     void OnLobbyError(int code, const std::string& message);

@@ -99,13 +99,10 @@ Core::Task<> NetworkManager::CreateRoom(std::string endpoint, std::string access
     options["roomId"] = accessCode;
 
     const Core::Handle<NetworkManager> self(this);
-    RoomOps::RoomPtr room;
     NetLog::Info("Joining possibly existing room", {{"accessCode", accessCode}});
-    try {
-        room = co_await RoomOps::Join(*_client, accessCode, options, GameStateFactory());
-    } catch (const std::exception&) {
-        room = nullptr;
-    }
+    // Any failure of the join by name is answered with a create.
+    RoomOps::RoomPtr room =
+        (co_await RoomOps::Try(RoomOps::Join(*_client, accessCode, options, GameStateFactory()))).room;
     if (!self.IsValid())
         co_return;
     if (!room) {
@@ -114,14 +111,7 @@ Core::Task<> NetworkManager::CreateRoom(std::string endpoint, std::string access
         if (!self.IsValid())
             co_return;
     }
-    UnregisterRoomEvents();
-    S().room = std::move(room);
-    RegisterRoomEvents(true);
-    S().isInRoom = true;
-    NetLog::Info("Room created: ", {{"RoomId", S().room->RoomId()}});
-    // The first state may have come in the same network pump as the join answer.
-    if (S().room->HasState())
-        OnFirstState(true);
+    Enter(std::move(room), "Room created: ");
 }
 
 Core::Task<> NetworkManager::JoinRoom(std::string endpoint, std::string accessCode, Detective character)
@@ -133,11 +123,17 @@ Core::Task<> NetworkManager::JoinRoom(std::string endpoint, std::string accessCo
     RoomOps::RoomPtr room = co_await RoomOps::JoinById(*_client, accessCode, options, GameStateFactory());
     if (!self.IsValid())
         co_return;
+    Enter(std::move(room), "Room joined: ");
+}
+
+void NetworkManager::Enter(std::shared_ptr<Rooms::Room> room, std::string_view logText)
+{
     UnregisterRoomEvents();
     S().room = std::move(room);
     RegisterRoomEvents(true);
     S().isInRoom = true;
-    NetLog::Info("Room joined: ", {{"RoomId", S().room->RoomId()}});
+    NetLog::Info(logText, {{"RoomId", S().room->RoomId()}});
+    // The first state may have come in the same network pump as the join answer.
     if (S().room->HasState())
         OnFirstState(true);
 }
@@ -222,17 +218,8 @@ Core::Task<> NetworkManager::RunRoomLeave(int code)
         while (reconnectionAttempts < _maxReconnectionAttempts) {
             NetLog::Warn("Game disconnected, attempting to reconnect",
                          {{"reconnectionAttempts", NetLog::Text(reconnectionAttempts)}});
-            RoomOps::RoomPtr room;
-            std::exception_ptr failure;
-            bool roomGone = false;
-            try {
-                room = co_await RoomOps::Reconnect(*_client, token, GameStateFactory());
-            } catch (const MatchmakingError& error) {
-                roomGone = error.Code() == MatchmakingError::RoomNotFound;
-                failure = std::current_exception();
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            RoomOps::Attempt attempt = co_await RoomOps::Try(RoomOps::Reconnect(*_client, token, GameStateFactory()));
+            RoomOps::RoomPtr room = std::move(attempt.room);
             if (!self.IsValid())
                 co_return;
             // Left on purpose (main menu) while the attempt ran: nothing to restore.
@@ -271,9 +258,9 @@ Core::Task<> NetworkManager::RunRoomLeave(int code)
                 }
                 co_return;
             }
-            if (roomGone)
+            if (attempt.roomGone)
                 break;
-            NetLog::ExceptionWarn("Failed to reconnect", failure);
+            NetLog::ExceptionWarn("Failed to reconnect", attempt.failure);
             co_await Core::Delay(_millisecondsRetryDelay / 1000.0);
             if (!self.IsValid() || !S().isInRoom)
                 co_return;

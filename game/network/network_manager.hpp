@@ -77,6 +77,8 @@ protected:
     void OnInstanceDestroy() override;
 
 private:
+    // Takes room as the current room: events, IsInRoom, the first state.
+    void Enter(std::shared_ptr<Rooms::Room> room, std::string_view logText);
     void RegisterRoomEvents(bool withFirstState);
     void UnregisterRoomEvents();
     void OnRoomError(int code, const std::string& message);

@@ -53,6 +53,20 @@ Core::Task<RoomPtr> JoinById(Rooms::Client& client, std::string roomId, Rooms::O
     });
 }
 
+Core::Task<Attempt> Try(Core::Task<RoomPtr> operation)
+{
+    Attempt attempt;
+    try {
+        attempt.room = co_await operation;
+    } catch (const MatchmakingError& error) {
+        attempt.roomGone = error.Code() == MatchmakingError::RoomNotFound;
+        attempt.failure = std::current_exception();
+    } catch (...) {
+        attempt.failure = std::current_exception();
+    }
+    co_return attempt;
+}
+
 Core::Task<RoomPtr> Reconnect(Rooms::Client& client, std::string token, Rooms::SyncRootFactory factory)
 {
     return Run([&client, token = std::move(token), factory = std::move(factory)](Rooms::JoinCallback done) mutable {

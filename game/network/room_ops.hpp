@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,17 @@ Core::Task<RoomPtr> Join(Rooms::Client& client, std::string roomName, Rooms::Opt
 Core::Task<RoomPtr> JoinById(Rooms::Client& client, std::string roomId, Rooms::Options options,
                              Rooms::SyncRootFactory factory);
 Core::Task<RoomPtr> Reconnect(Rooms::Client& client, std::string token, Rooms::SyncRootFactory factory);
+
+// One attempt of an operation above: the room, or how it failed.
+struct Attempt {
+    RoomPtr room;
+    std::exception_ptr failure;
+    // The server said the room does not exist (MatchmakingError 4212).
+    bool roomGone = false;
+};
+
+// Runs the operation to its end without letting its failure escape.
+Core::Task<Attempt> Try(Core::Task<RoomPtr> operation);
 
 // True for the close codes of a lost transport (RFC 6455, 1000-1015).
 [[nodiscard]] constexpr bool IsTransportLoss(int code) noexcept { return code >= 1000 && code <= 1015; }
