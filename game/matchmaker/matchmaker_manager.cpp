@@ -19,7 +19,6 @@ namespace Brindlecove::Matchmaker {
 
 namespace {
 
-using Network::MatchmakingError;
 namespace RoomOps = Network::RoomOps;
 
 struct Statics {
