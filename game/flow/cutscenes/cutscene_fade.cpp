@@ -12,8 +12,8 @@
 namespace Brindlecove::Cutscenes {
 
 namespace {
-// Above the level and its cutscene panels, below the loading screen's fade.
-constexpr int OverlaySortingLayer = 950;
+// Above the level's art, below the cutscene panels drawn on top of it (700).
+constexpr int OverlaySortingLayer = 600;
 
 void PlayWithFirstFade(Effects::EffectSequence* sequence, float seconds)
 {

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+#include "content/cutscenes/cutscene_scenes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "content/cutscenes/story.hpp"
+#include "engine/animation/animator.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/preferences.hpp"
+#include "engine/localization/string_store.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/image_store.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/renderer.hpp"
+#include "game/flow/cutscenes/click_to_advance.hpp"
+#include "game/flow/levels/level_switcher.hpp"
+#include "game/flow/levels/save_manager.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/interaction/one_liners/one_liner.hpp"
+#include "tests/game/flow/support/flow_harness.hpp"
+
+namespace Brindlecove::Content {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kSource = BC_SOURCE_DIR;
+
+// Pictures go to docs/screenshots when BC_UPDATE_SCREENSHOTS is set, else
+// next to the test's other temporary files.
+fs::path ScreenshotPath(const std::string& name)
+{
+    const fs::path folder = std::getenv("BC_UPDATE_SCREENSHOTS") != nullptr ? kSource / "docs/screenshots"
+                                                                            : fs::temp_directory_path();
+    fs::create_directories(folder);
+    return folder / name;
+}
+
+class CutsceneContentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prefs = fs::temp_directory_path() / "bc-flow-content-prefs.json";
+        fs::remove(prefs);
+        Core::Preferences::SetDevicePath(prefs);
+        // The shared store takes the folder once per process.
+        static const L10n::LoadReport report = L10n::StringStore::Shared().LoadFolder(kSource / "content/localization");
+        ASSERT_TRUE(report.Ok()) << report.errors.front();
+        L10n::StringStore::Shared().SetTargetLanguage("English");
+        RegisterCutscenes(harness.GetEngine().Scenes());
+    }
+    void TearDown() override { fs::remove(prefs); }
+
+    fs::path prefs;
+    FlowTesting::FlowHarness harness{false};
+};
+
+TEST_F(CutsceneContentTest, EveryCutsceneHasThreeToSevenCaptionedPanelsInEveryLanguage)
+{
+    const auto& store = L10n::StringStore::Shared();
+    std::set<LoadableLevel> keys;
+    for (const CutsceneStory& story : Story()) {
+        keys.insert(story.key);
+        EXPECT_GE(story.panels.size(), 3u) << story.scene;
+        EXPECT_LE(story.panels.size(), 7u) << story.scene;
+        EXPECT_EQ(story.scene, ToName(story.key));
+        for (const PanelStory& panel : story.panels)
+            EXPECT_TRUE(store.HasKey("Cutscenes", panel.caption)) << panel.caption;
+    }
+    EXPECT_EQ(keys.size(), 5u);
+    for (const auto& language : store.Languages())
+        EXPECT_TRUE(store.MissingTranslations("Cutscenes", language.name).empty()) << language.name;
+}
+
+TEST_F(CutsceneContentTest, CutsceneAloneRecordsItsSavePointAndLeavesForTheLevel)
+{
+    const CutsceneStory* story = FindStory(LoadableLevel::Cutscene2);
+    ASSERT_NE(story, nullptr);
+    Core::Scene* scene = harness.GetEngine().Scenes().LoadScene("Cutscene2");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(SaveManager::GetReachedSavePoint(), SavePoint::Cutscene2);
+    auto* switcher = scene->FindObject("LevelSwitcher")->GetComponent<LevelSwitcher>();
+    EXPECT_EQ(switcher->_cutsceneLoadingMode, CutsceneLoadingMode::Solo);
+    EXPECT_TRUE(scene->FindObject("StandaloneOnly")->ActiveSelf());
+
+    // The reveal (both players there) starts the panels; they follow on their own.
+    switcher->mainAnimator->SetTrigger(LevelSwitcher::ShowTrigger);
+    float total = 1.0f;
+    for (const PanelStory& panel : story->panels)
+        total += panel.seconds + 0.6f;
+    harness.Advance(total, 1.0 / 30);
+    EXPECT_TRUE(switcher->mainAnimator->IsInState("Covering") || switcher->mainAnimator->IsInState("Hidden"));
+    harness.Advance(1.0, 1.0 / 30);
+    EXPECT_EQ(harness.LocalPlayer().RequestedLevels().back(), story->next);
+}
+
+TEST_F(CutsceneContentTest, ScreenshotsOfAPanelAndASpeechBubble)
+{
+    auto renderer = Render::Renderer::CreateOffscreen({1280, 720});
+    Render::ImageStore images(*renderer, kSource / "content");
+    Render::FontLibrary fonts;
+    Render::RenderSystem system(harness.GetEngine(), *renderer, images, fonts, false);
+
+    Core::Scene* scene = harness.GetEngine().Scenes().LoadScene("Cutscene1Intro");
+    auto* switcher = scene->FindObject("LevelSwitcher")->GetComponent<LevelSwitcher>();
+    switcher->mainAnimator->SetTrigger(LevelSwitcher::ShowTrigger);
+    harness.Advance(3.0, 1.0 / 30);
+    system.Render();
+    const Render::Image panel = renderer->ReadPixels();
+    ASSERT_TRUE(renderer->SaveScreenshot(ScreenshotPath("cutscene_panel.png").string()));
+    // The caption band at the bottom is dark, the harbour's lit door above it is warm.
+    const auto* band = panel.Pixel(640, 690);
+    EXPECT_LT(band[0] + band[1] + band[2], 120);
+    int warm = 0;
+    for (int y = 0; y < 600; y += 4)
+        for (int x = 0; x < 1280; x += 4) {
+            const auto* p = panel.Pixel(x, y);
+            warm += p[0] > 200 && p[1] > 150 && p[2] < 140 ? 1 : 0;
+        }
+    EXPECT_GT(warm, 50) << "the panel's art is drawn";
+
+    auto& bubbleService = harness.Object("OneLiner", false).AddComponent<OneLiners::OneLiner>();
+    bubbleService.clipFolder = "no-such-folder";
+    bubbleService.GetGameObject().SetActive(true);
+    auto saying = OneLiners::OneLiner::Say(OneLiners::OneLinerKeys::OL_A_WINDOW_OLD_DOG, 2000, false);
+    harness.Advance(0.1);
+    system.Render();
+    ASSERT_TRUE(renderer->SaveScreenshot(ScreenshotPath("speech_bubble.png").string()));
+    const Render::Image withBubble = renderer->ReadPixels();
+    const auto* paper = withBubble.Pixel(640, 100);
+    EXPECT_GT(paper[0] + paper[1] + paper[2], 600) << "the bubble's light panel is at the top";
+}
+
+} // namespace
+} // namespace Brindlecove::Content
