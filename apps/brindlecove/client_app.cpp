@@ -150,6 +150,8 @@ struct ClientApp::Impl {
         }
         if (driver)
             AttachDriverInput(*driver, *engine, *input, std::move(worldToScreen));
+        if (driver && renderer)
+            driver->SetScreenshotHook([this](const std::string& path) { return renderer->SaveScreenshot(path); });
     }
 
     void CountLogLines()
