@@ -126,6 +126,24 @@ TEST_F(OneLinerTest, FeedbackEntrySaysItsLineWithoutHoldingTheSequence)
     EXPECT_EQ(OneLiner::VisibleOneLiner(), nullptr);
 }
 
+TEST(OneLinerVoices, EveryKeyHasItsSpokenClip)
+{
+    FlowHarness harness(false);
+    auto& object = harness.Object("OneLiner", false);
+    auto& service = object.AddComponent<OneLiner>();
+    service.clipFolder = BC_ONE_LINERS_DIR;
+    object.SetActive(true);
+    std::vector<bool> found(OneLinerKeyNames.size(), false);
+    for (const ClipEntry& entry : service.VoiceClips()) {
+        found[static_cast<std::size_t>(entry.key)] = true;
+        EXPECT_GT(entry.clip->Length(), 0.3) << ToName(entry.key);
+        EXPECT_LT(entry.clip->Length(), 8.0) << ToName(entry.key);
+    }
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_TRUE(found[i]) << OneLinerKeyNames[i] << " has no clip";
+    EXPECT_EQ(service.VoiceClips().size(), OneLinerKeyNames.size());
+}
+
 struct KeyChoice {
     bool overrideAlly;
     bool overrideOldDog;
