@@ -40,8 +40,13 @@ GameRoomFixture::GameRoomFixture(bool development)
     _host->Start();
     // What the matchmaker does when it allocates this server for a lobby.
     Server::Bus(_host->Cluster()).Publish(Server::GameServerChannel(_host->GameServerId()), "expect " + _roomId);
-    network = &harness.GetEngine().CreateObject("Network").AddComponent<Network::NetworkManager>();
-    player = &harness.GetEngine().CreateObject("Player").AddComponent<Player>();
+    // Kept alive like the game's own: scene loads do not take them.
+    auto& networkObject = harness.GetEngine().CreateObject("Network");
+    networkObject.KeepAlive();
+    network = &networkObject.AddComponent<Network::NetworkManager>();
+    auto& playerObject = harness.GetEngine().CreateObject("Player");
+    playerObject.KeepAlive();
+    player = &playerObject.AddComponent<Player>();
     _onConnect = Network::NetworkManager::OnConnect().Subscribe([this] { ++_connects; });
     _partnerClient = std::make_unique<Rooms::Client>(_host->Endpoint());
 }

@@ -1,0 +1,492 @@
+// SPDX-License-Identifier: MIT
+#include "content/level1/scene/cell_scene.hpp"
+
+#include <string>
+
+#include "content/level1/data/level1_data.hpp"
+#include "content/level1/scene/cell_texts.hpp"
+#include "content/level1/scene/layout.hpp"
+#include "engine/animation/animator.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/effects/effect_sequence.hpp"
+#include "engine/effects/standard_effects.hpp"
+#include "engine/input/pointer_target.hpp"
+#include "engine/render/camera_component.hpp"
+#include "engine/render/shape_renderer.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "game/flow/cutscenes/cutscene_loader.hpp"
+#include "game/flow/cutscenes/cutscene_state.hpp"
+#include "game/flow/levels/level_switcher.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/flow/views/player_location.hpp"
+#include "game/flow/views/views_switch.hpp"
+#include "game/interaction/draw/draw_manager.hpp"
+#include "game/interaction/draw/draw_on_anything_button.hpp"
+#include "game/interaction/hints/hint.hpp"
+#include "game/interaction/hints/hints.hpp"
+#include "game/interaction/hints/progress_pill.hpp"
+#include "game/interaction/one_liners/one_liner_feedback.hpp"
+#include "game/interaction/one_liners/one_liner_limiter.hpp"
+#include "game/level1/door_knock/door_knock_pattern.hpp"
+#include "game/level1/door_knock/manager.hpp"
+#include "game/level1/door_knock/morse_decoder.hpp"
+#include "game/level1/door_knock/signal_emitter.hpp"
+#include "game/level1/walkie_talkie/manager.hpp"
+#include "game/level1/walkie_talkie/number_button.hpp"
+#include "game/level1/walkie_talkie/power_button.hpp"
+#include "game/level1/walkie_talkie/screen_number.hpp"
+
+namespace Brindlecove::Content::Level1 {
+
+namespace WT = Brindlecove::Level1::WalkieTalkie;
+namespace DK = Brindlecove::Level1::DoorKnock;
+using Core::GameObject;
+using Core::Vec2;
+using OneLiners::OneLinerKeys;
+
+namespace {
+
+constexpr float kUnitsHigh = 10.8f;
+constexpr float kUnitsWide = 19.2f;
+
+// A one-liner through its limiter, as the props of the scene play them.
+OneLiners::OneLinerLimiter& LineLimiter(GameObject& parent, std::string name, OneLinerKeys ally, OneLinerKeys oldDog,
+                                        int maxTimes)
+{
+    auto& o = Child(parent, std::move(name));
+    auto& sequence = o.AddComponent<Effects::EffectSequence>();
+    auto& line = sequence.Add<OneLiners::OneLinerFeedback>();
+    line.speechToPlayKeyAlly = ally;
+    line.speechToPlayKeyOldDog = oldDog;
+    auto& limiter = o.AddComponent<OneLiners::OneLinerLimiter>();
+    limiter._maxTimesPlayed = maxTimes;
+    limiter._playEvent.SubscribeForever([&sequence] { sequence.Play(); });
+    return limiter;
+}
+
+Effects::EffectSequence& Sequence(GameObject& owner) { return owner.AddComponent<Effects::EffectSequence>(); }
+
+void SetActiveEntry(Effects::EffectSequence& sequence, GameObject& target, bool active)
+{
+    auto& entry = sequence.Add<Effects::SetActiveEffect>();
+    entry.target = &target;
+    entry.active = active;
+}
+
+void Wall(GameObject& view)
+{
+    Rect(view, "Wall", {0, 0.6f}, {kUnitsWide, kUnitsHigh - 1.2f}, Palette::Stone, -10);
+    Rect(view, "Floor", {0, -kUnitsHigh / 2 + 0.6f}, {kUnitsWide, 1.2f}, Palette::Floor, -9);
+    // Mortar lines: a few staggered courses of stone.
+    for (int row = 0; row < 6; ++row) {
+        const float y = -3.9f + row * 1.5f;
+        Line(view, "Course" + std::to_string(row), {{-9.6f, y}, {9.6f, y}}, 0.05f, Palette::StoneDark, -8);
+    }
+}
+
+// ---- The door and its eyes --------------------------------------------------
+
+struct Door {
+    GameObject* closed = nullptr;
+    GameObject* open = nullptr;
+    GameObject* leftLit = nullptr;
+    GameObject* rightLit = nullptr;
+    GameObject* leaf = nullptr;
+};
+
+Door DoorArt(GameObject& view)
+{
+    Door d;
+    auto& door = Child(view, "Door", {0, 0});
+    Rect(door, "Frame", {0, -0.2f}, {5.2f, 8.4f}, Palette::Iron, 0);
+    d.closed = &Child(door, "Closed");
+    d.leaf = &Child(door, "Leaf", {0, -0.4f});
+    Rect(*d.closed, "Planks", {0, -0.4f}, {4.6f, 7.8f}, Palette::Wood, 1);
+    for (int i = -1; i <= 1; ++i)
+        Line(*d.closed, "Seam" + std::to_string(i + 1), {{i * 1.5f, -4.2f}, {i * 1.5f, 3.4f}}, 0.06f,
+             Palette::WoodDark, 2);
+    Rect(*d.closed, "Plate", {1.7f, -0.6f}, {0.5f, 1.0f}, Palette::Brass, 2);
+    // The "eyes": two round lamps over the door; the right one answers Ally,
+    // the left one OldDog.
+    for (const auto& [name, x] : {std::pair{"LeftEye", -1.1f}, std::pair{"RightEye", 1.1f}}) {
+        auto& eye = Child(door, name, {x, 2.6f});
+        Ellipse(eye, "Rim", {}, {0.9f, 0.9f}, Palette::Brass, 3);
+        Ellipse(eye, "Glass", {}, {0.7f, 0.7f}, Palette::EyeOff, 4);
+        auto& lit = Child(eye, "Lit", {}, false);
+        Ellipse(lit, "Glow", {}, {1.3f, 1.3f}, {1.0f, 0.5f, 0.3f, 0.35f}, 4);
+        Ellipse(lit, "Glass", {}, {0.7f, 0.7f}, Palette::EyeOn, 5);
+        (x < 0 ? d.leftLit : d.rightLit) = &lit;
+    }
+    d.open = &Child(door, "Open", {}, false);
+    Rect(*d.open, "Dark", {0, -0.4f}, {4.6f, 7.8f}, {0.05f, 0.05f, 0.07f, 1}, 1);
+    Polygon(*d.open, "Leaf", {{2.3f, -4.3f}, {3.4f, -4.8f}, {3.4f, 4.0f}, {2.3f, 3.5f}}, Palette::Wood, 2);
+    return d;
+}
+
+// The door's settings asset, kept as long as the door.
+class KnockSettings final : public Core::Component {
+public:
+    DK::SettingsSO settings;
+};
+
+void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emitter, Detective local,
+                     const Level1Data& data)
+{
+    Door art = DoorArt(view);
+    auto& logic = Child(cell, "DoorKnock");
+    auto& settings = logic.AddComponent<KnockSettings>();
+    settings.settings = data.Knock(local);
+    auto& decoder = logic.AddComponent<DK::MorseDecoder>();
+    auto& pattern = logic.AddComponent<DK::DoorKnockPattern>();
+    auto& manager = logic.AddComponent<DK::Manager>();
+    manager._settings = &settings.settings;
+    manager._morseDecoder = &decoder;
+    manager._signalEmitter = &emitter;
+    manager._doorKnockPattern = &pattern;
+    auto& knockLine = LineLimiter(logic, "KnockLine", OneLinerKeys::OL_A_DONE_1, OneLinerKeys::OL_O_DONE_1, 3);
+    manager._knockLine = [&knockLine] { knockLine.Play(); };
+
+    auto& fx = Child(logic, "Feedback");
+    auto& right = Sequence(Child(fx, "RightEye"));
+    SetActiveEntry(right, *art.rightLit, true);
+    right.Add<Effects::EventEffect>().onPlay.SubscribeForever([&manager] { manager.OnRightEyeLit(); });
+    manager._rightEyeLight = &right;
+    auto& left = Sequence(Child(fx, "LeftEye"));
+    SetActiveEntry(left, *art.leftLit, true);
+    left.Add<Effects::EventEffect>().onPlay.SubscribeForever([&manager] { manager.OnLeftEyeLit(); });
+    manager._leftEyeLight = &left;
+    manager._bothEyesLight = &EventSequence(Child(fx, "BothEyes"), [&manager] { manager.OnBothEyesLit(); });
+    auto& open = Sequence(Child(fx, "OpenDoor"));
+    SetActiveEntry(open, *art.closed, false);
+    SetActiveEntry(open, *art.open, true);
+    open.Add<Effects::EventEffect>().onPlay.SubscribeForever([&manager] { manager.OnDoorOpened(); });
+    manager._openDoorFeedback = &open;
+    manager._doorUnlockedFeedback = &Sequence(Child(fx, "Unlocked"));
+    manager._hideZoomFeedback = &Sequence(Child(fx, "HideZoom"));
+    manager._walkieTalkieSolvedFeedback = &Sequence(Child(fx, "RadioSolved"));
+    manager._cutscenes.shouldPlayCutscene = [] { return Cutscenes::CutsceneLoader::ShouldPlayCutscene(); };
+    manager._cutscenes.initCutscene = [](LoadableLevel level, Music::LevelMusicTitle music) {
+        if (auto* loader = Cutscenes::CutsceneLoader::Instance()) loader->InitCutscene(level, music);
+    };
+    manager._cutscenes.allPlayersStartedCutscene = [] { return CutsceneState::StartedOrMissing(); };
+    manager._cutscenes.allPlayersFinishedCutscene = [] { return CutsceneState::FinishedOrMissing(); };
+
+    // The whole door leaf takes the knocks; the knock counts on the press,
+    // as a knuckle does.
+    Button(*art.leaf, {4.6f, 7.8f}).onDown = [&pattern] { pattern.KnockDoor(); };
+    // The partner's eye, still dark, says whose it is.
+    auto& otherEye = LineLimiter(logic, "OtherEyeLine", OneLinerKeys::OL_A_OTHER_EYE, OneLinerKeys::OL_O_OTHER_EYE, 2);
+    auto& partnerEye = *(local == Detective::Ally ? art.leftLit : art.rightLit)->Parent();
+    Button(partnerEye, {0.9f, 0.9f}).onClick = [&otherEye, lit = partnerEye.FindChild("Lit")] {
+        if (lit != nullptr && !lit->ActiveSelf()) otherEye.Play();
+    };
+}
+
+// ---- The radio on the window sill -------------------------------------------
+
+void Triangle(GameObject& parent, std::string name, bool up, Render::Color color)
+{
+    const float s = up ? 1.0f : -1.0f;
+    Polygon(parent, std::move(name), {{-0.25f, -0.15f * s}, {0.25f, -0.15f * s}, {0, 0.2f * s}}, color, 14);
+}
+
+DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
+{
+    auto& radio = Child(view, "WalkieTalkie", {4.6f, -1.6f});
+    Rect(radio, "Body", {0, 0}, {2.6f, 3.4f}, {0.2f, 0.22f, 0.2f, 1}, 10);
+    Rect(radio, "Antenna", {-0.9f, 2.3f}, {0.18f, 1.4f}, Palette::Iron, 10);
+    Rect(radio, "Grille", {0, -1.0f}, {2.0f, 0.9f}, {0.15f, 0.16f, 0.15f, 1}, 11);
+    auto& screen = Child(radio, "Screen", {0, 0.9f});
+    Rect(screen, "Glass", {}, {2.2f, 0.9f}, Palette::Screen, 11);
+    auto& number1 = Child(screen, "Number1", {-0.5f, 0});
+    auto& number2 = Child(screen, "Number2", {0.5f, 0});
+    auto makeNumber = [](GameObject& o) -> WT::ScreenNumber& {
+        auto& text = o.AddComponent<Render::TextRenderer>();
+        text.fontSize = 0.55f;
+        text.horizontalAlignment = Render::HorizontalAlign::Center;
+        text.verticalAlignment = Render::VerticalAlign::Middle;
+        text.SetColor({0.05f, 0.15f, 0.05f, 1});
+        text.sortingOrder = 12;
+        auto& number = o.AddComponent<WT::ScreenNumber>();
+        number._numberText = &text;
+        number._changeFeedback = &o.AddComponent<Effects::EffectSequence>();
+        return number;
+    };
+    Text(screen, "Slash", {0, 0}, "|", 0.5f, {0.05f, 0.15f, 0.05f, 1}, 12);
+
+    auto& up = Child(radio, "Up", {-0.6f, 0.05f});
+    Rect(up, "Key", {}, {0.7f, 0.55f}, Palette::Brass, 13);
+    Triangle(up, "Arrow", true, Palette::Ink);
+    auto& down = Child(radio, "Down", {0.3f, 0.05f});
+    Rect(down, "Key", {}, {0.7f, 0.55f}, Palette::Brass, 13);
+    Triangle(down, "Arrow", false, Palette::Ink);
+    auto& power = Child(radio, "Power", {1.05f, 0.05f});
+    Ellipse(power, "Key", {}, {0.45f, 0.45f}, {0.7f, 0.2f, 0.15f, 1}, 13);
+    for (auto* key : {&up, &down}) {
+        auto& target = key->AddComponent<Input::PointerTarget>();
+        target.size = {0.7f, 0.55f};
+    }
+    power.AddComponent<Input::PointerTarget>().size = {0.45f, 0.45f};
+
+    auto& upButton = up.AddComponent<WT::NumberButton>();
+    upButton._valueChange = 1;
+    auto& downButton = down.AddComponent<WT::NumberButton>();
+    downButton._valueChange = -1;
+    auto& powerButton = power.AddComponent<WT::PowerButton>();
+    auto& led = Ellipse(radio, "Led", {1.05f, 0.5f}, {0.16f, 0.16f}, {0.25f, 0.05f, 0.05f, 1}, 13);
+
+    // The controller and the emitter sit outside the views: they keep
+    // listening and playing while the player looks at another wall.
+    auto& logic = Child(cell, "Radio");
+    auto& emitter = logic.AddComponent<DK::SignalEmitter>();
+    auto& signal = Sequence(Child(logic, "Signal"));
+    signal.Add<Effects::SoundEffect>();
+    emitter._playSignalFeedback = &signal;
+    emitter._playPatternFeedback = &Sequence(Child(logic, "Pattern"));
+    auto& manager = logic.AddComponent<WT::Manager>();
+    manager._number1 = &makeNumber(number1);
+    manager._number2 = &makeNumber(number2);
+    manager._upButton = &upButton;
+    manager._downButton = &downButton;
+    manager._powerButton = &powerButton;
+    auto& noPower = LineLimiter(logic, "NoPowerLine", OneLinerKeys::OL_A_ELECTRONICS, OneLinerKeys::OL_O_ELECTRONICS, 2);
+    manager._noPowerLine = [&noPower] { noPower.Play(); };
+    manager._solvedFeedback = &Sequence(Child(logic, "Solved"));
+    manager._powerOnFeedback = &EventSequence(Child(logic, "PowerOn"), [&led] { led.SetColor({0.2f, 0.95f, 0.3f, 1}); });
+    manager._powerOffFeedback =
+        &EventSequence(Child(logic, "PowerOff"), [&led] { led.SetColor({0.25f, 0.05f, 0.05f, 1}); });
+    manager._powerChanged = [&emitter](bool on) { emitter.WalkieTalkiePowerChanged(on); };
+    return emitter;
+}
+
+// ---- Clues: each player's number is only findable in the other cell ---------
+
+// Tally marks in groups of five, as a prisoner scratches days.
+void Tally(GameObject& parent, int count, Vec2 origin)
+{
+    auto& tally = Child(parent, "Tally", origin);
+    for (int i = 0; i < count; ++i) {
+        const int group = i / 5;
+        const int inGroup = i % 5;
+        const float gx = (group % 6) * 1.0f;
+        const float gy = -(group / 6) * 0.8f;
+        if (inGroup < 4) {
+            const float x = gx + inGroup * 0.16f;
+            Line(tally, "Mark" + std::to_string(i), {{x, gy}, {x, gy + 0.55f}}, 0.05f, Palette::Scratch, -5);
+        } else {
+            Line(tally, "Mark" + std::to_string(i), {{gx - 0.08f, gy + 0.05f}, {gx + 0.56f, gy + 0.5f}}, 0.05f,
+                 Palette::Scratch, -5);
+        }
+    }
+}
+
+void Bird(GameObject& parent, Vec2 at)
+{
+    auto& bird = Child(parent, "Bird", at);
+    Line(bird, "Wings", {{-0.5f, 0.2f}, {-0.2f, 0.0f}, {0, 0.1f}, {0.2f, 0.0f}, {0.5f, 0.2f}}, 0.05f, Palette::Scratch,
+         -5);
+}
+
+void Dog(GameObject& parent, Vec2 at, Render::Color ink)
+{
+    auto& dog = Child(parent, "Dog", at);
+    Line(dog, "Body", {{-0.4f, 0}, {0.3f, 0}, {0.45f, 0.25f}, {0.55f, 0.15f}}, 0.04f, ink, 22);
+    Line(dog, "Legs", {{-0.35f, 0}, {-0.35f, -0.25f}}, 0.04f, ink, 22);
+    Line(dog, "Legs2", {{0.25f, 0}, {0.25f, -0.25f}}, 0.04f, ink, 22);
+    Line(dog, "Tail", {{-0.4f, 0}, {-0.55f, 0.2f}}, 0.04f, ink, 22);
+}
+
+void BuildWindow(GameObject& view, Detective local, const Level1Data& data)
+{
+    auto& window = Child(view, "Window", {-1.5f, 1.6f});
+    Rect(window, "Frame", {}, {5.0f, 3.6f}, Palette::Iron, -4);
+    Rect(window, "Across", {}, {4.6f, 3.2f}, Palette::Sky, -3);
+    Rect(window, "PartnerWall", {0, -0.4f}, {4.6f, 2.4f}, {0.32f, 0.33f, 0.4f, 1}, -3);
+    Rect(window, "PartnerWindow", {0.4f, 0.1f}, {1.6f, 1.2f}, {0.08f, 0.08f, 0.1f, 1}, -2);
+    // The partner, seen across the yard while they stand at their own window.
+    auto& partner = Child(window, "Partner", {0.4f, 0.0f}, false);
+    Ellipse(partner, "Head", {0, 0.25f}, {0.45f, 0.5f}, {0.85f, 0.7f, 0.55f, 1}, -1);
+    Rect(partner, "Shoulders", {0, -0.3f}, {1.0f, 0.5f},
+         local == Detective::Ally ? Render::Color{0.35f, 0.3f, 0.25f, 1} : Render::Color{0.55f, 0.2f, 0.25f, 1}, -1);
+    for (int i = -2; i <= 2; ++i)
+        Rect(window, "Bar" + std::to_string(i + 2), {i * 0.9f, 0}, {0.14f, 3.4f}, Palette::Iron, 0);
+    Rect(view, "Sill", {0, -0.5f}, {14.0f, 0.5f}, Palette::StoneDark, 5);
+    auto& viewer = view.AddComponent<PlayerViewer>();
+    viewer.viewsActivator.push_back({PlayerStayLocation::CrossWindow, &partner});
+
+    // OldDog's wall carries Ally's channel: scratched days beside a bird.
+    if (local == Detective::OldDog) {
+        Tally(view, data.walkieTalkie.target1, {-4.8f, -2.3f});
+        Bird(view, {-5.6f, -1.4f});
+    }
+}
+
+void BuildSink(GameObject& view, Detective local, const Level1Data& data)
+{
+    auto& sink = Child(view, "Sink", {0, -1.6f});
+    Rect(sink, "Pipe", {0, -1.6f}, {0.4f, 1.6f}, Palette::Iron, 0);
+    Ellipse(sink, "Basin", {}, {4.0f, 1.6f}, Palette::Porcelain, 1);
+    Ellipse(sink, "Water", {0, 0.1f}, {3.2f, 1.0f}, Palette::Water, 2);
+    Rect(sink, "Tap", {0, 1.2f}, {0.3f, 0.9f}, Palette::Brass, 1);
+    // Ally's sink holds OldDog's channel on a soaked note with a dog on it.
+    if (local == Detective::Ally) {
+        auto& note = Child(sink, "Note", {0.3f, 0.15f});
+        note.GetTransform().SetLocalRotation(-8.0f);
+        Rect(note, "Paper", {}, {1.6f, 0.8f}, Palette::Paper, 20);
+        Text(note, "Number", {0.3f, 0}, std::to_string(data.walkieTalkie.target2), 0.45f, Palette::Ink, 21);
+        Dog(note, {-0.45f, 0}, Palette::Ink);
+    }
+}
+
+// ---- Hud: arrows, hints, draw ------------------------------------------------
+
+UI::Hints& HintsPanel(GameObject& hud, std::string name, const PuzzleHints& texts)
+{
+    auto& panel = Child(hud, name, {0, 0}, false);
+    Rect(panel, "Backdrop", {}, {12.0f, 7.0f}, {0.08f, 0.08f, 0.1f, 0.92f}, 40);
+    auto& intro = Child(panel, "Intro", {0, 0.6f});
+    Text(intro, "Text", {}, texts.intro, 0.32f, Palette::Ui, 41).boxSize = {10.5f, 3.5f};
+    auto& list = Child(panel, "List", {0, 0.6f});
+    for (std::size_t i = 0; i < texts.ally.size(); ++i) {
+        auto& h = Child(list, "Hint" + std::to_string(i));
+        auto& hint = h.AddComponent<UI::Hint>();
+        hint.hintAlly = texts.ally[i];
+        hint.hintOldDog = texts.oldDog[i];
+        hint.label = &Text(h, "Text", {}, "", 0.32f, Palette::Ui, 41);
+        hint.label->boxSize = {10.5f, 3.5f};
+    }
+    auto& hints = panel.AddComponent<UI::Hints>();
+    hints.hintIntro = &intro;
+    hints.hintList = &list;
+    auto& next = Child(panel, "Next", {2.8f, -2.7f});
+    Rect(next, "Key", {}, {4.6f, 0.8f}, Palette::Brass, 41);
+    hints.nextHintButtonText = &Text(next, "Label", {}, hints.buttonInitialLabel, 0.3f, Palette::Ink, 42);
+    Button(next, {4.6f, 0.8f}).onClick = [&hints] { hints.ShowNextHint(); };
+    hints.nextHintButton = &next;
+    auto& previous = Child(panel, "Previous", {-2.8f, -2.7f});
+    Rect(previous, "Key", {}, {3.0f, 0.8f}, Palette::Stone, 41);
+    Text(previous, "Label", {}, "Back", 0.3f, Palette::Ui, 42);
+    Button(previous, {3.0f, 0.8f}).onClick = [&hints] { hints.ShowPreviousHint(); };
+    hints.previousHintButton = &previous;
+    auto& close = Child(panel, "Close", {5.5f, 3.0f});
+    Ellipse(close, "Key", {}, {0.6f, 0.6f}, Palette::Stone, 41);
+    Text(close, "Label", {}, "x", 0.35f, Palette::Ui, 42);
+    Button(close, {0.6f, 0.6f}).onClick = [&hints] { hints.Hide(); };
+    auto& pills = Child(panel, "Pills", {-1.0f, -1.9f});
+    hints.progressContainer = &pills;
+    hints.progressPillTemplate = [](GameObject& container) -> UI::ProgressPill& {
+        const auto index = static_cast<float>(container.Children().size());
+        auto& o = Child(container, "Pill", {index * 0.6f, 0});
+        auto& pill = o.AddComponent<UI::ProgressPill>();
+        pill.image = &o.AddComponent<Render::ShapeRenderer>();
+        static_cast<Render::ShapeRenderer*>(pill.image)->shape = Render::ShapeKind::Ellipse;
+        static_cast<Render::ShapeRenderer*>(pill.image)->size = {0.35f, 0.35f};
+        pill.image->sortingOrder = 42;
+        pill.colorIfIsCurrent = Palette::Brass;
+        pill.colorIfNotCurrent = Palette::Stone;
+        o.AddComponent<Input::PointerTarget>().size = {0.4f, 0.4f};
+        return pill;
+    };
+    hints.OnShow.SubscribeForever([&panel] { panel.SetActive(true); });
+    hints.OnHide.SubscribeForever([&panel] { panel.SetActive(false); });
+    return hints;
+}
+
+void BuildHud(Core::Scene& scene, LevelView::ViewsSwitch& views, Detective local, const Level1Data& data)
+{
+    auto& hud = scene.CreateObject("Hud");
+    for (const auto& [name, x, step] : {std::tuple{"Left", -8.8f, -1}, std::tuple{"Right", 8.8f, 1}}) {
+        auto& arrow = Child(hud, name, {x, 0});
+        Polygon(arrow, "Arrow", {{-0.35f * step, 0.5f}, {0.35f * step, 0}, {-0.35f * step, -0.5f}}, Palette::Ui, 30);
+        Button(arrow, {0.9f, 1.2f}).onClick = [&views, step = step] { step > 0 ? views.NextView() : views.PreviousView(); };
+    }
+    auto& walkieHints = HintsPanel(hud, "WalkieHints", WalkieTalkieHints(data));
+    auto& doorHints = HintsPanel(hud, "DoorHints", DoorKnockHints(data));
+    auto& hintsButton = Child(hud, "HintsButton", {8.6f, 4.7f});
+    Ellipse(hintsButton, "Key", {}, {0.8f, 0.8f}, Palette::Brass, 30);
+    Text(hintsButton, "Label", {}, "?", 0.5f, Palette::Ink, 31);
+    // The panel of the puzzle in sight: the door's at the door, the radio's elsewhere.
+    Button(hintsButton, {0.8f, 0.8f}).onClick = [&views, &walkieHints, &doorHints] {
+        (views.CurrentView() == 0 ? doorHints : walkieHints).Show();
+    };
+
+    auto& surface = scene.CreateObject("DrawSurface", false);
+    auto& target = surface.AddComponent<Input::PointerTarget>();
+    target.size = {kUnitsWide, kUnitsHigh - 1.6f};
+    target.sortingOrder = 25;
+    auto& draw = surface.AddComponent<DrawManager>();
+    draw.LineColor = local == Detective::Ally ? Render::Color{0.95f, 0.85f, 0.3f, 1} : Render::Color{0.5f, 0.85f, 0.95f, 1};
+    draw.lineTemplate = [](GameObject& parent) -> Render::LineRenderer& {
+        auto& line = parent.CreateChild("Stroke").AddComponent<Render::LineRenderer>();
+        line.sortingOrder = 26;
+        return line;
+    };
+    auto& drawButton = Child(hud, "DrawButton", {8.6f, 3.6f});
+    Ellipse(drawButton, "Key", {}, {0.8f, 0.8f}, Palette::Ui, 30);
+    auto& enable = Child(drawButton, "Enable");
+    Line(enable, "Pencil", {{-0.2f, -0.2f}, {0.2f, 0.2f}}, 0.1f, Palette::Ink, 31);
+    auto& disable = Child(drawButton, "Disable", {}, false);
+    Line(disable, "Cross1", {{-0.2f, -0.2f}, {0.2f, 0.2f}}, 0.08f, Palette::Ink, 31);
+    Line(disable, "Cross2", {{-0.2f, 0.2f}, {0.2f, -0.2f}}, 0.08f, Palette::Ink, 31);
+    drawButton.AddComponent<Input::PointerTarget>().size = {0.8f, 0.8f};
+    auto& toggle = drawButton.AddComponent<UI::DrawOnAnythingButton>();
+    toggle.drawManager = &draw;
+    toggle.drawManagerCanvas = &surface;
+    toggle.textEnable = &enable;
+    toggle.textDisable = &disable;
+}
+
+} // namespace
+
+void BuildCell(Core::Scene& scene, Detective local)
+{
+    const Level1Data& data = DefaultLevel1Data();
+    auto& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.AddComponent<Render::CameraComponent>().orthographicSize = kUnitsHigh / 2;
+
+    auto& cell = scene.CreateObject(Paths::Root);
+    auto& viewsObject = Child(cell, "Views");
+    auto& doorView = Child(viewsObject, "DoorView", {}, false);
+    auto& windowView = Child(viewsObject, "WindowView", {}, false);
+    auto& sinkView = Child(viewsObject, "SinkView", {}, false);
+    for (auto* view : {&doorView, &windowView, &sinkView}) Wall(*view);
+    doorView.AddComponent<PlayerMover>()._key = PlayerStayLocation::EscapeWall;
+    windowView.AddComponent<PlayerMover>()._key = PlayerStayLocation::CrossWindow;
+    sinkView.AddComponent<PlayerMover>()._key = PlayerStayLocation::WaterWall;
+    auto& views = viewsObject.AddComponent<LevelView::ViewsSwitch>();
+    views._viewObjects = {&doorView, &windowView, &sinkView};
+    views._initialView = 0;
+
+    auto& emitter = BuildRadio(cell, windowView);
+    BuildDoorPuzzle(cell, doorView, emitter, local, data);
+    BuildWindow(windowView, local, data);
+    BuildSink(sinkView, local, data);
+    BuildHud(scene, views, local, data);
+    views.UpdateView(0);
+
+    // The cutscene loader lives with the level; Cutscene2 plays on top of it.
+    scene.CreateObject("CutsceneLoader").AddComponent<Cutscenes::CutsceneLoader>();
+    auto& cover = scene.CreateObject("Cover");
+    auto& fade = cover.AddComponent<Render::FadeOverlay>();
+    fade.sortingOrder = 100;
+    fade.SetColor({0.05f, 0.05f, 0.07f, 1});
+    auto& animator = cover.AddComponent<Animation::Animator>();
+    LevelSwitcher::BuildCoverAnimator(animator, 0.5f);
+    auto& switcher = scene.CreateObject("LevelSwitcher").AddComponent<LevelSwitcher>();
+    switcher.mainAnimator = &animator;
+}
+
+void BuildLevel1(Core::Scene& scene)
+{
+    const auto* player = Player::Instance();
+    BuildCell(scene, player != nullptr ? player->detective : Detective::OldDog);
+}
+
+void RegisterLevel1Scenes(Core::SceneManager& scenes)
+{
+    scenes.Register(std::string(Level1SceneName), [](Core::Scene& scene) { BuildLevel1(scene); });
+}
+
+} // namespace Brindlecove::Content::Level1

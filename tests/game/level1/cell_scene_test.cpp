@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#include "content/level1/scene/cell_scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include "content/level1/data/level1_data.hpp"
+#include "content/level1/scene/cell_texts.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/input/input_runtime.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "game/flow/views/views_switch.hpp"
+#include "game/level1/door_knock/door_knock_pattern.hpp"
+#include "game/level1/walkie_talkie/manager.hpp"
+#include "game/level1/walkie_talkie/screen_number.hpp"
+#include "game/network/level1_enums.hpp"
+#include "game/network/network_manager.hpp"
+#include "schema/game_state.hpp"
+#include "tests/game/level1/game_room_fixture.hpp"
+
+namespace Brindlecove::Content::Level1 {
+namespace {
+
+using Brindlecove::Level1::Testing::GameRoomFixture;
+
+// The cell as the game loads it, for the detective of the parameter, with
+// the real pointer dispatcher (screen pixels read as world units here) and
+// the real game server; the partner is a bare room client.
+class CellScene : public ::testing::TestWithParam<Detective>, protected GameRoomFixture {
+protected:
+    void SetUp() override
+    {
+        input = std::make_unique<Input::InputRuntime>(harness.GetEngine(), Input::InputRuntime::Options{false, {}});
+        input->Pointers().SetScreenToWorld([](Input::Vector2 screen) { return screen; });
+        Open(GetParam());
+        RegisterLevel1Scenes(harness.GetEngine().Scenes());
+        harness.GetEngine().Scenes().LoadScene(Level1SceneName);
+        harness.PumpFrames(3);
+    }
+    void TearDown() override { input.reset(); }
+
+    Core::GameObject& Find(const char* path)
+    {
+        const std::string_view full(path);
+        const auto slash = full.find('/');
+        auto* o = harness.GetEngine().Scenes().ActiveScene()->FindObject(full.substr(0, slash));
+        if (o != nullptr && slash != std::string_view::npos) o = o->FindChild(full.substr(slash + 1));
+        if (o == nullptr) ADD_FAILURE() << "no object " << path;
+        return *o;
+    }
+    // A press and a release where the player sees the object.
+    void Press(const char* path)
+    {
+        const auto at = Find(path).GetTransform().Position();
+        input->Pointers().PointerMove(Input::kMousePointerId, at, Now());
+        input->Pointers().PointerDown(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
+        harness.Advance(0.01);
+    }
+    void Release(const char* path)
+    {
+        const auto at = Find(path).GetTransform().Position();
+        input->Pointers().PointerUp(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
+        harness.Advance(0.01);
+    }
+    void Click(const char* path)
+    {
+        Press(path);
+        Release(path);
+    }
+    double Now() { return harness.GetEngine().UnscaledTime(); }
+    LevelView::ViewsSwitch& Views() { return *Find(Paths::Views).GetComponent<LevelView::ViewsSwitch>(); }
+    const Level1Data& Data() { return DefaultLevel1Data(); }
+
+    std::unique_ptr<Input::InputRuntime> input;
+};
+
+TEST_P(CellScene, ArrowsTurnBetweenTheThreeWallsAndReportWhereThePlayerStands)
+{
+    EXPECT_TRUE(Find(Paths::DoorView).ActiveSelf());
+    Click(Paths::Right);
+    ASSERT_TRUE(PumpUntil([&] { return Find(Paths::WindowView).ActiveSelf(); }));
+    EXPECT_FALSE(Find(Paths::DoorView).ActiveSelf());
+    const bool ally = GetParam() == Detective::Ally;
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto& world = PartnerState().gameWorld().playerLocation();
+        return (ally ? world.location1() : world.location2()) == static_cast<int>(PlayerStayLocation::CrossWindow);
+    }));
+    Click(Paths::Right);
+    Click(Paths::Right);
+    EXPECT_TRUE(PumpUntil([&] { return Find(Paths::DoorView).ActiveSelf(); })) << "three walls, then round again";
+    Click(Paths::Left);
+    EXPECT_TRUE(PumpUntil([&] { return Find(Paths::SinkView).ActiveSelf(); }));
+}
+
+TEST_P(CellScene, EachPlayersNumberIsOnlyInThePartnersCell)
+{
+    const bool ally = GetParam() == Detective::Ally;
+    auto* tally = Find(Paths::WindowView).FindChild("Tally");
+    auto* note = Find(Paths::SinkView).FindChild("Sink/Note/Number");
+    if (ally) {
+        EXPECT_EQ(tally, nullptr) << "Ally's own channel is scratched in OldDog's cell";
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->GetComponent<Render::TextRenderer>()->GetText(), std::to_string(Data().walkieTalkie.target2));
+    } else {
+        EXPECT_EQ(note, nullptr) << "OldDog's own channel is on the note in Ally's sink";
+        ASSERT_NE(tally, nullptr);
+        EXPECT_EQ(static_cast<int>(tally->Children().size()), Data().walkieTalkie.target1);
+    }
+}
+
+TEST_P(CellScene, TheRadioOnTheSillDialsThroughTheServer)
+{
+    Click(Paths::Right); // the window wall
+    harness.PumpFrames(2);
+    Click(Paths::RadioUp); // off: nothing is sent
+    Click(Paths::RadioPower);
+    Click(Paths::RadioUp);
+    Click(Paths::RadioUp);
+    const bool ally = GetParam() == Detective::Ally;
+    const int start = ally ? Data().walkieTalkie.start1 : Data().walkieTalkie.start2;
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto& radios = LocalState().level1().walkieTalkie();
+        return (ally ? radios.number1() : radios.number2()) == start + 2;
+    }));
+    const char* own = ally ? Paths::Number1 : Paths::Number2;
+    EXPECT_TRUE(PumpUntil([&] {
+        return Find(own).GetComponent<Render::TextRenderer>()->GetText() ==
+               Brindlecove::Level1::WalkieTalkie::ScreenNumber::Format(start + 2);
+    }));
+}
+
+TEST_P(CellScene, KnockingTheRhythmOnTheDoorSolvesThisSide)
+{
+    const auto& pattern = *Find(Paths::Door).GetComponent<Brindlecove::Level1::DoorKnock::DoorKnockPattern>();
+    const auto intervals = pattern.BetweenKnockTimes();
+    ASSERT_FALSE(intervals.empty());
+    Press(Paths::DoorLeaf);
+    Release(Paths::DoorLeaf);
+    for (int interval : intervals) {
+        // Two 10 ms frames went by in the press and the release.
+        for (int waited = 20; waited < interval; waited += 10) harness.Advance(0.01);
+        Press(Paths::DoorLeaf);
+        Release(Paths::DoorLeaf);
+    }
+    const bool ally = GetParam() == Detective::Ally;
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto& door = PartnerState().level1().doorKnock();
+        return ally ? door.solved1() : door.solved2();
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Detectives, CellScene, ::testing::Values(Detective::Ally, Detective::OldDog),
+                         [](const auto& info) { return std::string(ToName(info.param)); });
+
+TEST(CellTexts, TheSolutionHintsNameThePairAndTheRhythmFromTheData)
+{
+    const auto& data = DefaultLevel1Data();
+    const auto radio = WalkieTalkieHints(data);
+    ASSERT_EQ(radio.ally.size(), radio.oldDog.size());
+    EXPECT_NE(radio.ally.back().find(std::to_string(data.walkieTalkie.target1)), std::string::npos);
+    EXPECT_NE(radio.oldDog.back().find(std::to_string(data.walkieTalkie.target2)), std::string::npos);
+    const auto door = DoorKnockHints(data);
+    EXPECT_NE(door.ally.back(), door.oldDog.back());
+    using enum Brindlecove::Level1::DoorKnock::MorseCode;
+    EXPECT_EQ(SpokenRhythm({Dot, SymbolSpace, Line, LetterSpace, Dot}), "short, long, short");
+}
+
+} // namespace
+} // namespace Brindlecove::Content::Level1
