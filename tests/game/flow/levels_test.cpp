@@ -217,6 +217,32 @@ TEST_P(PartnerLeftTest, AlertWaitsForItsConfirmationBeforeReturning)
 
 INSTANTIATE_TEST_SUITE_P(ReturnFlag, PartnerLeftTest, ::testing::Bool());
 
+struct StartingPoint {
+    const char* scene;
+    bool cellsSolved;
+    bool mainRoomSolved;
+};
+
+class StartingPointTest : public LevelSwitcherTest, public ::testing::WithParamInterface<StartingPoint> {};
+
+TEST_P(StartingPointTest, TheFirstReportedSceneResumesTheStoryThere)
+{
+    const StartingPoint point = GetParam();
+    harness.Join(Detective::OldDog);
+    harness.GetEngine().Scenes().LoadScene(point.scene);
+    ASSERT_TRUE(WaitForOwnLevel(point.scene));
+    harness.Settle();
+    const auto& level = harness.State().level1();
+    EXPECT_EQ(level.doorKnock().solved1() && level.doorKnock().solved2(), point.cellsSolved);
+    EXPECT_EQ(level.walkieTalkie().solved(), point.cellsSolved);
+    EXPECT_EQ(level.magnetCrane().solved() && level.catMouse().solved(), point.mainRoomSolved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, StartingPointTest,
+                         ::testing::Values(StartingPoint{"Cutscene1Intro", false, false},
+                                           StartingPoint{"Cutscene2", true, false},
+                                           StartingPoint{"Cutscene3", true, true}));
+
 TEST(PlayerSceneTable, EachLevelHasItsSettingAndUnknownHasNone)
 {
     FlowHarness harness(false);
