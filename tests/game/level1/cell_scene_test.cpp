@@ -3,13 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "content/level1/data/level1_data.hpp"
 #include "content/level1/scene/cell_texts.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input_runtime.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/image_store.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/level1/door_knock/door_knock_pattern.hpp"
 #include "game/level1/walkie_talkie/manager.hpp"
@@ -148,6 +157,42 @@ TEST_P(CellScene, KnockingTheRhythmOnTheDoorSolvesThisSide)
         const auto& door = PartnerState().level1().doorKnock();
         return ally ? door.solved1() : door.solved2();
     }));
+}
+
+// Every wall of the cell drawn offscreen at 1920x1080 once the partner has
+// arrived and the cover is gone. The pictures go to BC_SCREENSHOT_DIR when it
+// is set (docs/screenshots/ holds the committed set), else to the temp folder.
+TEST_P(CellScene, EveryWallDrawsItsPropsOnceThePartnerArrives)
+{
+    auto renderer = Render::Renderer::CreateOffscreen({1920, 1080});
+    Render::ImageStore images(*renderer, BC_CONTENT_DIR);
+    Render::FontLibrary fonts;
+    Render::RenderSystem system(harness.GetEngine(), *renderer, images, fonts, false);
+    PartnerSend("MovedToLevelPlayerCommand", Rooms::Payload().Set("level", std::string(Level1SceneName)));
+    auto& switcher = *Find("LevelSwitcher").GetComponent<LevelSwitcher>();
+    ASSERT_TRUE(PumpUntil([&] {
+        harness.Advance(0.05);
+        return switcher.IsLevelVisible();
+    }));
+    for (int i = 0; i < 20; ++i) harness.Advance(0.05); // the cover's fade
+
+    const char* env = std::getenv("BC_SCREENSHOT_DIR");
+    const std::filesystem::path dir = env != nullptr ? env : ::testing::TempDir();
+    std::filesystem::create_directories(dir);
+    const std::string who(ToName(GetParam()));
+    const char* walls[] = {"door", "window", "sink"};
+    for (int view = 0; view < 3; ++view) {
+        Views().UpdateView(view);
+        for (int i = 0; i < 3; ++i) harness.Advance(0.05);
+        system.Render();
+        const Render::Image picture = renderer->ReadPixels();
+        // A wall is drawn: the middle of the picture is not the clear colour of an empty frame.
+        const auto* middle = picture.Pixel(960, 600);
+        const auto* corner = picture.Pixel(960, 1075);
+        EXPECT_NE(middle[0] + middle[1] + middle[2], corner[0] + corner[1] + corner[2]) << walls[view];
+        const auto file = dir / ("level1_cell_" + who + "_" + walls[view] + ".png");
+        EXPECT_TRUE(renderer->SaveScreenshot(file.string())) << file;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectives, CellScene, ::testing::Values(Detective::Ally, Detective::OldDog),
