@@ -23,8 +23,9 @@ public:
     [[nodiscard]] virtual std::vector<Render::Resolution> Resolutions() const = 0;
     virtual void SetScreen(int width, int height, EngineDisplayMode mode) = 0;
 
-    // The display of the running game's window; null when there is no window
-    // (headless runs, tools). The application sets it when it opens its window.
+    // The display of the running game's window: the one the application set,
+    // else the process's first SDL window; null when there is no window
+    // (headless runs, tools).
     [[nodiscard]] static IDisplay* Current() noexcept;
     static void SetCurrent(IDisplay* display) noexcept;
 };
@@ -44,6 +45,22 @@ public:
 
 private:
     Render::Window& _window;
+};
+
+// The same over a bare SDL window, for a window the application did not hand over.
+class SdlWindowDisplay final : public IDisplay {
+public:
+    explicit SdlWindowDisplay(SDL_Window* window) noexcept : _window(window) {}
+
+    [[nodiscard]] EngineDisplayMode CurrentMode() const override;
+    [[nodiscard]] Render::Resolution CurrentResolution() const override;
+    [[nodiscard]] Render::Size WindowSize() const override;
+    [[nodiscard]] std::vector<Render::Resolution> Resolutions() const override;
+    void SetScreen(int width, int height, EngineDisplayMode mode) override;
+    [[nodiscard]] SDL_Window* Native() const noexcept { return _window; }
+
+private:
+    SDL_Window* _window;
 };
 
 } // namespace Brindlecove::UI

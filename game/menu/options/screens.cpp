@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/audio/sound_manager_component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/input/pointer_target.hpp"
 #include "engine/localization/localized_text.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -145,10 +147,20 @@ void BuildLanguage(Core::GameObject& content)
     selector.label = Core::Handle<Render::TextRenderer>(&TextOf(value));
 }
 
+// The sliders drive the scene's sound manager; a scene that has none gets one.
+void EnsureSoundManager(Core::Scene& scene)
+{
+    for (const auto& root : scene.RootObjects())
+        if (root->GetComponentInChildren<Audio::SoundManagerComponent>(true) != nullptr)
+            return;
+    scene.CreateObject("SoundManager").AddComponent<Audio::SoundManagerComponent>();
+}
+
 } // namespace
 
 void BuildOptionsScreen(Core::GameObject& parent)
 {
+    EnsureSoundManager(parent.GetScene());
     // Built asleep and woken whole, so every block first sees its rows.
     auto& content = parent.CreateChild("Content", false);
     W::Sprite(content, "Panel", {0.0f, 0.3f}, {12.6f, 9.6f}, "menu/options/panel", 0);

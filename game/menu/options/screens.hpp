@@ -14,7 +14,8 @@ namespace Brindlecove::UI {
 
 // Graphics block (display mode and resolution, hidden on phones and
 // tablets), sound block (music and effects sliders) and the language
-// selector. The menu wires its own back button.
+// selector, under a child "Content" of `parent`. The menu wires its own back
+// button. A scene without a sound manager gets one (object "SoundManager").
 void BuildOptionsScreen(Core::GameObject& parent);
 
 } // namespace Brindlecove::UI
@@ -41,5 +42,12 @@ void BuildChooseLevelModal(Core::GameObject& parent);
 
 // "Level N" indicator label under `parent` (follows the lobby's starting level).
 void BuildChooseLevelIndicator(Core::GameObject& parent);
+
+// The services the main menu starts, each once per process and kept alive
+// across scene loads: the platform game services (sign-in, achievements, the
+// player's name) with the inert Steam objects, and the review-prompt
+// manager. Call it from the main menu scene's builder; later calls find the
+// first ones and add nothing.
+void BuildMenuServices(Core::Scene& scene);
 
 } // namespace Brindlecove::MainMenu

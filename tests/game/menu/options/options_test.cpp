@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,9 @@
 #include "engine/localization/string_store.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "engine/render/window.hpp"
+#include "game/menu/cross_promotion/rate_my_app.hpp"
+#include "game/services/achievements/mobile_game_services.hpp"
+#include "game/services/achievements/steam.hpp"
 #include "game/services/platform_visibility.hpp"
 #include "tests/engine/core/engine_fixture.hpp"
 
@@ -71,11 +75,24 @@ protected:
         // Pointer positions are given in world units (100 reference pixels each).
         input.Pointers().SetScreenToWorld([](Core::Vec2 s) { return s; });
         input.Pointers().dragThreshold = 0.1f;
+        // The scene's sound manager on a loopback device, storing in the test folder.
+        device = Audio::AudioDevice::OpenLoopback();
+        Audio::AudioDevice::SetShared(device.get());
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("sound_") + info->test_suite_name() + "_" + info->name() + ".cfg";
+        std::replace(name.begin(), name.end(), '/', '_');
+        storage = std::filesystem::path(::testing::TempDir()) / name;
+        std::filesystem::remove(storage);
+        auto& object = engine.CreateObject("SoundManager", false);
+        object.AddComponent<Audio::SoundManagerComponent>().storage = storage;
+        object.SetActive(true);
     }
     ~OptionsTest() override
     {
         IDisplay::SetCurrent(nullptr);
         OverrideBuildPlatform(std::nullopt);
+        engine.Scenes().UnloadScene(engine.Scenes().ActiveScene()->Name());
+        Audio::AudioDevice::SetShared(nullptr);
     }
     // The options screen the menus show, on the given display.
     void Open(IDisplay* display)
@@ -120,6 +137,8 @@ protected:
     std::vector<std::string> lines;
     Core::PlatformLog::SinkOverride capture{[this](Core::LogChannel, std::string_view line) { lines.emplace_back(line); }};
     Input::InputRuntime input{engine, Input::InputRuntime::Options{false, {}}};
+    std::unique_ptr<Audio::AudioDevice> device;
+    std::filesystem::path storage;
     TestDisplay display;
     Core::GameObject* screen = nullptr;
     OptionsGraphics* graphics = nullptr;
@@ -242,29 +261,22 @@ TEST_F(OptionsTest, TheRealWindowShowsItsResolutionAndTakesTheChosenSize)
     graphics->SelectNextVideoMode();
     graphics->Apply();
     EXPECT_EQ(window.GetDisplayMode(), Render::DisplayMode::FullscreenWindow);
+
+    // Without a display handed over, the game's window is found by itself.
     IDisplay::SetCurrent(nullptr);
+    auto* found = dynamic_cast<SdlWindowDisplay*>(IDisplay::Current());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Native(), window.Native());
+    EXPECT_EQ(found->CurrentMode(), EngineDisplayMode::FullScreenWindow);
+    found->SetScreen(700, 500, EngineDisplayMode::Windowed);
+    EXPECT_EQ(found->CurrentMode(), EngineDisplayMode::Windowed);
+    EXPECT_EQ(window.GetSize(), (Render::Size{700, 500}));
 }
 
 // The sound block with a real sound manager on a loopback device.
 class SoundOptionsTest : public OptionsTest {
 protected:
-    void SetUp() override
-    {
-        device = Audio::AudioDevice::OpenLoopback();
-        Audio::AudioDevice::SetShared(device.get());
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        storage = std::filesystem::path(::testing::TempDir()) / (std::string("sound_") + info->name() + ".cfg");
-        std::filesystem::remove(storage);
-        auto& object = engine.CreateObject("SoundManager", false);
-        object.AddComponent<Audio::SoundManagerComponent>().storage = storage;
-        object.SetActive(true);
-        Open(&display);
-    }
-    void TearDown() override
-    {
-        engine.Scenes().UnloadScene(engine.Scenes().ActiveScene()->Name());
-        Audio::AudioDevice::SetShared(nullptr);
-    }
+    void SetUp() override { Open(&display); }
     // What a restart would read back.
     [[nodiscard]] std::pair<float, float> Stored() const
     {
@@ -277,9 +289,6 @@ protected:
         const float width = slider.GetComponent<Slider>()->width;
         return slider.GetTransform().Position() + Core::Vec2{(value - 0.5f) * width, 0.0f};
     }
-
-    std::unique_ptr<Audio::AudioDevice> device;
-    std::filesystem::path storage;
 };
 
 TEST_F(SoundOptionsTest, DraggingForThreeSecondsSavesOnceASecondAfterItStops)
@@ -330,11 +339,23 @@ TEST_F(SoundOptionsTest, VolumesAreStoredApartAndShownOnTheNextOpening)
 
 TEST_F(OptionsTest, WithoutASoundManagerTheSlidersDoNothing)
 {
-    Open(&display);
+    engine.FindObject("SoundManager")->Destroy();
+    Frame();
+    auto& block = engine.CreateObject("Sound", false).AddComponent<OptionsSound>();
+    block.GetGameObject().SetActive(true);
     EXPECT_EQ(Count("Sound manager not found"), 1);
-    sound->SetMusicVolume(0.3f);
+    block.SetMusicVolume(0.3f);
     PlayFor(1.5);
     EXPECT_EQ(Count("Saving sound manager settings"), 0);
+}
+
+TEST_F(OptionsTest, AScreenInASceneWithoutSoundManagerBringsOne)
+{
+    engine.FindObject("SoundManager")->Destroy();
+    Frame();
+    Open(&display);
+    EXPECT_NE(engine.FindObject("SoundManager"), nullptr);
+    EXPECT_EQ(Count("Sound manager not found"), 0);
 }
 
 TEST_F(OptionsTest, LanguageChoiceIsShownAndKeptAcrossRuns)
@@ -370,3 +391,37 @@ TEST_F(OptionsTest, LanguageChoiceIsShownAndKeptAcrossRuns)
 
 } // namespace
 } // namespace Brindlecove::UI
+
+namespace Brindlecove::MainMenu {
+namespace {
+
+TEST(MenuServicesTest, StartedOnceAndKeptAcrossScenes)
+{
+    // The shared desktop kit stores its profile under the configuration folder.
+    const auto config = std::filesystem::path(::testing::TempDir()) / "menu_services_config";
+    std::filesystem::remove_all(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    MobileGameServices::ResetForTests();
+    Core::ManualClock clock;
+    Core::Engine engine(clock);
+    engine.Scenes().Register("Main", [](Core::Scene& scene) { BuildMenuServices(scene); });
+    engine.Scenes().LoadScene("Main");
+    engine.Tick();
+    engine.Tick();
+    engine.Scenes().LoadScene("Main");
+    engine.Tick();
+    ASSERT_NE(MobileGameServices::Instance(), nullptr);
+    ASSERT_NE(RateMyAppManager::Instance(), nullptr);
+    EXPECT_TRUE(MobileGameServices::Instance()->GetGameObject().GetScene().IsKeptAliveScene());
+    EXPECT_TRUE(RateMyAppManager::Instance()->GetGameObject().GetScene().IsKeptAliveScene());
+    EXPECT_TRUE(MobileGameServices::isAuthenticated);
+    EXPECT_FALSE(SteamManager::IsSteamLoaded());
+    int services = 0;
+    for (const auto& root : engine.Scenes().KeptAliveScene().RootObjects())
+        services += root->GetComponent<MobileGameServices>() != nullptr ? 1 : 0;
+    EXPECT_EQ(services, 1);
+    MobileGameServices::ResetForTests();
+}
+
+} // namespace
+} // namespace Brindlecove::MainMenu
