@@ -408,24 +408,46 @@ PlayerCursor& Badge(GameObject& parent, const char* name, Vec2 position, Handle<
     });
     cursor._arrowsParent = arrows.GetHandle();
 
+    // The ready corner: on the partner's badge it shows when the partner is
+    // ready; on the own badge it shows once a side is chosen, as a box to
+    // tick (clicking it toggles ready) whose tick follows the own state.
     auto& ready = badge.CreateChild("Ready", false);
     ready.GetTransform().SetLocalPosition({1.45f, 0.55f});
-    auto& tick = ready.AddComponent<Render::SpriteRenderer>();
+    auto& box = ready.AddComponent<Render::ShapeRenderer>();
+    box.shape = Render::ShapeKind::Ellipse;
+    box.size = {0.6f, 0.6f};
+    box.sortingLayer = ScreenLayer;
+    box.sortingOrder = 7;
+    box.SetColor(PaperColor);
+    box.outlineWidth = 0.04f;
+    box.outlineColor = Ink;
+    auto& boxTarget = ready.AddComponent<Input::PointerTarget>();
+    boxTarget.layer = Input::PointerLayer::Interface;
+    boxTarget.sortingLayer = ScreenLayer;
+    boxTarget.sortingOrder = 12;
+    boxTarget.shape = Input::PointerTarget::Shape::Circle;
+    boxTarget.radius = 0.3f;
+    ready.AddComponent<PointerClickEvent>().onClick.SubscribeForever([c] {
+        if (auto* p = c.Get())
+            p->ToggleReady();
+    });
+    auto& mark = ready.CreateChild("Mark");
+    auto& tick = mark.AddComponent<Render::SpriteRenderer>();
     tick.SetSprite("menu/icon_ready");
     tick.size = Vec2{0.6f, 0.6f};
     tick.sortingLayer = ScreenLayer;
     tick.sortingOrder = 8;
-    auto show = [&](const char* effectName, bool active) -> Effects::EffectSequence& {
+    auto activate = [&](const char* effectName, GameObject& target, bool active) -> Effects::EffectSequence& {
         auto& sequence = badge.CreateChild(effectName).AddComponent<Effects::EffectSequence>();
         auto& set = sequence.Add<Effects::SetActiveEffect>();
-        set.target = ready.GetHandle();
+        set.target = target.GetHandle();
         set.active = active;
         return sequence;
     };
-    cursor._setReadyFeedback = show("SetReady", true);
-    cursor._showReadyFeedback = show("ShowReady", true);
-    cursor._setNotReadyFeedback = show("SetNotReady", false);
-    cursor._hideReadyFeedback = show("HideReady", false);
+    cursor._showReadyFeedback = activate("ShowReady", ready, true);
+    cursor._hideReadyFeedback = activate("HideReady", ready, false);
+    cursor._setReadyFeedback = activate("SetReady", mark, true);
+    cursor._setNotReadyFeedback = activate("SetNotReady", mark, false);
     cursor.swipeSource = swipes;
     return cursor;
 }

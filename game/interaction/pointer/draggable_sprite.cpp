@@ -83,7 +83,9 @@ void DraggableSprite::OnDrag(const Input::PointerEventData& data)
     // A sprite larger than the view has min > max: it then sticks to the low edge.
     const float x = std::max(minX, std::min(target.x, maxX));
     const float y = std::max(minY, std::min(target.y, maxY));
-    SetAnchoredPosition(Core::Vec2{RoundHalfEven(x), RoundHalfEven(y)} + spritePivotOffset);
+    const float steps = snapsPerUnit > 0.0f ? snapsPerUnit : 1.0f;
+    SetAnchoredPosition(Core::Vec2{RoundHalfEven(x * steps) / steps, RoundHalfEven(y * steps) / steps} +
+                        spritePivotOffset);
 }
 
 void DraggableSprite::OnPointerUp(const Input::PointerEventData&)

@@ -33,6 +33,9 @@ public:
     Core::Handle<Effects::EffectSequence> onPutDownFeedback;
     // Empty: the first camera of the scene, else the 1920x1080 reference view.
     Core::Handle<Render::CameraComponent> mainCamera;
+    // Drags land on whole steps of 1/snapsPerUnit: reference pixels (100 per
+    // world unit) for the menus, 1 for a layout made in pixels.
+    float snapsPerUnit = 100.0f;
 
     Core::Vec2 viewportSize{};
     Core::Vec2 spriteSize{};

@@ -151,12 +151,15 @@ std::vector<Core::GameObject*> JoiningPlayers::Rows() const
     return rows;
 }
 
-void JoiningPlayers::OnLobbyActivated(Matchmaker::LobbyState&)
+void JoiningPlayers::OnLobbyActivated(Matchmaker::LobbyState& state)
 {
     _connectedPlayers.clear();
     _waitingObject.Reset();
     for (Core::GameObject* child : Rows())
         child->Destroy();
+    // The lobby's first state usually arrived before this screen opened: read
+    // it now, or the host would see no waiting indicator until the next change.
+    OnLobbyStateChange(state);
 }
 
 void JoiningPlayers::AddRow(const std::string& name, bool joined, bool isHost)

@@ -42,7 +42,7 @@ void ButtonWithIcon::ApplySettings()
         label->GetGameObject().SetActive(_showLabel);
         label->SetText(_labelText);
     }
-    // The icon is the layout's first child: reversing puts it after the label.
+    // The layout holds the label, then the icon: reversed, the icon comes first.
     if (auto* layout = _layoutGroup.Get()) {
         layout->reverseArrangement = _iconPosition == IconPosition::Left;
         layout->Arrange();

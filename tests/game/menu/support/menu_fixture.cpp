@@ -164,6 +164,17 @@ void MenuClient::Click(Core::GameObject& object)
     harness.PumpFrames(1);
 }
 
+void MenuClient::Hover(Core::GameObject& object)
+{
+    _time += 0.1;
+    input->Pointers().PointerMove(Input::kMousePointerId, WorldToScreen(object.GetTransform().Position()), _time);
+    input->System().SetControl(Input::MouseControlId(Input::MouseControl::PositionX),
+                               WorldToScreen(object.GetTransform().Position()).x, _time);
+    input->System().SetControl(Input::MouseControlId(Input::MouseControl::PositionY),
+                               WorldToScreen(object.GetTransform().Position()).y, _time);
+    harness.PumpFrames(1);
+}
+
 void MenuClient::Click(const std::string& path)
 {
     Core::GameObject* object = Find(path);

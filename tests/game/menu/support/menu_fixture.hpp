@@ -73,6 +73,8 @@ public:
     // Moves the mouse onto the object's position, presses and releases there.
     void Click(Core::GameObject& object);
     void Click(const std::string& path);
+    // Rests the mouse on the object.
+    void Hover(Core::GameObject& object);
     // A key goes down and, a frame later, up again.
     void Press(int key);
     // Types text into whatever has the keyboard, one key per character.

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/image_store.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/interaction/pointer/player_cursor.hpp"
+#include "game/matchmaker/matchmaker_manager.hpp"
+#include "rooms/client/client.hpp"
+#include "schema/lobby_state.hpp"
+#include "tests/game/menu/support/menu_fixture.hpp"
+
+namespace Brindlecove {
+namespace {
+
+using Matchmaker::MatchmakerManager;
+using TestSupport::LobbyPeer;
+using TestSupport::MenuClient;
+using TestSupport::RealServer;
+
+// The menu drawn by the real renderer at 1920x1080, offscreen. With
+// BC_UPDATE_SCREENSHOTS set the pictures also replace docs/screenshots/.
+class MenuScreenshots : public ::testing::Test {
+protected:
+    RealServer server;
+    MenuClient menu{server.Endpoint()};
+    std::unique_ptr<Render::Renderer> renderer = Render::Renderer::CreateOffscreen({1920, 1080});
+    Render::ImageStore images{*renderer, BC_CONTENT_DIR, 1.0f};
+    Render::FontLibrary fonts;
+    // Drawn only when a picture is taken: a software frame at 1080p is slow.
+    Render::RenderSystem system{menu.harness.GetEngine(), *renderer, images, fonts, false};
+
+    Render::Image Shoot(const std::string& name, const std::string& hover)
+    {
+        menu.Hover(*menu.Find(hover));
+        // Long enough for the blur and the effects to finish.
+        menu.Wait(0.6);
+        system.Render();
+        const Render::Image picture = renderer->ReadPixels();
+        const auto out = std::filesystem::path(BC_OUTPUT_DIR) / (name + ".png");
+        std::filesystem::create_directories(out.parent_path());
+        EXPECT_TRUE(Render::SavePng(picture, out));
+        if (std::getenv("BC_UPDATE_SCREENSHOTS"))
+            EXPECT_TRUE(Render::SavePng(picture, std::filesystem::path(BC_SCREENSHOT_DIR) / (name + ".png")));
+        return picture;
+    }
+    // Distinct colours in a coarse grid: a blank or one-colour frame has few.
+    static std::size_t Variety(const Render::Image& picture)
+    {
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < picture.size.height; y += 24)
+            for (int x = 0; x < picture.size.width; x += 24) {
+                const auto* p = picture.Pixel(x, y);
+                colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+            }
+        return colours.size();
+    }
+};
+
+TEST_F(MenuScreenshots, MainMenuInvitationCodeAndCharacterScreen)
+{
+    auto& player = menu.harness.GetEngine().CreateObject("Player").AddComponent<Player>();
+    player.name = "Robin";
+    const Render::Image main = Shoot("main_menu", "mainMenu/Play");
+    EXPECT_EQ(main.size.width, 1920);
+    EXPECT_GT(Variety(main), 40u);
+
+    menu.Click("mainMenu/Play");
+    for (int i = 0; i < 2; ++i) {
+        menu.Click("playCoop/Next");
+        menu.Wait(0.35);
+    }
+    menu.Click("playCoop/Steps/Step3/CreateGame/Button");
+    ASSERT_TRUE(menu.WaitInLobby());
+    menu.harness.PumpFrames(3);
+    ASSERT_EQ(menu.VisibleScreen(), "createGame");
+    const Render::Image code = Shoot("invitation_code", "createGame/Copy");
+    EXPECT_GT(Variety(code), 20u);
+
+    LobbyPeer guest(server.Endpoint(), "Sam");
+    guest.Join(menu.harness, MatchmakerManager::Lobby()->RoomId());
+    menu.Wait(1.2);
+    ASSERT_EQ(menu.VisibleScreen(), "chooseCharacter");
+    MatchmakerManager::Lobby()->Send("ChooseCharacterCommand", Rooms::Payload().Set("character", "OldDog"));
+    guest.Send(menu.harness, "ChooseCharacterCommand", Rooms::Payload().Set("character", "Ally"));
+    guest.Send(menu.harness, "SetReadyCommand");
+    menu.harness.PumpFrames(6);
+    const Render::Image character = Shoot("character_choice", "chooseCharacter/ReadyButton");
+    EXPECT_GT(Variety(character), 40u);
+}
+
+} // namespace
+} // namespace Brindlecove
