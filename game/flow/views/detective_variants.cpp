@@ -11,63 +11,38 @@
 
 namespace Brindlecove {
 
-void VisibleForDetective::Start()
+void DetectiveVariant::Start()
 {
     Player* player = Player::localPlayer();
     if (player == nullptr) {
-        Logger::Error("Local player not found, skipping visibility handler");
+        Logger::Error(MissingPlayerMessage());
         return;
     }
-    _change = player->OnDetectiveChange.Subscribe([this] { Apply(); });
-    Apply();
+    _change = player->OnDetectiveChange.Subscribe([this] {
+        if (const Player* local = Player::localPlayer())
+            Apply(local->detective);
+    });
+    if (AppliesAtStart())
+        Apply(player->detective);
 }
 
-void VisibleForDetective::Apply()
+void VisibleForDetective::Apply(Detective detective) { GetGameObject().SetActive(detective == visibleFor); }
+
+void SpriteForDetective::Apply(Detective detective)
 {
-    if (const Player* player = Player::localPlayer())
-        GetGameObject().SetActive(player->detective == visibleFor);
+    if (auto* sprite = GetComponent<Render::SpriteRenderer>())
+        sprite->SetSprite(detective == Detective::Ally ? spriteForAlly : spriteForOldDog);
 }
 
-void SpriteForDetective::Start()
-{
-    Player* player = Player::localPlayer();
-    if (player == nullptr) {
-        Logger::Error("Local player not found, skipping sprite for detective handler");
-        return;
-    }
-    _change = player->OnDetectiveChange.Subscribe([this] { Apply(); });
-    Apply();
-}
+bool AudioClipDetectiveSwitch::AppliesAtStart() const { return Network::NetworkManager::IsInRoom(); }
 
-void SpriteForDetective::Apply()
+void AudioClipDetectiveSwitch::Apply(Detective detective)
 {
-    const Player* player = Player::localPlayer();
-    auto* sprite = GetComponent<Render::SpriteRenderer>();
-    if (player == nullptr || sprite == nullptr)
-        return;
-    sprite->SetSprite(player->detective == Detective::Ally ? spriteForAlly : spriteForOldDog);
-}
-
-void AudioClipDetectiveSwitch::Start()
-{
-    Player* player = Player::localPlayer();
-    if (player == nullptr) {
-        Logger::Error("Local player not found, skipping audio clip for detective handler");
-        return;
-    }
-    _change = player->OnDetectiveChange.Subscribe([this] { Apply(); });
-    if (Network::NetworkManager::IsInRoom())
-        Apply();
-}
-
-void AudioClipDetectiveSwitch::Apply()
-{
-    const Player* player = Player::localPlayer();
     Effects::EffectSequence* sequence = _feedbacksPlayer.Get();
-    if (player == nullptr || sequence == nullptr)
+    if (sequence == nullptr)
         return;
     if (auto* sound = sequence->Find<Effects::SoundEffect>())
-        sound->SetClip(player->detective == Detective::Ally ? _allyClip : _oldDogClip);
+        sound->SetClip(detective == Detective::Ally ? _allyClip : _oldDogClip);
 }
 
 } // namespace Brindlecove
