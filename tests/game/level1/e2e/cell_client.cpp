@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// A headless client for the cell's end-to-end test: the game's persistent
+// objects, the Level1 scene, the engine's input and the test driver on
+// stdin/stdout, on a manual clock. It joins a game room directly (no lobby),
+// then loads Level1 as the level flow does; everything after that is done by
+// the driver as a player would: clicks on the props and time going by.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/brindlecove/driver_input.hpp"
+#include "content/level1/scene/cell_scene.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/platform_log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/input/input_runtime.hpp"
+#include "engine/testdriver/test_driver.hpp"
+#include "game/flow/levels/level_switcher.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/level1/door_knock/manager.hpp"
+#include "game/level1/walkie_talkie/manager.hpp"
+#include "game/menu/modals/modal_manager.hpp"
+#include "game/network/network_manager.hpp"
+#include "game/services/sequence_runner.hpp"
+#include "rooms/client/client.hpp"
+#include "schema/game_state.hpp"
+
+namespace {
+
+using namespace Brindlecove;
+using Json = nlohmann::json;
+namespace L1 = Content::Level1;
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnStop(int) { g_stop = 1; }
+
+template <class T>
+T* FindIn(Core::Engine& engine, const char* path)
+{
+    auto* scene = engine.Scenes().ActiveScene();
+    if (scene == nullptr) return nullptr;
+    const std::string_view full(path);
+    const auto slash = full.find('/');
+    auto* o = scene->FindObject(full.substr(0, slash));
+    if (o != nullptr && slash != std::string_view::npos) o = o->FindChild(full.substr(slash + 1));
+    return o != nullptr ? o->GetComponent<T>() : nullptr;
+}
+
+struct Entering {
+    std::optional<Core::Task<>> task;
+    std::string error;
+    bool done = false;
+};
+
+Json CellJson(Core::Engine& engine)
+{
+    Json j;
+    j["inRoom"] = Network::NetworkManager::IsInRoom();
+    auto* scene = engine.Scenes().ActiveScene();
+    j["scene"] = scene != nullptr ? scene->Name() : "";
+    auto* switcher = scene != nullptr ? scene->FindObject("LevelSwitcher") : nullptr;
+    j["visible"] = switcher != nullptr && switcher->GetComponent<LevelSwitcher>()->IsLevelVisible();
+    if (auto* radio = FindIn<Level1::WalkieTalkie::Manager>(engine, L1::Paths::Radio)) {
+        j["powerOn"] = radio->PowerOn();
+        j["radioSolved"] = radio->Solved();
+    }
+    if (auto* door = FindIn<Level1::DoorKnock::Manager>(engine, L1::Paths::Door)) j["doorOpen"] = door->DoorOpen();
+    if (auto* state = Network::NetworkManager::State()) {
+        const auto& level = state->level1();
+        j["numbers"] = {level.walkieTalkie().number1(), level.walkieTalkie().number2()};
+        j["solved1"] = level.doorKnock().solved1();
+        j["solved2"] = level.doorKnock().solved2();
+    }
+    return j;
+}
+
+} // namespace
+
+int main()
+{
+    Core::ManualClock clock;
+    Core::Engine engine(clock);
+    auto pump = engine.OnPumpNetwork().Subscribe([] { Rooms::Pump(); });
+    // Log lines go to stderr: stdout carries the driver's answers alone.
+    Core::PlatformLog::SinkOverride logs([](Core::LogChannel, std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    });
+    TestDriver::TestDriver driver(engine, &clock);
+    auto driverPump = engine.OnPollInput().Subscribe([&driver] { driver.Pump(); });
+    Input::InputRuntime input(engine, Input::InputRuntime::Options{false, {}});
+    App::AttachDriverInput(driver, engine, input, [](Core::Vec2 world) { return world; });
+
+    for (auto* keep : {&engine.CreateObject("Modals"), &engine.CreateObject("SequenceRunner"),
+                       &engine.CreateObject("Player"), &engine.CreateObject("NetworkManager")})
+        keep->KeepAlive();
+    engine.FindObject("Modals")->AddComponent<UI::ModalManager>();
+    engine.FindObject("SequenceRunner")->AddComponent<SequenceRunner>();
+    auto& player = engine.FindObject("Player")->AddComponent<Player>();
+    auto& network = engine.FindObject("NetworkManager")->AddComponent<Network::NetworkManager>();
+    L1::RegisterLevel1Scenes(engine.Scenes());
+
+    Entering entering;
+    driver.RegisterAction("enterGame", [&](const Json& args) {
+        const auto detective = ParseDetective(args.value("detective", ""));
+        if (!detective) return Json(false);
+        player.detective = *detective;
+        const std::string endpoint = args.value("endpoint", "");
+        const std::string room = args.value("roomId", "");
+        entering.task = args.value("create", false) ? network.CreateRoom(endpoint, room, *detective)
+                                                    : network.JoinRoom(endpoint, room, *detective);
+        return Json(true);
+    });
+    // Once in the room, on to the level as the game's start does after the lobby.
+    auto entered = engine.OnPollInput().Subscribe([&] {
+        if (!entering.task || entering.done || !entering.task->IsDone()) return;
+        entering.done = true;
+        try {
+            entering.task->TakeResult();
+            player.MoveToLevel(LoadableLevel::Level1);
+        } catch (const std::exception& error) {
+            entering.error = error.what();
+        }
+    });
+    driver.RegisterQuery("entered", [&](const Json&) { return Json{{"done", entering.done}, {"error", entering.error}}; });
+    driver.RegisterQuery("cell", [&](const Json&) { return CellJson(engine); });
+    driver.AttachStdio();
+
+    std::signal(SIGTERM, OnStop);
+    std::signal(SIGINT, OnStop);
+    while (!engine.QuitRequested() && g_stop == 0) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.Tick();
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(1));
+    }
+    auto leave = Network::NetworkManager::Leave();
+    for (int i = 0; i < 5; ++i) {
+        Rooms::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return 0;
+}

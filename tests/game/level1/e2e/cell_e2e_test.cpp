@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+// Two client processes and the server program solve the cell: power on both
+// radios and dial the pair, knock both rhythms, and the door opens for both.
+// The solution comes from content/level1/puzzles.json, as the scene's does.
+#include "tests/e2e/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <memory>
+
+namespace Brindlecove::E2E {
+namespace {
+
+Json LevelData()
+{
+    std::ifstream file(std::string(BC_SOURCE_DIR) + "/content/level1/puzzles.json");
+    return Json::parse(file);
+}
+
+// The knock intervals of a rhythm: a knock at the start of every dot and line.
+std::vector<int> KnockIntervals(const Json& door, const std::string& detective)
+{
+    std::vector<int> starts;
+    double t = 0;
+    for (const auto& symbol : door.at(detective)) {
+        const std::string s = symbol.get<std::string>();
+        if (s == "Dot" || s == "Line") {
+            starts.push_back(static_cast<int>(t * 1000 + 0.5));
+            t += door.at(s == "Dot" ? "dotClip" : "lineClip").at("length").get<double>();
+        } else {
+            t += door.at("morseDelays").at(s).get<double>();
+        }
+    }
+    std::vector<int> intervals;
+    for (std::size_t i = 1; i < starts.size(); ++i) intervals.push_back(starts[i] - starts[i - 1]);
+    return intervals;
+}
+
+class CellEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port = FreePort();
+        server = std::make_unique<Process>(
+            BC_SERVER_PROGRAM, std::vector<std::string>{"--role", "game", "--port", std::to_string(port), "--no-metrics"},
+            std::map<std::string, std::string>{{"BRINDLECOVE_ALLOW_ANY_ROOM_ID", "1"}, {"BRINDLECOVE_LOG_LEVEL", "warn"}});
+        for (int i = 0; i < 500 && !Listens(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(Listens(port));
+        ally = std::make_unique<DriverClient>(BC_CELL_CLIENT, std::vector<std::string>{});
+        oldDog = std::make_unique<DriverClient>(BC_CELL_CLIENT, std::vector<std::string>{});
+    }
+
+    void Enter(DriverClient& client, const char* detective, bool create)
+    {
+        client.Action("enterGame", {{"endpoint", "ws://127.0.0.1:" + std::to_string(port)},
+                                    {"roomId", "CELLE2E"},
+                                    {"detective", detective},
+                                    {"create", create}});
+        const auto entered = client.Until("entered", [](const Json& j) { return j.at("done").get<bool>(); });
+        ASSERT_EQ(entered.at("error"), "") << detective;
+    }
+    static void Click(DriverClient& client, const std::string& path)
+    {
+        client.Request({{"cmd", "pointer"}, {"kind", "click"}, {"path", path}});
+    }
+    static void Advance(DriverClient& client, double seconds)
+    {
+        client.Request({{"cmd", "advance"}, {"seconds", seconds}, {"step", 0.01}});
+    }
+    static Json Cell(DriverClient& client) { return client.Query("cell"); }
+    // Lets game time pass (0.1 s at a time, 60 s at most) until the cell shows pred.
+    static Json AdvanceUntil(DriverClient& client, const std::function<bool(const Json&)>& pred)
+    {
+        Json cell = Cell(client);
+        for (int i = 0; i < 600 && !pred(cell); ++i) {
+            Advance(client, 0.1);
+            cell = Cell(client);
+        }
+        EXPECT_TRUE(pred(cell)) << cell.dump();
+        return cell;
+    }
+    // Presses up or down as often as it takes, the short way round the dial.
+    static void Dial(DriverClient& client, int from, int to, int min, int max)
+    {
+        const int span = max - min + 1;
+        const int up = ((to - from) % span + span) % span;
+        const bool goUp = up <= span - up;
+        const int presses = goUp ? up : span - up;
+        const std::string button = goUp ? "Cell/Views/WindowView/WalkieTalkie/Up" : "Cell/Views/WindowView/WalkieTalkie/Down";
+        for (int i = 0; i < presses; ++i) {
+            Click(client, button);
+            Advance(client, 0.05);
+        }
+    }
+    static void Knock(DriverClient& client, const std::vector<int>& intervals)
+    {
+        Click(client, "Cell/Views/DoorView/Door/Leaf");
+        for (int interval : intervals) {
+            Advance(client, interval / 1000.0);
+            Click(client, "Cell/Views/DoorView/Door/Leaf");
+        }
+    }
+
+    int port = 0;
+    std::unique_ptr<Process> server;
+    std::unique_ptr<DriverClient> ally, oldDog;
+};
+
+TEST_F(CellEndToEnd, BothDetectivesDialThePairKnockTheirRhythmsAndTheDoorOpens)
+{
+    const Json data = LevelData();
+    const Json& radios = data.at("walkieTalkie");
+    const Json& door = data.at("doorKnock");
+
+    Enter(*ally, "Ally", true);
+    Enter(*oldDog, "OldDog", false);
+    for (auto* client : {ally.get(), oldDog.get()}) {
+        // Revealed once both have reported the level; the cover fades on game time.
+        AdvanceUntil(*client, [](const Json& j) { return j.value("scene", "") == "Level1" && j.value("visible", false); });
+    }
+
+    // The radios sit on the window wall, one turn to the right of the door.
+    for (auto* client : {ally.get(), oldDog.get()}) {
+        Click(*client, "Hud/Right");
+        Advance(*client, 0.5);
+        Click(*client, "Cell/Views/WindowView/WalkieTalkie/Power");
+        EXPECT_TRUE(Cell(*client).at("powerOn").get<bool>());
+    }
+    const int min = radios.at("min"), max = radios.at("max");
+    Dial(*ally, radios.at("start1"), radios.at("target1"), min, max);
+    Dial(*oldDog, radios.at("start2"), radios.at("target2"), min, max);
+    for (auto* client : {ally.get(), oldDog.get()}) {
+        const auto cell = AdvanceUntil(*client, [](const Json& j) { return j.value("radioSolved", false); });
+        EXPECT_EQ(cell.at("numbers"), Json::array({radios.at("target1"), radios.at("target2")}));
+    }
+
+    // Back to the door; each knocks their own rhythm.
+    for (auto* client : {ally.get(), oldDog.get()}) {
+        Click(*client, "Hud/Left");
+        Advance(*client, 0.5);
+    }
+    Knock(*ally, KnockIntervals(door, "Ally"));
+    Knock(*oldDog, KnockIntervals(door, "OldDog"));
+    for (auto* client : {ally.get(), oldDog.get()}) {
+        const auto cell = AdvanceUntil(*client, [](const Json& j) { return j.value("doorOpen", false); });
+        EXPECT_TRUE(cell.at("solved1").get<bool>());
+        EXPECT_TRUE(cell.at("solved2").get<bool>());
+        // The door swings open once the eyes are lit and the cutscene is asked for.
+        Advance(*client, 1.0);
+        const auto found = client->Request({{"cmd", "find"}, {"path", "Cell/Views/DoorView/Door/Open"}});
+        EXPECT_TRUE(found.at("activeSelf").get<bool>()) << found.dump();
+    }
+}
+
+} // namespace
+} // namespace Brindlecove::E2E
