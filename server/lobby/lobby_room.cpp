@@ -77,8 +77,8 @@ Rooms::JoinDecision LobbyRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Op
     }
     for (const char* key : {"name", "version", "platform"}) {
         const std::string value = Option(options, key);
-        if (value.size() > MaxOptionText) {
-            return Rooms::JoinDecision::Refuse(std::string("Option \"") + key + "\" is too long.",
+        if (value.size() > MaxOptionText || !IsCleanText(value)) {
+            return Rooms::JoinDecision::Refuse(std::string("Option \"") + key + "\" is too long or not UTF-8 text.",
                                                Code(CloseCode::BadOptions));
         }
     }

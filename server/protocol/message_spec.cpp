@@ -16,13 +16,40 @@ std::string Describe(const MemberSpec& m, std::string_view why)
     return "member \"" + m.key + "\" " + std::string(why);
 }
 
-bool SafeText(std::string_view text) noexcept
+bool ValidUtf8(std::string_view text) noexcept
 {
-    // Texts end up in state fields and log lines: no control characters.
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7f;
-    });
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t point = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            point = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            point = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            point = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and points past U+10FFFF.
+        static constexpr std::uint32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (point < Smallest[extra] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) return false;
+        i += extra + 1;
+    }
+    return true;
 }
 
 std::optional<Refusal> CheckMember(const MemberSpec& m, const Rooms::Payload& payload,
@@ -61,7 +88,9 @@ std::optional<Refusal> CheckMember(const MemberSpec& m, const Rooms::Payload& pa
         const auto v = payload.GetText(m.key);
         if (!v) return Refusal{RefusalReason::BadPayload, Describe(m, "is not a text")};
         if (v->size() > m.maxLength) return Refusal{RefusalReason::BadPayload, Describe(m, "is too long")};
-        if (!SafeText(*v)) return Refusal{RefusalReason::BadPayload, Describe(m, "holds control characters")};
+        if (!IsCleanText(*v)) {
+            return Refusal{RefusalReason::BadPayload, Describe(m, "is not UTF-8 text without control characters")};
+        }
         if (!m.allowed.empty() && std::find(m.allowed.begin(), m.allowed.end(), *v) == m.allowed.end())
             return Refusal{RefusalReason::BadPayload, Describe(m, "is not an allowed value")};
         return std::nullopt;
@@ -80,6 +109,15 @@ std::optional<Refusal> CheckMember(const MemberSpec& m, const Rooms::Payload& pa
 }
 
 } // namespace
+
+bool IsCleanText(std::string_view text) noexcept
+{
+    const bool noControl = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+    return noControl && ValidUtf8(text);
+}
 
 std::optional<std::int64_t> ParseDecimal(std::string_view text) noexcept
 {
@@ -100,6 +138,14 @@ const MessageSpec* MessageTable::Find(std::string_view name) const noexcept
 {
     const auto it = _specs.find(name);
     return it == _specs.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> MessageTable::Names() const
+{
+    std::vector<std::string> names;
+    names.reserve(_specs.size());
+    for (const auto& [name, spec] : _specs) names.push_back(name);
+    return names;
 }
 
 std::optional<Refusal> MessageTable::Check(std::string_view name, const Rooms::Payload& payload,

@@ -54,6 +54,7 @@ class MessageTable {
 public:
     void Add(MessageSpec spec);
     [[nodiscard]] const MessageSpec* Find(std::string_view name) const noexcept;
+    [[nodiscard]] std::vector<std::string> Names() const;
 
     // senderIsAlly: the sender's detective as the room knows it (nullopt when
     // it has none, e.g. in the lobby); side flags must name the sender's side.
@@ -73,6 +74,10 @@ private:
 [[nodiscard]] MemberSpec EnumMember(std::string key, std::vector<std::string> allowed);
 [[nodiscard]] MemberSpec DecimalMember(std::string key, std::int64_t min, std::int64_t max);
 [[nodiscard]] MemberSpec Optional(MemberSpec member);
+
+// Valid UTF-8 without control characters: what a text from outside must be
+// before it goes into the state (whose setters refuse anything else) or a log.
+[[nodiscard]] bool IsCleanText(std::string_view text) noexcept;
 
 // The decimal integer a text holds, or nullopt ("-1" and "12" but not "+1",
 // " 1", "1.0" or "").

@@ -65,6 +65,7 @@ std::vector<Case> GameCases()
         {"portal_bad_color", "SetPortalCommand", P({{"portalIndex", std::int64_t{0}}, {"color", std::string("Purple")}}), true, RefusalReason::BadPayload},
         {"long_platform", "AddWaterPhysicsPlatformCommand", P({{"index", std::string(d.waterPhysics.maxIndexLength + 1, 'p')}, {"rotation", 0.0}, {"positionX", 0.0}, {"positionY", 0.0}}), true, RefusalReason::BadPayload},
         {"scene_control_chars", "MovedToLevelPlayerCommand", P({{"level", std::string("Level1\n")}}), true, RefusalReason::BadPayload},
+        {"scene_not_utf8", "MovedToLevelPlayerCommand", P({{"level", std::string("Level\xff")}}), true, RefusalReason::BadPayload},
         {"scene_too_long", "MovedToLevelPlayerCommand", P({{"level", std::string(MaxSceneName + 1, 'L')}}), true, RefusalReason::BadPayload},
         {"location_name", "ChangePlayerLocationCommand", P({{"value", std::string("CatMouse")}, {"isPlayer1", false}}), false, {}},
         {"location_number", "ChangePlayerLocationCommand", P({{"value", std::int64_t{6}}, {"isPlayer1", false}}), false, RefusalReason::BadPayload},
@@ -109,6 +110,17 @@ TEST(LobbyMessageTable, RetryIsOptionalAndStatusesAreTheWireTexts)
     EXPECT_TRUE(table.Check("SetConnectionStatusPlayerCommand", P({{"status", std::string("FailedToConnect")}}), std::nullopt));
     EXPECT_FALSE(table.Check("ChooseCharacterCommand", P({{"character", std::string()}}), std::nullopt));
     EXPECT_TRUE(table.Check("ChooseCharacterCommand", P({{"character", std::string("Cat")}}), std::nullopt));
+}
+
+TEST(IsCleanText, ValidUtf8WithoutControlCharacters)
+{
+    for (const char* good : {"", "Holmes", "Cutscene2", "M\xc3\xbcller", "\xe2\x82\xac", "\xf0\x9f\x94\x8d"}) {
+        EXPECT_TRUE(IsCleanText(good)) << good;
+    }
+    for (const char* bad : {"a\nb", "tab\t", "\x7f", "\xff", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                            "\xe2\x82"}) {
+        EXPECT_FALSE(IsCleanText(bad)) << testing::PrintToString(std::string(bad));
+    }
 }
 
 TEST(ParseDecimal, OnlyPlainDecimalIntegers)
