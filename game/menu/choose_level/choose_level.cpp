@@ -7,7 +7,7 @@
 #include "engine/render/text_renderer.hpp"
 #include "game/matchmaker/matchmaker_commands.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
-#include "game/menu/choose_level/reached_save_point.hpp"
+#include "game/flow/levels/save_manager.hpp"
 #include "rooms/client/client.hpp"
 #include "schema/lobby_state.hpp"
 
@@ -15,13 +15,13 @@ namespace Brindlecove::MainMenu {
 
 using Matchmaker::MatchmakerManager;
 
-LoadableLevel ChooseLevelModalHandler::StartingLevelFor(int savePointIndex) noexcept
+LoadableLevel ChooseLevelModalHandler::StartingLevelFor(SavePoint savePoint) noexcept
 {
-    switch (savePointIndex) {
-    case 1: return LoadableLevel::Cutscene2;
-    case 2: return LoadableLevel::Cutscene3;
-    case 3: return LoadableLevel::Cutscene4;
-    case 4: return LoadableLevel::Cutscene5;
+    switch (savePoint) {
+    case SavePoint::Cutscene2: return LoadableLevel::Cutscene2;
+    case SavePoint::Cutscene3: return LoadableLevel::Cutscene3;
+    case SavePoint::Cutscene4: return LoadableLevel::Cutscene4;
+    case SavePoint::Cutscene5: return LoadableLevel::Cutscene5;
     default: return LoadableLevel::Cutscene1Intro;
     }
 }
@@ -52,7 +52,7 @@ void ChooseLevelModalHandler::ChooseStartingLevel(LoadableLevel level)
 
 void ChooseLevelModalHandler::OnEnable()
 {
-    const int reached = ReachedSavePointIndex();
+    const int reached = static_cast<int>(SaveManager::GetReachedSavePoint());
     const auto buttons = Buttons();
     for (Core::GameObject* button : buttons)
         if (button != nullptr)
@@ -60,7 +60,7 @@ void ChooseLevelModalHandler::OnEnable()
     for (int i = reached + 1; i < static_cast<int>(buttons.size()); ++i)
         if (buttons[static_cast<std::size_t>(i)] != nullptr)
             buttons[static_cast<std::size_t>(i)]->SetActive(false);
-    auto sent = Network::MatchmakerCommands::SetStartingLevelCommand(StartingLevelFor(reached));
+    auto sent = Network::MatchmakerCommands::SetStartingLevelCommand(StartingLevelFor(static_cast<SavePoint>(reached)));
     (void)sent;
 }
 

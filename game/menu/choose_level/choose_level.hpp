@@ -11,6 +11,9 @@
 #include "engine/input/pointer_events.hpp"
 #include "game/flow/player/loadable_level.hpp"
 
+namespace Brindlecove {
+enum class SavePoint : int;
+}
 namespace Brindlecove::Render {
 class TextRenderer;
 }
@@ -35,9 +38,9 @@ public:
     // Sends the starting level to the lobby and closes the modal.
     void ChooseStartingLevel(LoadableLevel level);
 
-    // The level sent for a save point (0 Intro .. 4 Cutscene5): the opening
-    // cutscene of the furthest level reached.
-    [[nodiscard]] static LoadableLevel StartingLevelFor(int savePointIndex) noexcept;
+    // The level sent for a save point: the opening cutscene of the furthest
+    // level reached.
+    [[nodiscard]] static LoadableLevel StartingLevelFor(SavePoint savePoint) noexcept;
 
 protected:
     void OnEnable() override;

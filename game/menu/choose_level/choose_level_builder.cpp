@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "game/flow/levels/save_manager.hpp"
 #include "game/menu/choose_level/choose_level.hpp"
 #include "game/menu/options/widgets.hpp"
 
@@ -33,7 +34,7 @@ void BuildChooseLevelModal(Core::GameObject& parent)
                                  {4.6f, 0.85f}, "menu/options/button", "Level " + number, false, {});
         auto& handler = button.AddComponent<ChooseLevelButtonHandler>();
         handler.modalHandler = Core::Handle<ChooseLevelModalHandler>(&modal);
-        handler.level = ChooseLevelModalHandler::StartingLevelFor(i);
+        handler.level = ChooseLevelModalHandler::StartingLevelFor(static_cast<SavePoint>(i));
         *slots[i] = button.GetHandle();
     }
     W::Button(parent, "CloseButton", {3.6f, 3.45f}, {0.8f, 0.8f}, "menu/options/close", "", false,

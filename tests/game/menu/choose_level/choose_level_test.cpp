@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "game/menu/choose_level/choose_level.hpp"
-#include "game/menu/choose_level/reached_save_point.hpp"
+#include "game/flow/levels/save_manager.hpp"
 #include "game/menu/options/screens.hpp"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ using TestSupport::LoopbackServer;
 TEST(ChooseLevelIndicatorLabelTest, CutscenesNameTheirLevelAnythingElseIsLevelOne)
 {
     for (int i = 1; i <= 4; ++i) {
-        const auto level = ChooseLevelModalHandler::StartingLevelFor(i);
+        const auto level = ChooseLevelModalHandler::StartingLevelFor(static_cast<SavePoint>(i));
         EXPECT_EQ(ChooseLevelIndicatorManager::LabelFor(ToName(level)), "Level " + std::to_string(i + 1));
     }
     for (std::string_view other : {"", "Cutscene1Intro", "Level3", "cutscene2", "Unknown", "Cutscene6"})
@@ -43,7 +43,6 @@ protected:
         std::filesystem::create_directories(folder);
         Core::Preferences::SetDevicePath(folder / "preferences.json");
         Core::Preferences::Device().DeleteAll();
-        SetReachedSavePointSource(nullptr);
 
         input.emplace(harness.GetEngine(), Input::InputRuntime::Options{false, {}});
         // Clicks are given in world units.
@@ -115,7 +114,7 @@ TEST_P(ChooseLevelTableTest, OpeningOffersLevelsUpToTheSavePointAndPreselectsThe
 {
     const auto& c = GetParam();
     if (c.stored)
-        Core::Preferences::Device().SetString(ReachedSavePointKey, *c.stored);
+        Core::Preferences::Device().SetString(SaveManager::ReachedSavePointKey, *c.stored);
     EXPECT_FALSE(modalRoot->ActiveSelf()) << "the modal starts closed";
     modal->Open();
     EXPECT_EQ(VisibleButtons(), c.visibleButtons);
@@ -142,7 +141,7 @@ TEST_F(ChooseLevelTest, ClickingALevelSendsItClosesTheModalAndTheIndicatorFollow
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(indicator->Label(), "Level 1");
 
-    Core::Preferences::Device().SetString(ReachedSavePointKey, "Cutscene4");
+    Core::Preferences::Device().SetString(SaveManager::ReachedSavePointKey, "Cutscene4");
     modal->Open();
     ASSERT_TRUE(WaitForSent(1));
     ASSERT_TRUE(harness.PumpUntil([&] { return indicator->Label() == "Level 4"; }));
@@ -157,7 +156,7 @@ TEST_F(ChooseLevelTest, ClickingALevelSendsItClosesTheModalAndTheIndicatorFollow
     EXPECT_EQ(text->GetText(), "Level 3");
 
     // Reopened at a lower save point: the hidden buttons come back only up to it.
-    Core::Preferences::Device().SetString(ReachedSavePointKey, "Cutscene2");
+    Core::Preferences::Device().SetString(SaveManager::ReachedSavePointKey, "Cutscene2");
     modal->Open();
     EXPECT_EQ(VisibleButtons(), 2);
     Click("CloseButton");
@@ -170,7 +169,7 @@ TEST_F(ChooseLevelTest, OutsideALobbyNothingIsSentAndTheIndicatorStaysPut)
     harness.Await(leave);
     ASSERT_FALSE(MatchmakerManager::IsInLobby());
     const auto before = server.Controls().Messages().size();
-    Core::Preferences::Device().SetString(ReachedSavePointKey, "Cutscene5");
+    Core::Preferences::Device().SetString(SaveManager::ReachedSavePointKey, "Cutscene5");
     modal->Open();
     EXPECT_EQ(VisibleButtons(), 5);
     harness.PumpFrames(5);
