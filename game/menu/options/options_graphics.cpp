@@ -44,20 +44,28 @@ int OptionsGraphics::IndexOfCurrentMode() const
 void OptionsGraphics::Awake()
 {
     availableModes = {EngineDisplayMode::FullScreenWindow, EngineDisplayMode::Windowed};
-    selectedModeIndex = newModeIndex = IndexOfCurrentMode();
+    if (Display() != nullptr) {
+        selectedModeIndex = newModeIndex = IndexOfCurrentMode();
+        _modesKnown = true;
+    }
 }
 
 void OptionsGraphics::OnEnable()
 {
     IDisplay* screen = Display();
-    if (IsMobileBuild() || screen == nullptr) {
-        // Phones and tablets have one display mode; a run without a window has none.
-        for (const auto& row : rowsToHideOnMobile)
-            if (Core::GameObject* object = row.Get())
-                object->SetActive(false);
-        if (screen == nullptr)
-            return;
+    // A screen built before the window opened learns the mode on first showing.
+    if (!_modesKnown && screen != nullptr) {
+        selectedModeIndex = newModeIndex = IndexOfCurrentMode();
+        _modesKnown = true;
     }
+    // Phones and tablets have one display mode; a run without a window has
+    // none (yet): the rows come back once a window is there.
+    const bool hideRows = IsMobileBuild() || screen == nullptr;
+    for (const auto& row : rowsToHideOnMobile)
+        if (Core::GameObject* object = row.Get())
+            object->SetActive(!hideRows);
+    if (screen == nullptr)
+        return;
     selectedResolution = screen->CurrentResolution();
     fullscreen = screen->CurrentMode() != EngineDisplayMode::Windowed;
     if (Render::TextRenderer* label = resolutionLabel.Get())

@@ -60,6 +60,7 @@ private:
     void UpdateModeLabel();
     void UpdateApplyButton();
     Core::Sequence UpdateAfterSettling();
+    bool _modesKnown = false;
 };
 
 } // namespace Brindlecove::UI

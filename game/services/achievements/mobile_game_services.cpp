@@ -43,6 +43,9 @@ void MobileGameServices::OnInstanceAwake()
 
 void MobileGameServices::OnEnable()
 {
+    // A second copy is on its way out and must not hear the sign-in twice.
+    if (!IsInstance())
+        return;
     _authChange = Kit().OnAuthStatusChange().Subscribe([this](const AuthStatusChange& change) { OnAuthStatusChanged(change); });
 }
 

@@ -230,6 +230,20 @@ TEST_F(OptionsTest, ModeArrowsCycleTheOfferedModesAndApplySetsTheScreen)
     EXPECT_FALSE(ApplyShown());
 }
 
+TEST_F(OptionsTest, AScreenBuiltBeforeTheWindowLearnsTheModeWhenShown)
+{
+    display.mode = EngineDisplayMode::Windowed;
+    Open(nullptr);
+    EXPECT_FALSE(Find("Graphics/Rows").ActiveSelf());
+    screen->SetActive(false);
+    IDisplay::SetCurrent(&display);
+    screen->SetActive(true);
+    EXPECT_EQ(graphics->availableModes[static_cast<std::size_t>(graphics->selectedModeIndex)], EngineDisplayMode::Windowed);
+    EXPECT_EQ(ModeKey(), "UI_WINDOW_MODE_WINDOWED");
+    EXPECT_TRUE(Find("Graphics/Rows").ActiveSelf());
+    EXPECT_FALSE(ApplyShown());
+}
+
 TEST_F(OptionsTest, PhonesHideTheGraphicsRows)
 {
     OverrideBuildPlatform(BuildPlatform::Android);
