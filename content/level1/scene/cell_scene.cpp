@@ -358,6 +358,9 @@ UI::Hints& HintsPanel(GameObject& hud, std::string name, const PuzzleHints& text
         hint.label->boxSize = {10.5f, 3.5f};
     }
     auto& hints = panel.AddComponent<UI::Hints>();
+    hints.buttonInitialLabel = HintButtonText("UI_HINTS_FIRST");
+    hints.buttonNextLabel = HintButtonText("UI_HINTS_NEXT");
+    hints.buttonFinalLabel = HintButtonText("UI_HINTS_SOLUTION");
     hints.hintIntro = &intro;
     hints.hintList = &list;
     auto& next = Child(panel, "Next", {2.8f, -2.7f});
@@ -367,7 +370,7 @@ UI::Hints& HintsPanel(GameObject& hud, std::string name, const PuzzleHints& text
     hints.nextHintButton = &next;
     auto& previous = Child(panel, "Previous", {-2.8f, -2.7f});
     Rect(previous, "Key", {}, {3.0f, 0.8f}, Palette::Stone, 41);
-    Text(previous, "Label", {}, "Back", 0.3f, Palette::Ui, 42);
+    Text(previous, "Label", {}, HintButtonText("UI_HINTS_BACK"), 0.3f, Palette::Ui, 42);
     Button(previous, {3.0f, 0.8f}).onClick = [&hints] { hints.ShowPreviousHint(); };
     hints.previousHintButton = &previous;
     auto& close = Child(panel, "Close", {5.5f, 3.0f});

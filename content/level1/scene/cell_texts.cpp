@@ -2,33 +2,43 @@
 #include "content/level1/scene/cell_texts.hpp"
 
 #include "content/level1/data/level1_data.hpp"
+#include "engine/localization/string_store.hpp"
 
 namespace Brindlecove::Content::Level1 {
 
 using Brindlecove::Level1::DoorKnock::MorseCode;
+
+namespace {
+// The level's texts live in the "Main" table (content/localization/Main.csv),
+// resolved in the language chosen when the level is built.
+std::string Text(std::string_view key) { return L10n::StringStore::Shared().GetText("Main", key); }
+template <class... Args>
+std::string Text(std::string_view key, const Args&... args)
+{
+    return L10n::StringStore::Shared().Format("Main", key, args...);
+}
+} // namespace
 
 PuzzleHints WalkieTalkieHints(const Level1Data& data)
 {
     const std::string ally = std::to_string(data.walkieTalkie.target1);
     const std::string oldDog = std::to_string(data.walkieTalkie.target2);
     PuzzleHints h;
-    h.intro = "Both radios show two channels. Yours is the one your buttons move; switch the radio on first.";
-    h.ally = {"Your number is not in your cell.",
-              "Ask OldDog what is scratched on the wall under his window, beside the bird.",
-              "Dial " + ally + " on your channel while OldDog dials " + oldDog + " on his."};
-    h.oldDog = {"Your number is not in your cell.",
-                "Ask Ally what is written on the wet note in her sink, beside the dog.",
-                "Dial " + oldDog + " on your channel while Ally dials " + ally + " on hers."};
+    h.intro = Text("L1_HINT_RADIO_INTRO");
+    h.ally = {Text("L1_HINT_RADIO_1"), Text("L1_HINT_RADIO_2_ALLY"), Text("L1_HINT_RADIO_3_ALLY", ally, oldDog)};
+    h.oldDog = {Text("L1_HINT_RADIO_1"), Text("L1_HINT_RADIO_2_OLDDOG"), Text("L1_HINT_RADIO_3_OLDDOG", oldDog, ally)};
     return h;
 }
 
 std::string SpokenRhythm(const std::vector<MorseCode>& pattern)
 {
+    const std::string shortSound = Text("L1_RHYTHM_SHORT");
+    const std::string longSound = Text("L1_RHYTHM_LONG");
     std::string spoken;
     for (MorseCode symbol : pattern) {
         if (symbol != MorseCode::Dot && symbol != MorseCode::Line) continue;
         if (!spoken.empty()) spoken += ", ";
-        spoken += symbol == MorseCode::Dot ? "short" : "long";
+        spoken += symbol == MorseCode::Dot ? shortSound : longSound;
     }
     return spoken;
 }
@@ -36,12 +46,14 @@ std::string SpokenRhythm(const std::vector<MorseCode>& pattern)
 PuzzleHints DoorKnockHints(const Level1Data& data)
 {
     PuzzleHints h;
-    h.intro = "Once the radios are tuned, your radio repeats a rhythm while it is switched on. Knock it on your door.";
-    const std::string common1 = "Keep the radio on and listen: the rhythm comes again after a pause.";
-    const std::string common2 = "Knock at the start of every sound; a long sound leaves a longer gap before the next knock.";
-    h.ally = {common1, common2, "Your rhythm: " + SpokenRhythm(data.allyKnock.signalPattern) + "."};
-    h.oldDog = {common1, common2, "Your rhythm: " + SpokenRhythm(data.oldDogKnock.signalPattern) + "."};
+    h.intro = Text("L1_HINT_DOOR_INTRO");
+    h.ally = {Text("L1_HINT_DOOR_1"), Text("L1_HINT_DOOR_2"),
+              Text("L1_HINT_DOOR_3", SpokenRhythm(data.allyKnock.signalPattern))};
+    h.oldDog = {Text("L1_HINT_DOOR_1"), Text("L1_HINT_DOOR_2"),
+                Text("L1_HINT_DOOR_3", SpokenRhythm(data.oldDogKnock.signalPattern))};
     return h;
 }
+
+std::string HintButtonText(std::string_view key) { return Text(key); }
 
 } // namespace Brindlecove::Content::Level1

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/level1/door_knock/settings_so.hpp"
@@ -19,6 +20,8 @@ struct PuzzleHints {
 
 [[nodiscard]] PuzzleHints WalkieTalkieHints(const Level1Data& data);
 [[nodiscard]] PuzzleHints DoorKnockHints(const Level1Data& data);
+// One text of the level's table in the current language (the key itself when missing).
+[[nodiscard]] std::string HintButtonText(std::string_view key);
 // "short, short, long..." as a person would say the rhythm, from its symbols.
 [[nodiscard]] std::string SpokenRhythm(const std::vector<Brindlecove::Level1::DoorKnock::MorseCode>& pattern);
 

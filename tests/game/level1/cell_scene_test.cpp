@@ -12,6 +12,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input_runtime.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/image_store.hpp"
@@ -32,6 +33,14 @@ namespace Brindlecove::Content::Level1 {
 namespace {
 
 using Brindlecove::Level1::Testing::GameRoomFixture;
+
+// The language tests switch the shared store's language, which it saves: keep
+// that file out of the user's own configuration.
+const bool kConfigInTemp = [] {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "level1_cell_config";
+    std::filesystem::create_directories(dir);
+    return ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1) == 0;
+}();
 
 // The cell as the game loads it, for the detective of the parameter, with
 // the real pointer dispatcher (screen pixels read as world units here) and
@@ -198,7 +207,18 @@ TEST_P(CellScene, EveryWallDrawsItsPropsOnceThePartnerArrives)
 INSTANTIATE_TEST_SUITE_P(Detectives, CellScene, ::testing::Values(Detective::Ally, Detective::OldDog),
                          [](const auto& info) { return std::string(ToName(info.param)); });
 
-TEST(CellTexts, TheSolutionHintsNameThePairAndTheRhythmFromTheData)
+class CellTexts : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        auto& store = L10n::StringStore::Shared();
+        store.LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization");
+        ASSERT_TRUE(store.SetTargetLanguage(GetParam()) || store.TargetLanguage()->name == GetParam());
+    }
+    void TearDown() override { L10n::StringStore::Shared().SetTargetLanguage("English"); }
+};
+
+TEST_P(CellTexts, TheSolutionHintsNameThePairAndTheRhythmFromTheDataInEachLanguage)
 {
     const auto& data = DefaultLevel1Data();
     const auto radio = WalkieTalkieHints(data);
@@ -207,9 +227,18 @@ TEST(CellTexts, TheSolutionHintsNameThePairAndTheRhythmFromTheData)
     EXPECT_NE(radio.oldDog.back().find(std::to_string(data.walkieTalkie.target2)), std::string::npos);
     const auto door = DoorKnockHints(data);
     EXPECT_NE(door.ally.back(), door.oldDog.back());
+    for (const auto* texts : {&radio, &door}) {
+        for (const auto& text : texts->ally) EXPECT_EQ(text.find("L1_"), std::string::npos) << "untranslated: " << text;
+        EXPECT_EQ(texts->intro.find("L1_"), std::string::npos);
+    }
     using enum Brindlecove::Level1::DoorKnock::MorseCode;
-    EXPECT_EQ(SpokenRhythm({Dot, SymbolSpace, Line, LetterSpace, Dot}), "short, long, short");
+    const auto& store = L10n::StringStore::Shared();
+    const std::string s = store.GetText("Main", "L1_RHYTHM_SHORT");
+    const std::string l = store.GetText("Main", "L1_RHYTHM_LONG");
+    EXPECT_EQ(SpokenRhythm({Dot, SymbolSpace, Line, LetterSpace, Dot}), s + ", " + l + ", " + s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, CellTexts, ::testing::Values("English", "French"));
 
 } // namespace
 } // namespace Brindlecove::Content::Level1

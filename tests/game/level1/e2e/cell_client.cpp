@@ -21,6 +21,7 @@
 #include "engine/core/platform_log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input_runtime.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/testdriver/test_driver.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/player/player.hpp"
@@ -105,6 +106,7 @@ int main()
     engine.FindObject("SequenceRunner")->AddComponent<SequenceRunner>();
     auto& player = engine.FindObject("Player")->AddComponent<Player>();
     auto& network = engine.FindObject("NetworkManager")->AddComponent<Network::NetworkManager>();
+    L10n::StringStore::Shared().LoadFolder(std::string(BC_CONTENT_DIR) + "/localization");
     L1::RegisterLevel1Scenes(engine.Scenes());
 
     Entering entering;
