@@ -99,14 +99,20 @@ void OptionsGraphics::SelectPrevVideoMode()
     UpdateModeLabel();
 }
 
-void OptionsGraphics::SelectNextResolution()
+std::vector<Render::Resolution> OptionsGraphics::SupportedResolutions() const
 {
     const IDisplay* screen = Display();
-    const auto resolutions = screen != nullptr ? screen->Resolutions() : std::vector<Render::Resolution>{};
-    if (resolutions.empty()) {
+    auto resolutions = screen != nullptr ? screen->Resolutions() : std::vector<Render::Resolution>{};
+    if (resolutions.empty())
         Logger::Warn("No resulutions found");
+    return resolutions;
+}
+
+void OptionsGraphics::SelectNextResolution()
+{
+    const auto resolutions = SupportedResolutions();
+    if (resolutions.empty())
         return;
-    }
     for (std::size_t i = 0; i + 1 < resolutions.size(); ++i) {
         if (resolutions[i] == selectedResolution) {
             SelectResolution(resolutions[i + 1]);
@@ -118,12 +124,9 @@ void OptionsGraphics::SelectNextResolution()
 
 void OptionsGraphics::SelectPrevResolution()
 {
-    const IDisplay* screen = Display();
-    const auto resolutions = screen != nullptr ? screen->Resolutions() : std::vector<Render::Resolution>{};
-    if (resolutions.empty()) {
-        Logger::Warn("No resulutions found");
+    const auto resolutions = SupportedResolutions();
+    if (resolutions.empty())
         return;
-    }
     for (std::size_t i = 1; i < resolutions.size(); ++i) {
         if (resolutions[i] == selectedResolution) {
             SelectResolution(resolutions[i - 1]);

@@ -57,6 +57,8 @@ protected:
 private:
     [[nodiscard]] IDisplay* Display() const noexcept;
     [[nodiscard]] int IndexOfCurrentMode() const;
+    // The display's list; empty (and a warning) when it offers none.
+    [[nodiscard]] std::vector<Render::Resolution> SupportedResolutions() const;
     void UpdateModeLabel();
     void UpdateApplyButton();
     Core::Sequence UpdateAfterSettling();
