@@ -33,21 +33,26 @@ void ReturnToMainMenu()
 
 const std::string& LevelSwitcher::SceneName() const noexcept { return GetGameObject().GetScene().Name(); }
 
-void LevelSwitcher::Awake()
+void LevelSwitcher::ListenToCover()
 {
-    if (Animation::Animator* animator = mainAnimator.Get())
-        _animationEvents = animator->OnAnimationEvent().Subscribe([this](const std::string& function) {
-            if (function == ShowCompletedEvent)
-                OnShowLevelCompleted();
-            else if (function == FadeInCompletedEvent)
-                OnFadeInCompleted();
-        });
+    Animation::Animator* animator = mainAnimator.Get();
+    if (animator == nullptr || _animationEvents.IsConnected())
+        return;
+    // The cover's clip events are how its animations end the reveal and the cover-up.
+    _animationEvents = animator->OnAnimationEvent().Subscribe([this](const std::string& function) {
+        if (function == ShowCompletedEvent)
+            OnShowLevelCompleted();
+        else if (function == FadeInCompletedEvent)
+            OnFadeInCompleted();
+    });
 }
 
 void LevelSwitcher::OnDestroy() { _animationEvents.Unsubscribe(); }
 
 void LevelSwitcher::OnEnable()
 {
+    // Also here: the animator may be set after the switcher woke.
+    ListenToCover();
     if (Network::NetworkManager::IsInRoom())
         ConnectSteps();
     _connect = Network::NetworkManager::OnConnect().Subscribe([this] { ConnectSteps(); });

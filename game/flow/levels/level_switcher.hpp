@@ -59,12 +59,12 @@ public:
     static void BuildCoverAnimator(Animation::Animator& animator, float seconds);
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    void ListenToCover();
     void ConnectSteps();
     void DisconnectSteps();
     void ShowLevelIfPossible();
