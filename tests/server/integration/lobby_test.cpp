@@ -77,6 +77,17 @@ TEST_F(LobbyTest, CreateJoinUnknownIdAndAThirdMember)
     EXPECT_EQ(missing.error.code, RoomNotFoundError);
 }
 
+TEST_F(LobbyTest, OptionsMustBeShortCleanText)
+{
+    auto lobby = Create("Holmes");
+    ASSERT_TRUE(lobby);
+    for (const std::string& name : {std::string("Les\xfftrade"), std::string("Line\nBreak"), std::string(65, 'n')}) {
+        const auto refused = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions(name));
+        EXPECT_EQ(refused.error.code, Code(CloseCode::BadOptions)) << testing::PrintToString(name);
+    }
+    EXPECT_EQ(lobby->Lobby().players().Count(), 1u);
+}
+
 TEST_F(LobbyTest, EveryMessageHasItsEffect)
 {
     auto lobby = Create("Holmes");
