@@ -24,6 +24,7 @@
 #include "game/menu/modals/background_blur.hpp"
 #include "game/menu/options/screens.hpp"
 #include "game/menu/ui/buttons.hpp"
+#include "game/menu/ui/cancel_shortcut.hpp"
 #include "game/menu/ui/text_input_field.hpp"
 #include "game/services/parallax_background.hpp"
 #include "game/services/switches.hpp"
@@ -41,6 +42,13 @@ struct Built {
     MainMenuHandler* menu = nullptr;
     Handle<MainMenuHandler> menuHandle;
 };
+
+// Escape does what the screen's back button does.
+template <class Fn>
+void OnEscape(GameObject& screen, Fn back)
+{
+    screen.AddComponent<UI::CancelShortcut>().onCancel.SubscribeForever(std::move(back));
+}
 
 GameObject& Screen(GameObject& canvas, const char* name)
 {
@@ -160,20 +168,20 @@ void BuildOptionsAndMore(GameObject& canvas, MainMenuHandler& menu)
     auto& options = Screen(canvas, "options");
     menu.options = options.GetHandle();
     UI::BuildOptionsScreen(options);
-    BackButton(options, {-7.8f, 4.4f}, [m] {
+    auto toMain = [m] {
         if (auto* h = m.Get())
             h->GoToMainMenu();
-    });
+    };
+    BackButton(options, {-7.8f, 4.4f}, toMain);
+    OnEscape(options, toMain);
 
     auto& more = Screen(canvas, "moreGames");
     menu.moreGames = more.GetHandle();
     GameObject& back = MainMenu::BuildMoreGamesScreen(more);
     if (auto* target = back.GetComponent<Input::PointerTarget>(); target == nullptr)
         back.AddComponent<Input::PointerTarget>().layer = Input::PointerLayer::Interface;
-    back.AddComponent<PointerClickEvent>().onClick.SubscribeForever([m] {
-        if (auto* h = m.Get())
-            h->GoToMainMenu();
-    });
+    back.AddComponent<PointerClickEvent>().onClick.SubscribeForever(toMain);
+    OnEscape(more, toMain);
 
     auto& credits = Screen(canvas, "credits");
     menu.credits = credits.GetHandle();
@@ -186,10 +194,12 @@ void BuildOptionsAndMore(GameObject& canvas, MainMenuHandler& menu)
             h->GoToMainMenu();
     });
     auto& close = TextButton(credits, "Close", "UI_BACK", {0, -2.2f}, {3.0f, 0.9f}, Accent);
-    close.OnButtonClick.SubscribeForever([c = Handle<MainMenu::Credits>(roll)] {
+    auto closeCredits = [c = Handle<MainMenu::Credits>(roll)] {
         if (auto* r = c.Get())
             r->Close();
-    });
+    };
+    close.OnButtonClick.SubscribeForever(closeCredits);
+    OnEscape(credits, closeCredits);
 }
 
 void BuildPlayCoop(GameObject& canvas, MainMenuHandler& menu)
@@ -224,6 +234,10 @@ void BuildPlayCoop(GameObject& canvas, MainMenuHandler& menu)
     auto& next = TextButton(screen, "Next", "UI_NEXT", {4.2f, -2.6f}, {2.8f, 0.9f}, Accent);
     const Handle<MainMenu::PlayCoopController> c(controller);
     back.OnButtonClick.SubscribeForever([c] {
+        if (auto* p = c.Get())
+            p->Back();
+    });
+    OnEscape(screen, [c] {
         if (auto* p = c.Get())
             p->Back();
     });
@@ -282,7 +296,12 @@ void BuildCreateGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::Star
     changer._startGameManager = start;
     changer._isHost = true;
     auto& back = TextButton(screen, "Back", "UI_BACK", {-4.4f, -3.1f}, {2.6f, 0.85f}, PaperColor);
-    back.GetGameObject().AddComponent<LobbyBackButton>().mainMenuHandler = m;
+    auto& leave = back.GetGameObject().AddComponent<LobbyBackButton>();
+    leave.mainMenuHandler = m;
+    OnEscape(screen, [l = Handle<LobbyBackButton>(leave)] {
+        if (auto* b = l.Get())
+            b->OnClick();
+    });
 }
 
 void BuildJoinPrompt(GameObject& canvas, MainMenuHandler& menu)
@@ -326,10 +345,12 @@ void BuildJoinPrompt(GameObject& canvas, MainMenuHandler& menu)
             j->OnClick();
     });
     auto& back = TextButton(screen, "Back", "UI_BACK", {-4.0f, -2.3f}, {2.6f, 0.85f}, PaperColor);
-    back.OnButtonClick.SubscribeForever([m] {
+    auto toCoop = [m] {
         if (auto* h = m.Get())
             h->GoToPlayCoop();
-    });
+    };
+    back.OnButtonClick.SubscribeForever(toCoop);
+    OnEscape(screen, toCoop);
 }
 
 void BuildJoinGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::StartGameManager& start)
@@ -347,7 +368,12 @@ void BuildJoinGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::StartG
     changer._startGameManager = start;
     changer._isHost = false;
     auto& back = TextButton(screen, "Back", "UI_BACK", {0, -1.5f}, {2.6f, 0.85f}, PaperColor);
-    back.GetGameObject().AddComponent<LobbyBackButton>().mainMenuHandler = m;
+    auto& leave = back.GetGameObject().AddComponent<LobbyBackButton>();
+    leave.mainMenuHandler = m;
+    OnEscape(screen, [l = Handle<LobbyBackButton>(leave)] {
+        if (auto* b = l.Get())
+            b->OnClick();
+    });
 }
 
 PlayerCursor& Badge(GameObject& parent, const char* name, Vec2 position, Handle<Effects::SwipeEvents> swipes)

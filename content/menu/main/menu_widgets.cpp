@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "content/menu/main/menu_widgets.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/render/camera_component.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
 #include "engine/effects/swipe.hpp"
@@ -192,6 +194,16 @@ SpriteTarget* MakeSpriteTarget(GameObject& object, Render::SpriteRenderer& rende
     auto& target = object.AddComponent<SpriteRendererTarget>();
     target.renderer = renderer;
     return &target;
+}
+
+void StayOnScreen::LateUpdate(float)
+{
+    for (Core::Scene* scene : GetEngine().Scenes().LoadedScenes())
+        for (const auto& root : scene->RootObjects())
+            if (auto* camera = root->GetComponentInChildren<Render::CameraComponent>()) {
+                GetTransform().SetPosition(camera->GetTransform().Position() + offset);
+                return;
+            }
 }
 
 void SwipeFeeder::OnPointerDown(const Input::PointerEventData& data)

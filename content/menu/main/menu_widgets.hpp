@@ -68,6 +68,16 @@ public:
 };
 SpriteTarget* MakeSpriteTarget(Core::GameObject& object, Render::SpriteRenderer& renderer);
 
+// Keeps its object where it is relative to the view while the level's
+// camera moves between views (the menus are laid out on the screen).
+class StayOnScreen final : public Core::Component {
+public:
+    Core::Vec2 offset{};
+
+protected:
+    void LateUpdate(float deltaTime) override;
+};
+
 // Hands its object's pointer events to a swipe detector (world units).
 class SwipeFeeder final : public Core::Component, public Input::IPointerHandler {
 public:

@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/platform/platform.hpp"
+#include "game/flow/player/menu_hooks.hpp"
 #include "game/menu/modals/background_blur.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/services/detect_first_open.hpp"
@@ -39,6 +40,12 @@ Core::GameObject* MainMenuHandler::VisibleScreen() noexcept
 
 void MainMenuHandler::OnInstanceAwake()
 {
+    Flow::MenuHooks::SetBackgroundBlur([](bool enabled) {
+        if (enabled)
+            UI::BackgroundBlur::Enable();
+        else
+            UI::BackgroundBlur::Disable();
+    });
     UI::ModalManager::SetMenuHooks(
         [] {
             if (MainMenuHandler* menu = Instance())
@@ -50,7 +57,10 @@ void MainMenuHandler::OnInstanceAwake()
         });
 }
 
-void MainMenuHandler::OnInstanceDestroy() { UI::ModalManager::SetMenuHooks({}, {}); }
+void MainMenuHandler::OnInstanceDestroy()
+{
+    UI::ModalManager::SetMenuHooks({}, {});
+}
 
 void MainMenuHandler::OnEnable()
 {

@@ -7,6 +7,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/player/player.hpp"
+#include "game/flow/views/zoom_handler.hpp"
 #include "game/interaction/pointer/cursor_controller.hpp"
 #include "game/services/toggled_animations.hpp"
 
@@ -237,8 +238,8 @@ void OverlayButton::OnPointerExit(const Input::PointerEventData&)
 void OverlayButton::OnPointerClick(const Input::PointerEventData&)
 {
     if (variant == Variant::Close) {
-        if (zoomHandler)
-            zoomHandler();
+        if (auto* zoom = zoomHandler.Get())
+            zoom->Hide();
         CursorController::Reset();
     } else if (variant == Variant::Hint && hints) {
         hints();

@@ -25,6 +25,7 @@ class TextRenderer;
 
 namespace Brindlecove {
 class TextColorAnimation;
+class ZoomHandler;
 }
 
 namespace Brindlecove::UI {
@@ -192,9 +193,8 @@ public:
 
     Variant variant = Variant::Close;
     Core::Handle<Animation::Animator> animator;
-    // The close-up's hide operation and the hints panel's show operation,
-    // wired by the scene (either may be empty).
-    std::function<void()> zoomHandler;
+    Core::Handle<ZoomHandler> zoomHandler;
+    // The hints panel's show operation, wired by the scene (may be empty).
     std::function<void()> hints;
 
     void OnPointerEnter(const Input::PointerEventData& data) override;

@@ -6,7 +6,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/input/pointer_target.hpp"
+#include "game/flow/player/menu_hooks.hpp"
 #include "game/flow/player/player.hpp"
+#include "game/flow/views/zoom_handler.hpp"
 #include "game/menu/modals/background_blur.hpp"
 #include "game/services/logger.hpp"
 
@@ -18,12 +20,6 @@ void SetActive(const Core::Handle<Core::GameObject>& object, bool active)
 {
     if (auto* o = object.Get())
         o->SetActive(active);
-}
-
-CloseUpRegistry::Hider& CloseAllHider()
-{
-    static CloseUpRegistry::Hider hider;
-    return hider;
 }
 
 Core::GameObject* FindTagged(std::string_view tag)
@@ -51,17 +47,26 @@ Core::GameObject* FindTagged(std::string_view tag)
 
 } // namespace
 
-void CloseUpRegistry::SetCloseAll(Hider closeAll) { CloseAllHider() = std::move(closeAll); }
-
-void CloseUpRegistry::CloseAll()
+void GameMenuHandler::OnEnable()
 {
-    if (CloseAllHider())
-        CloseAllHider()();
+    // Close-ups of the level hide the menu button and blur through these.
+    Flow::MenuHooks::SetBackgroundBlur([](bool enabled) {
+        if (enabled)
+            BackgroundBlur::Enable();
+        else
+            BackgroundBlur::Disable();
+    });
+    Flow::MenuHooks::SetGameMenuButton([self = Core::Handle<GameMenuHandler>(this)](bool shown) {
+        if (auto* handler = self.Get()) {
+            if (shown)
+                handler->ShowButton();
+            else
+                handler->HideButton();
+        }
+    });
 }
 
-void GameMenuHandler::OnEnable() {}
-
-void GameMenuHandler::OnDisable() {}
+void GameMenuHandler::OnDisable() { Flow::MenuHooks::SetGameMenuButton({}); }
 
 void GameMenuHandler::OpenMenu()
 {
@@ -152,7 +157,14 @@ Core::Sequence GameMenuHandler::RunReturn()
 void GameMenuHandler::CloseAllZooms()
 {
     try {
-        CloseUpRegistry::CloseAll();
+        Core::Engine* engine = Core::Engine::TryCurrent();
+        if (engine == nullptr)
+            return;
+        for (Core::Scene* scene : engine->Scenes().LoadedScenes())
+            for (const auto& root : scene->RootObjects())
+                for (ZoomHandler* zoom : root->GetComponentsInChildren<ZoomHandler>(true))
+                    if (zoom->GetGameObject().ActiveInHierarchy())
+                        zoom->Hide();
     } catch (const std::exception& error) {
         Logger::Exception("Failed closing all zooms", error, ExceptionSeverity::Error);
     }

@@ -88,13 +88,4 @@ public:
     void OnPointerClick(const Input::PointerEventData& data) override;
 };
 
-// Close-ups register how to hide themselves so the in-game menu can close
-// them all before it switches views.
-class CloseUpRegistry {
-public:
-    using Hider = std::function<void()>;
-    static void SetCloseAll(Hider closeAll);
-    static void CloseAll();
-};
-
 } // namespace Brindlecove::UI

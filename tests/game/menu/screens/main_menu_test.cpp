@@ -5,7 +5,10 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/input/input_controls.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "content/menu/game_menu/game_menu_prefab.hpp"
+#include "engine/render/camera_component.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/menu/main_menu/menu_pages.hpp"
 #include "game/menu/modals/alert_handler.hpp"
@@ -199,6 +202,21 @@ TEST_F(MainMenu, CoopPagesIgnorePressesDuringAChangeAndKeepTheirPlace)
     EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
 }
 
+TEST_F(MainMenu, EscapeIsTheBackButtonOfTheShownScreen)
+{
+    Handler().GoToOptions();
+    menu.harness.PumpFrames(1);
+    menu.Press(static_cast<int>(Input::Key::Escape));
+    EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+    Handler().GoToJoinGamePrompt();
+    menu.harness.PumpFrames(1);
+    menu.Press(static_cast<int>(Input::Key::Escape));
+    EXPECT_EQ(menu.VisibleScreen(), "playCoop");
+    // One press goes back one screen, not through every screen it opens.
+    menu.Press(static_cast<int>(Input::Key::Escape));
+    EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+}
+
 TEST_F(MainMenu, CreditsFadeOutThenCloseAfterASecond)
 {
     Handler().GoToCredits();
@@ -308,6 +326,41 @@ TEST_F(InGameMenu, ReturnDropsTheCurtainThenAsksForTheMainMenuTwoSecondsLater)
     menu.Wait(1.9);
     EXPECT_TRUE(asked.empty());
     menu.Wait(0.2);
+    EXPECT_EQ(asked, std::vector<LoadableLevel>{LoadableLevel::MainMenu});
+}
+
+} // namespace
+} // namespace Brindlecove
+
+namespace Brindlecove {
+namespace {
+
+TEST(InGameMenuPrefab, ClicksThroughTheMenuToTheCurtainAndTheMainMenu)
+{
+    MenuClient menu{TestSupport::DeadEndpoint()};
+    auto& engine = menu.harness.GetEngine();
+    engine.Scenes().Register("Level1", [](Core::Scene& scene) {
+        scene.CreateObject("Camera").AddComponent<Render::CameraComponent>();
+        Content::BuildGameMenu(scene);
+    });
+    engine.Scenes().LoadScene("Level1");
+    auto& player = engine.CreateObject("Player").AddComponent<Player>();
+    std::vector<LoadableLevel> asked;
+    auto watch = player.OnMoveToLevel.Subscribe([&](LoadableLevel level) { asked.push_back(level); });
+    menu.harness.PumpFrames(2);
+
+    menu.Click("GameMenu/MenuButton/Icon");
+    EXPECT_TRUE(menu.Find("GameMenu/Menu")->ActiveSelf());
+    EXPECT_FALSE(menu.Find("GameMenu/MenuButton")->ActiveSelf());
+    EXPECT_TRUE(BackgroundBlur::Find()->blurActive);
+    menu.Click("GameMenu/Menu/Exit");
+    EXPECT_TRUE(menu.Find("GameMenu/ExitModal")->ActiveSelf());
+    menu.Click("GameMenu/ExitModal/No");
+    EXPECT_TRUE(menu.Find("GameMenu/Menu")->ActiveSelf());
+    menu.Click("GameMenu/Menu/Exit");
+    menu.Click("GameMenu/ExitModal/Yes");
+    EXPECT_TRUE(menu.Find("GameMenu/ReturnCanvas")->ActiveSelf());
+    menu.Wait(2.1);
     EXPECT_EQ(asked, std::vector<LoadableLevel>{LoadableLevel::MainMenu});
 }
 
