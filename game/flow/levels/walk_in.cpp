@@ -4,7 +4,9 @@
 #include "engine/core/game_object.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/flow/views/camera_effects.hpp"
+#include "game/network/network_manager.hpp"
 #include "game/services/sequence_runner.hpp"
+#include "schema/game_state.hpp"
 
 namespace Brindlecove::LevelView {
 
@@ -28,3 +30,13 @@ Core::Sequence WalkInAndLoadNextLevel::Walk(LoadableLevel level, Core::Vec2 targ
 }
 
 } // namespace Brindlecove::LevelView
+
+namespace Brindlecove::Level1::FinalRoom {
+
+bool WalkInAndLoadLevel1Outro::CanWalkIn() const
+{
+    const Network::GameState* state = Network::NetworkManager::State();
+    return state != nullptr && state->level1().uvLight().solved();
+}
+
+} // namespace Brindlecove::Level1::FinalRoom

@@ -31,3 +31,14 @@ private:
 };
 
 } // namespace Brindlecove::LevelView
+
+namespace Brindlecove::Level1::FinalRoom {
+
+// The exit of the final room: walks out into the outro only once the UV
+// puzzle is solved; before that a click does nothing.
+class WalkInAndLoadLevel1Outro final : public LevelView::WalkInAndLoadNextLevel {
+protected:
+    [[nodiscard]] bool CanWalkIn() const override;
+};
+
+} // namespace Brindlecove::Level1::FinalRoom

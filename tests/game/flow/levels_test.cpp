@@ -8,6 +8,9 @@
 
 #include "engine/core/engine.hpp"
 #include "game/flow/cutscenes/cutscene_state.hpp"
+#include "game/flow/levels/walk_in.hpp"
+#include "game/flow/views/camera_effects.hpp"
+#include "engine/render/camera_component.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/command.hpp"
@@ -242,6 +245,36 @@ INSTANTIATE_TEST_SUITE_P(Story, StartingPointTest,
                          ::testing::Values(StartingPoint{"Cutscene1Intro", false, false},
                                            StartingPoint{"Cutscene2", true, false},
                                            StartingPoint{"Cutscene3", true, true}));
+
+TEST_F(LevelSwitcherTest, TheExitWalksIntoTheOutroOnlyAfterTheUvPuzzle)
+{
+    harness.Join(Detective::Ally);
+    auto& manager = harness.Object("CameraEffects").AddComponent<CameraEffects::Manager>();
+    auto& cover = harness.Object("Cover").AddComponent<Render::FadeOverlay>();
+    manager.fadeInTarget = &harness.Object("FadeInTarget");
+    manager.BuildStandardTransitions(&cover, {});
+    auto& exitObject = harness.Object("Exit");
+    exitObject.GetTransform().SetPosition({4.0f, 1.0f});
+    auto& exit = exitObject.AddComponent<Level1::FinalRoom::WalkInAndLoadLevel1Outro>();
+    exit._levelToLoad = LoadableLevel::Cutscene5;
+    const auto requested = harness.LocalPlayer().RequestedLevels().size();
+
+    exit.WalkIn();
+    harness.Advance(3.0);
+    EXPECT_EQ(harness.LocalPlayer().RequestedLevels().size(), requested) << "the exit stays shut";
+
+    // A room that starts at the outro has the UV puzzle solved.
+    Network::Command::PlayerCommands::MovedToLevelPlayerCommand("Cutscene5");
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.State().level1().uvLight().solved(); }));
+    exit.WalkIn();
+    EXPECT_TRUE(manager.ActionsLocked());
+    EXPECT_FLOAT_EQ(manager.fadeInTarget->GetTransform().Position().x, 4.0f) << "zooms into the door";
+    harness.Advance(0.5);
+    EXPECT_EQ(harness.LocalPlayer().RequestedLevels().size(), requested) << "the level loads after the effect";
+    harness.Advance(2.0);
+    ASSERT_EQ(harness.LocalPlayer().RequestedLevels().size(), requested + 1);
+    EXPECT_EQ(harness.LocalPlayer().RequestedLevels().back(), LoadableLevel::Cutscene5);
+}
 
 TEST(PlayerSceneTable, EachLevelHasItsSettingAndUnknownHasNone)
 {
