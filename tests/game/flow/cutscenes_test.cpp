@@ -9,6 +9,7 @@
 #include "engine/animation/timeline.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
+#include "engine/render/shape_renderer.hpp"
 #include "game/flow/cutscenes/cutscene_fade.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/cutscenes/cutscene_state.hpp"
@@ -141,6 +142,30 @@ TEST(SkipGuard, ASkipWithinTwoSecondsOfAdvancingIsIgnored)
     EXPECT_FLOAT_EQ(panel->timeline->Time(), panel->timeline->Duration()) << "the panel jumps to its end";
     EXPECT_FALSE(panel->timeline->IsPlaying());
     EXPECT_LT(panel->images->GetComponent<Effects::EffectSequence>()->durationMultiplier, 0.001f);
+}
+
+TEST(CutsceneImages, FeedbacksBindToTheirImageAndPlayWhenItShows)
+{
+    FlowHarness harness(false);
+    auto& image = harness.Object("Image", false);
+    auto& sprite = image.AddComponent<Render::ShapeRenderer>();
+    auto& holder = image.CreateChild("Feedbacks");
+    auto& sequence = holder.AddComponent<Effects::EffectSequence>();
+    auto& fade = sequence.Add<Effects::ColorFade>();
+    auto& scale = sequence.Add<Effects::ScaleTween>();
+    auto& move = sequence.Add<Effects::PositionTween>();
+    auto& init = holder.AddComponent<InitializeCutsceneFeedbacks>();
+    init.feedbacks = &sequence;
+    image.SetActive(true);
+
+    EXPECT_TRUE(init.Initialized());
+    EXPECT_FALSE(image.ActiveSelf()) << "the image waits to be shown";
+    EXPECT_EQ(fade.target.Get(), &sprite);
+    EXPECT_EQ(scale.target.Get(), &image);
+    EXPECT_EQ(move.target.Get(), &image);
+    EXPECT_FALSE(sequence.IsPlaying());
+    image.SetActive(true);
+    EXPECT_TRUE(sequence.IsPlaying());
 }
 
 // The level with its cutscene loader, and a cutscene scene that can also be played alone.
