@@ -169,8 +169,10 @@ void OptionsGraphics::Apply()
     IDisplay* screen = Display();
     if (screen == nullptr || availableModes.empty())
         return;
-    screen->SetScreen(selectedResolution.width, selectedResolution.height,
-                      availableModes[static_cast<std::size_t>(newModeIndex)]);
+    const EngineDisplayMode mode = availableModes[static_cast<std::size_t>(newModeIndex)];
+    screen->SetScreen(selectedResolution.width, selectedResolution.height, mode);
+    if (!DisplaySettings::Save(displayStorage, {mode, selectedResolution.width, selectedResolution.height}))
+        Logger::Warn("Display settings could not be stored");
     selectedModeIndex = newModeIndex;
     fullscreen = availableModes[static_cast<std::size_t>(newModeIndex)] != EngineDisplayMode::Windowed;
     StartSequence(UpdateAfterSettling());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/sequence.hpp"
 #include "game/menu/options/display.hpp"
+#include "game/menu/options/display_settings.hpp"
 
 namespace Brindlecove::Render {
 class TextRenderer;
@@ -31,6 +33,8 @@ public:
     Core::Handle<L10n::LocalizedText> videoModeButtonLabel;
     // The display to drive; null takes IDisplay::Current().
     IDisplay* display = nullptr;
+    // Where Apply keeps the chosen mode and size for the next run.
+    std::filesystem::path displayStorage = DisplaySettings::DefaultStorage();
 
     // State, in the order the screen uses it.
     bool fullscreen = false;

@@ -11,6 +11,7 @@
 #include "engine/localization/localized_text.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "game/menu/options/display_settings.hpp"
 #include "game/menu/options/language_selector.hpp"
 #include "game/menu/options/options_graphics.hpp"
 #include "game/menu/options/options_sound.hpp"
@@ -161,6 +162,9 @@ void EnsureSoundManager(Core::Scene& scene)
 void BuildOptionsScreen(Core::GameObject& parent)
 {
     EnsureSoundManager(parent.GetScene());
+    // The first menu of a run brings back the display chosen in an earlier one.
+    if (IDisplay* display = IDisplay::Current())
+        DisplaySettings::RestoreOnce(*display);
     // Built asleep and woken whole, so every block first sees its rows.
     auto& content = parent.CreateChild("Content", false);
     W::Sprite(content, "Panel", {0.0f, 0.3f}, {12.6f, 9.6f}, "menu/options/panel", 0);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "game/menu/options/display.hpp"
+#include "game/menu/options/display_settings.hpp"
 #include "game/menu/options/language_selector.hpp"
 #include "game/menu/options/options_graphics.hpp"
 #include "game/menu/options/options_sound.hpp"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,10 @@ class OptionsTest : public Core::Testing::EngineTest {
 protected:
     OptionsTest()
     {
+        // Stored settings go to a configuration folder of the test's own.
+        config = std::filesystem::path(::testing::TempDir()) / "options_config";
+        std::filesystem::remove_all(config);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         // Pointer positions are given in world units (100 reference pixels each).
         input.Pointers().SetScreenToWorld([](Core::Vec2 s) { return s; });
         input.Pointers().dragThreshold = 0.1f;
@@ -137,6 +143,7 @@ protected:
     std::vector<std::string> lines;
     Core::PlatformLog::SinkOverride capture{[this](Core::LogChannel, std::string_view line) { lines.emplace_back(line); }};
     Input::InputRuntime input{engine, Input::InputRuntime::Options{false, {}}};
+    std::filesystem::path config;
     std::unique_ptr<Audio::AudioDevice> device;
     std::filesystem::path storage;
     TestDisplay display;
@@ -228,6 +235,36 @@ TEST_F(OptionsTest, ModeArrowsCycleTheOfferedModesAndApplySetsTheScreen)
     Frame();
     Frame();
     EXPECT_FALSE(ApplyShown());
+}
+
+TEST_F(OptionsTest, AppliedDisplayComesBackInTheNextRun)
+{
+    Open(&display);
+    EXPECT_EQ(graphics->displayStorage, DisplaySettings::DefaultStorage());
+    graphics->SelectNextVideoMode();
+    graphics->SelectResolution(display.resolutions[2]);
+    graphics->Apply();
+
+    TestDisplay nextRun;
+    ASSERT_TRUE(DisplaySettings::Restore(nextRun, graphics->displayStorage));
+    ASSERT_EQ(nextRun.calls.size(), 1u);
+    EXPECT_EQ(nextRun.calls[0].mode, graphics->availableModes[static_cast<std::size_t>(graphics->newModeIndex)]);
+    EXPECT_EQ(nextRun.calls[0].width, display.resolutions[2].width);
+    EXPECT_EQ(nextRun.calls[0].height, display.resolutions[2].height);
+}
+
+TEST_F(OptionsTest, ADamagedDisplayFileRestoresNothing)
+{
+    const auto path = config / "display_damaged.cfg";
+    for (const char* content : {"mode=0\nwidth=1280\nheight=720\n", "mode=2\nwidth=1280\nheight=720\n",
+                                "mode=3\nwidth=10\nheight=720\n", "mode=3\nwidth=1280x\nheight=720\n",
+                                "mode=3\nwidth=1280\n"}) {
+        std::filesystem::create_directories(config);
+        std::ofstream(path) << content;
+        TestDisplay nextRun;
+        EXPECT_FALSE(DisplaySettings::Restore(nextRun, path)) << content;
+        EXPECT_TRUE(nextRun.calls.empty());
+    }
 }
 
 TEST_F(OptionsTest, AScreenBuiltBeforeTheWindowLearnsTheModeWhenShown)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -49,6 +50,9 @@ class ScreensRenderTest : public Core::Testing::EngineTest, public ::testing::Wi
 protected:
     void SetUp() override
     {
+        const auto config = std::filesystem::path(::testing::TempDir()) / "screens_render_config";
+        std::filesystem::remove_all(config);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         device = Audio::AudioDevice::OpenLoopback();
         Audio::AudioDevice::SetShared(device.get());
         auto& sound = engine.CreateObject("SoundManager", false);

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "game/menu/options/display_settings.hpp"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/settings_file.hpp"
+
+namespace Brindlecove::UI {
+namespace {
+
+std::optional<int> ReadInt(const Platform::SettingsFile& file, std::string_view key)
+{
+    const auto text = file.Get(key);
+    if (!text)
+        return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::filesystem::path DisplaySettings::DefaultStorage() { return Platform::ConfigDirectory() / "display.cfg"; }
+
+std::optional<StoredDisplay> DisplaySettings::Load(const std::filesystem::path& storage)
+{
+    if (!std::filesystem::exists(storage))
+        return std::nullopt;
+    const Platform::SettingsFile file(storage);
+    const auto mode = ReadInt(file, "mode");
+    const auto width = ReadInt(file, "width");
+    const auto height = ReadInt(file, "height");
+    if (!mode || !width || !height)
+        return std::nullopt;
+    if (*mode != static_cast<int>(EngineDisplayMode::FullScreenWindow) &&
+        *mode != static_cast<int>(EngineDisplayMode::Windowed))
+        return std::nullopt;
+    auto sane = [](int side) { return side >= MinimumSide && side <= MaximumSide; };
+    if (!sane(*width) || !sane(*height))
+        return std::nullopt;
+    return StoredDisplay{static_cast<EngineDisplayMode>(*mode), *width, *height};
+}
+
+bool DisplaySettings::Save(const std::filesystem::path& storage, const StoredDisplay& display)
+{
+    Platform::SettingsFile file(storage);
+    bool ok = file.Set("mode", std::to_string(static_cast<int>(display.mode)));
+    ok = file.Set("width", std::to_string(display.width)) && ok;
+    ok = file.Set("height", std::to_string(display.height)) && ok;
+    return ok;
+}
+
+bool DisplaySettings::Restore(IDisplay& display, const std::filesystem::path& storage)
+{
+    const auto stored = Load(storage);
+    if (!stored)
+        return false;
+    display.SetScreen(stored->width, stored->height, stored->mode);
+    return true;
+}
+
+bool DisplaySettings::RestoreOnce(IDisplay& display, const std::filesystem::path& storage)
+{
+    static bool restored = false;
+    if (restored)
+        return false;
+    restored = true;
+    return Restore(display, storage);
+}
+
+} // namespace Brindlecove::UI
