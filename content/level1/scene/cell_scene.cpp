@@ -22,6 +22,8 @@
 #include "game/flow/player/player.hpp"
 #include "game/flow/views/player_location.hpp"
 #include "game/flow/views/views_switch.hpp"
+#include "game/interaction/cross_sounds/players_cross_sounds.hpp"
+#include "game/interaction/cross_sounds/sound_triggers.hpp"
 #include "game/interaction/draw/draw_manager.hpp"
 #include "game/interaction/draw/draw_on_anything_button.hpp"
 #include "game/interaction/hints/hint.hpp"
@@ -174,8 +176,11 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
     manager._cutscenes.allPlayersFinishedCutscene = [] { return CutsceneState::FinishedOrMissing(); };
 
     // The whole door leaf takes the knocks; the knock counts on the press,
-    // as a knuckle does.
-    Button(*art.leaf, {4.6f, 7.8f}).onDown = [&pattern] { pattern.KnockDoor(); };
+    // as a knuckle does, and is heard through the wall next door.
+    Button(*art.leaf, {4.6f, 7.8f}).onDown = [&pattern] {
+        pattern.KnockDoor();
+        SoundTrigger::SoundCommand();
+    };
     // The partner's eye, still dark, says whose it is.
     auto& otherEye = LineLimiter(logic, "OtherEyeLine", OneLinerKeys::OL_A_OTHER_EYE, OneLinerKeys::OL_O_OTHER_EYE, 2);
     auto& partnerEye = *(local == Detective::Ally ? art.leftLit : art.rightLit)->Parent();
@@ -330,6 +335,12 @@ void BuildSink(GameObject& view, Detective local, const Level1Data& data)
     Ellipse(sink, "Basin", {}, {4.0f, 1.6f}, Palette::Porcelain, 1);
     Ellipse(sink, "Water", {0, 0.1f}, {3.2f, 1.0f}, Palette::Water, 2);
     Rect(sink, "Tap", {0, 1.2f}, {0.3f, 0.9f}, Palette::Brass, 1);
+    // The sink stands against the wall the two cells share: a knock on it is
+    // heard next door.
+    auto& shared = Child(view, "SharedWall", {-5.5f, 1.5f});
+    for (int i = 0; i < 3; ++i)
+        Line(shared, "Crack" + std::to_string(i), {{i * 0.3f, 0}, {i * 0.3f + 0.2f, 0.6f}}, 0.04f, Palette::StoneDark, -6);
+    Button(shared, {2.5f, 2.5f}).onDown = [] { SoundTrigger::SoundCommand(); };
     // Ally's sink holds OldDog's channel on a soaked note with a dog on it.
     if (local == Detective::Ally) {
         auto& note = Child(sink, "Note", {0.3f, 0.15f});
@@ -458,6 +469,16 @@ void BuildCell(Core::Scene& scene, Detective local)
     doorView.AddComponent<PlayerMover>()._key = PlayerStayLocation::EscapeWall;
     windowView.AddComponent<PlayerMover>()._key = PlayerStayLocation::CrossWindow;
     sinkView.AddComponent<PlayerMover>()._key = PlayerStayLocation::WaterWall;
+    // The cells share the sink wall: behind the player at the door, to the
+    // right at the window, in front at the sink.
+    using Filter = PlayersCrossSounds::PlayersAudioFilter;
+    scene.CreateObject("CrossSounds").AddComponent<PlayersCrossSounds>();
+    for (const auto& [view, filter] : {std::pair{&doorView, Filter::Back}, std::pair{&windowView, Filter::Right},
+                                       std::pair{&sinkView, Filter::Front}}) {
+        auto& trigger = view->AddComponent<SoundFilterTrigger>();
+        trigger._filterOnEnable = filter;
+        trigger._initialFilter = view == &doorView;
+    }
     auto& views = viewsObject.AddComponent<LevelView::ViewsSwitch>();
     views._viewObjects = {&doorView, &windowView, &sinkView};
     views._initialView = 0;

@@ -204,6 +204,24 @@ TEST_P(CellScene, EveryWallDrawsItsPropsOnceThePartnerArrives)
     }
 }
 
+TEST_P(CellScene, KnocksOnTheDoorOrTheSharedWallAreHeardNextDoor)
+{
+    const bool ally = GetParam() == Detective::Ally;
+    auto partnerHeard = [&] {
+        const auto& knocks = PartnerState().gameWorld().playerKnock();
+        return ally ? knocks.knockA() : knocks.knockB();
+    };
+    Click(Paths::DoorLeaf);
+    EXPECT_TRUE(PumpUntil([&] { return partnerHeard() == 1; }));
+    Click(Paths::Left); // the sink wall
+    ASSERT_TRUE(PumpUntil([&] { return Find(Paths::SinkView).ActiveSelf(); }));
+    Click("Cell/Views/SinkView/SharedWall");
+    EXPECT_TRUE(PumpUntil([&] { return partnerHeard() == 2; }));
+
+    PartnerSend("PlayerKnockedCommand");
+    EXPECT_TRUE(PumpUntil([&] { return harness.Count("Other player made sound") == 1; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Detectives, CellScene, ::testing::Values(Detective::Ally, Detective::OldDog),
                          [](const auto& info) { return std::string(ToName(info.param)); });
 
