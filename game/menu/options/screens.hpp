@@ -3,8 +3,9 @@
 
 // Builders that fill the empty screen objects the "Main" scene leaves for the
 // options, more-games and starting-level screens. Each builder adds children
-// and components under `parent` and wires them; it never activates or
-// deactivates `parent` itself (the menu owns screen switching).
+// and components under `parent` and wires them. Screen switching stays with
+// the menu: only the starting-level modal changes its `parent` (closed until
+// opened).
 
 // Link target: bc_menu_screens.
 
@@ -15,7 +16,9 @@ namespace Brindlecove::UI {
 // Graphics block (display mode and resolution, hidden on phones and
 // tablets), sound block (music and effects sliders) and the language
 // selector, under a child "Content" of `parent`. The menu wires its own back
-// button. A scene without a sound manager gets one (object "SoundManager").
+// button. A scene without a sound manager gets one (object "SoundManager"),
+// and the first options screen of a run puts the display chosen in an
+// earlier run back on the window.
 void BuildOptionsScreen(Core::GameObject& parent);
 
 } // namespace Brindlecove::UI
