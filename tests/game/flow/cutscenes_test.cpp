@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "engine/animation/timeline.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "game/flow/cutscenes/cutscene_fade.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/cutscenes/cutscene_state.hpp"
+#include "game/menu/music/audio_source_fader.hpp"
+#include "game/menu/music/level_music_controller.hpp"
 #include "tests/game/flow/flow_scenes.hpp"
 #include "tests/game/flow/support/flow_harness.hpp"
 
@@ -226,6 +230,38 @@ TEST_F(CutsceneLoaderTest, CutscenePlaysOnTopOncePerLoader)
     EXPECT_EQ(harness.Count("Playing cutscene: Cutscene2"), 1);
     EXPECT_EQ(loader->LoadedFadeController(), nullptr);
     EXPECT_EQ(loader->PlayedCutscenes(), std::vector<LoadableLevel>{LoadableLevel::Cutscene2});
+}
+
+TEST_F(CutsceneLoaderTest, MusicHandsOverToTheNextTrackAfterTheCutscene)
+{
+    std::vector<float> tone(4800, 0.2f);
+    auto cell = harness.Audio().CreateClip("TheCell", tone, 1, harness.Audio().SampleRate());
+    auto room = harness.Audio().CreateClip("MainRoom", tone, 1, harness.Audio().SampleRate());
+    auto& music = harness.Object("Music", false);
+    auto& source = music.AddComponent<Audio::AudioSource>();
+    source.SetClip(cell);
+    source.SetLoop(true);
+    auto& fader = music.AddComponent<Music::AudioSourceFader>();
+    auto& controller = music.AddComponent<Music::LevelMusicController>();
+    controller.SetTracks({Music::LevelMusic(Music::LevelMusicTitle::TheCell, cell),
+                          Music::LevelMusic(Music::LevelMusicTitle::MainRoom, room)});
+    music.SetActive(true);
+    source.Play();
+
+    loader->InitCutscene(LoadableLevel::Cutscene2, Music::LevelMusicTitle::MainRoom);
+    harness.Advance(1.1);
+    EXPECT_EQ(controller.CurrentTrack(), Music::LevelMusicTitle::MainRoom);
+    EXPECT_TRUE(fader.IsFadingOut()) << "the level's music fades out while the cutscene plays";
+    harness.Advance(1.5);
+
+    PanelScene scene(harness, 1, false);
+    // Its end leaves for a level this build lacks, so the level here stays loaded.
+    scene.switcher->_cutsceneLoadingMode = CutsceneLoadingMode::Solo;
+    scene.switcher->nextLevel = LoadableLevel::Level2;
+    scene.player->MoveToNextLevel();
+    harness.Advance(1.2);
+    EXPECT_EQ(source.Clip(), room) << "the selected track starts when the cutscene ends";
+    EXPECT_TRUE(fader.IsFadingIn());
 }
 
 TEST_F(CutsceneLoaderTest, RequestForAnUnlistedCutsceneLeavesTheOverlay)
