@@ -5,25 +5,6 @@ namespace Brindlecove::Server {
 
 namespace {
 
-template <typename T>
-void Metric(std::string& out, std::string_view name, std::string_view type, std::string_view help,
-            const std::atomic<T>& value)
-{
-    out += "# HELP ";
-    out += name;
-    out += ' ';
-    out += help;
-    out += "\n# TYPE ";
-    out += name;
-    out += ' ';
-    out += type;
-    out += '\n';
-    out += name;
-    out += ' ';
-    out += std::to_string(value.load(std::memory_order_relaxed));
-    out += '\n';
-}
-
 void Header(std::string& out, std::string_view name, std::string_view type, std::string_view help)
 {
     out += "# HELP ";
@@ -50,7 +31,24 @@ void Labelled(std::string& out, std::string_view name, std::string_view label, s
     out += '\n';
 }
 
+template <typename T>
+void Metric(std::string& out, std::string_view name, std::string_view type, std::string_view help,
+            const std::atomic<T>& value)
+{
+    AppendMetric(out, name, type, help, static_cast<std::int64_t>(value.load(std::memory_order_relaxed)));
+}
+
 } // namespace
+
+void AppendMetric(std::string& out, std::string_view name, std::string_view type, std::string_view help,
+                  std::int64_t value)
+{
+    Header(out, name, type, help);
+    out += name;
+    out += ' ';
+    out += std::to_string(value);
+    out += '\n';
+}
 
 std::string_view RefusalReasonName(RefusalReason reason) noexcept
 {

@@ -21,6 +21,10 @@ enum class RefusalReason : std::uint8_t {
 
 [[nodiscard]] std::string_view RefusalReasonName(RefusalReason reason) noexcept;
 
+// One unlabelled metric in Prometheus text format: HELP, TYPE and the value.
+void AppendMetric(std::string& out, std::string_view name, std::string_view type, std::string_view help,
+                  std::int64_t value);
+
 enum class AllocationOutcome : std::uint8_t { Allocated, CapacityFull, Count_ };
 
 // Counters of one server process, shared by its roles and read by /metrics.

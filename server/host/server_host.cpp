@@ -326,24 +326,16 @@ std::string ServerHost::RenderMetrics() const
         }
         m.metrics.patchesOut.store(h.patchesOut + h.fullStatesOut, std::memory_order_relaxed);
         m.metrics.bytesOut.store(h.bytesOut, std::memory_order_relaxed);
-        auto line = [&host](const char* name, const char* type, std::uint64_t value) {
-            host += "# TYPE brindlecove_host_";
-            host += name;
-            host += ' ';
-            host += type;
-            host += "\nbrindlecove_host_";
-            host += name;
-            host += ' ';
-            host += std::to_string(value);
-            host += '\n';
+        auto line = [&host](const char* name, const char* type, const char* help, std::uint64_t value) {
+            AppendMetric(host, std::string("brindlecove_host_") + name, type, help, static_cast<std::int64_t>(value));
         };
-        line("connections", "gauge", h.connectionsLive);
-        line("rooms_created_total", "counter", h.roomsCreated);
-        line("messages_refused_total", "counter", h.messagesRefused);
-        line("frames_malformed_total", "counter", h.framesMalformed);
-        line("connections_dropped_total", "counter", h.connectionsDropped);
-        line("messages_out_total", "counter", h.messagesOut);
-        line("reconnections_total", "counter", h.reconnections);
+        line("connections", "gauge", "Open WebSocket connections.", h.connectionsLive);
+        line("rooms_created_total", "counter", "Rooms created.", h.roomsCreated);
+        line("messages_refused_total", "counter", "Messages refused by the rate limit.", h.messagesRefused);
+        line("frames_malformed_total", "counter", "Frames that did not decode.", h.framesMalformed);
+        line("connections_dropped_total", "counter", "Connections dropped for slow reading.", h.connectionsDropped);
+        line("messages_out_total", "counter", "Named messages sent to clients.", h.messagesOut);
+        line("reconnections_total", "counter", "Seats taken back with a token.", h.reconnections);
     }
     if (m.lobbies) m.metrics.registeredGameServers.store(static_cast<std::int64_t>(m.cluster->allocator.ServerCount()));
     return m.metrics.RenderPrometheus() + host;
