@@ -16,7 +16,18 @@ Core::Vec2 ReferenceScreenToWorld(Core::Vec2 screen)
     return {(screen.x - 960.0f) / 100.0f, (540.0f - screen.y) / 100.0f};
 }
 
+std::function<Core::Vec2(Core::Vec2)>& DefaultMapping()
+{
+    static std::function<Core::Vec2(Core::Vec2)> mapping;
+    return mapping;
+}
+
 } // namespace
+
+void CursorController::SetDefaultScreenToWorld(std::function<Core::Vec2(Core::Vec2)> mapping)
+{
+    DefaultMapping() = std::move(mapping);
+}
 
 int ObjectInstanceId(const Core::GameObject& object) noexcept
 {
@@ -137,7 +148,9 @@ void CursorController::Update(float)
     if (runtime == nullptr)
         return;
     const Core::Vec2 screen = runtime->System().state().MousePosition();
-    const Core::Vec2 world = screenToWorld ? screenToWorld(screen) : ReferenceScreenToWorld(screen);
+    const Core::Vec2 world = screenToWorld    ? screenToWorld(screen)
+                             : DefaultMapping() ? DefaultMapping()(screen)
+                                                : ReferenceScreenToWorld(screen);
     if (!(world == _pointerWorld))
         MoveTo(world);
 }

@@ -34,8 +34,12 @@ public:
     // Image pixels per world unit of the cursor images (64 px images are
     // 0.32 units, 32 reference pixels at 1080p).
     float pixelsPerUnit = 200.0f;
-    // Screen pixels to world; empty: the 1920x1080 reference frame at 100 px per unit.
+    // Mouse position (as the input system holds it) to world; empty: the
+    // program's mapping (SetDefaultScreenToWorld), else the 1920x1080
+    // reference frame at 100 px per unit.
     std::function<Core::Vec2(Core::Vec2)> screenToWorld;
+    // The program's window-to-world mapping (letterboxing, camera), for every controller.
+    static void SetDefaultScreenToWorld(std::function<Core::Vec2(Core::Vec2)> mapping);
 
     int controllingObjectInstanceId = 0;
     CursorType currentCursor = CursorType::Default;

@@ -81,7 +81,7 @@ void MainMenuHandler::OnSceneLoaded(Core::Scene& scene)
         else
             throw std::runtime_error("the menu has no background object");
     } catch (const std::exception& error) {
-        Logger::Warn(std::string("Failed enabling the background...") + " " + error.what());
+        Logger::Exception("Failed enabling the background...", error, ExceptionSeverity::Warn);
     }
     GoToMainMenu();
 }

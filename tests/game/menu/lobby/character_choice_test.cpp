@@ -9,6 +9,7 @@
 #include "engine/render/text_renderer.hpp"
 #include "game/interaction/pointer/player_cursor.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
+#include "game/matchmaker/start_game_manager.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/menu/ui/buttons.hpp"
 #include "game/services/switches.hpp"
@@ -82,6 +83,10 @@ TEST_F(CharacterChoice, ScreenChangesOnceAfterTheWaitWhateverArrivesMeanwhile)
     menu.Wait(0.3);
     menu.harness.PumpFrames(1);
     EXPECT_EQ(menu.VisibleScreen(), "chooseCharacter");
+    // The waiting screen switched the start orchestration on in the host's role.
+    auto* start = menu.Find("StartGame")->GetComponent<Matchmaker::StartGameManager>();
+    EXPECT_TRUE(start->IsActiveAndEnabled());
+    EXPECT_TRUE(start->IsHost());
     const auto alertsBefore = ModalManager::AlertTexts().size();
     menu.Wait(2.0);
     EXPECT_EQ(menu.VisibleScreen(), "chooseCharacter");

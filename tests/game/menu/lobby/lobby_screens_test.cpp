@@ -13,6 +13,7 @@
 #include "game/menu/main_menu/main_menu_handler.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/menu/ui/text_input_field.hpp"
+#include "game/services/clipboard.hpp"
 #include "rooms/client/client.hpp"
 #include "schema/lobby_state.hpp"
 #include "tests/game/menu/support/menu_fixture.hpp"
@@ -192,6 +193,30 @@ TEST_F(LobbyScreens, HostSeesGuestsComeAndGoNewestLastAtMostFiveRows)
               JoiningPlayers::MaxRows + 1);
     EXPECT_TRUE(std::equal(rows.begin(), rows.end(), expected.end() - static_cast<std::ptrdiff_t>(rows.size())));
     EXPECT_EQ(WaitingIndicators(), 1);
+}
+
+// The system clipboard as the copy button sees it.
+struct RecordingClipboard final : Utils::ClipboardBackend {
+    std::vector<std::string> copied;
+    bool SetText(std::string_view text) override
+    {
+        copied.emplace_back(text);
+        return true;
+    }
+};
+
+TEST_F(LobbyScreens, CopyPutsTheInvitationCodeOnTheClipboard)
+{
+    RecordingClipboard clipboard;
+    Utils::Clipboard::SetBackend(&clipboard);
+    OpenJoinPrompt();
+    menu.Click("joinGamePrompt/Back");
+    menu.Click("playCoop/Steps/Step3/CreateGame/Button");
+    ASSERT_TRUE(menu.WaitInLobby());
+    menu.harness.PumpFrames(3);
+    menu.Click("createGame/Copy");
+    Utils::Clipboard::SetBackend(nullptr);
+    EXPECT_EQ(clipboard.copied, std::vector<std::string>{MatchmakerManager::Lobby()->RoomId()});
 }
 
 TEST_F(LobbyScreens, HostLeavingBeforeTheStartSendsTheGuestBackWithAnAlert)
