@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/level1/data/level1_data.hpp"
+#include "content/level1/scene/cell_shortcuts.hpp"
 #include "content/level1/scene/cell_texts.hpp"
 #include "content/level1/scene/layout.hpp"
 #include "engine/animation/animator.hpp"
@@ -26,6 +27,7 @@
 #include "game/interaction/cross_sounds/sound_triggers.hpp"
 #include "game/interaction/draw/draw_manager.hpp"
 #include "game/interaction/draw/draw_on_anything_button.hpp"
+#include "game/interaction/hints/dismissible_tutorial.hpp"
 #include "game/interaction/hints/hint.hpp"
 #include "game/interaction/hints/hints.hpp"
 #include "game/interaction/hints/progress_pill.hpp"
@@ -444,12 +446,39 @@ void BuildHud(Core::Scene& scene, LevelView::ViewsSwitch& views, Detective local
     auto& disable = Child(drawButton, "Disable", {}, false);
     Line(disable, "Cross1", {{-0.2f, -0.2f}, {0.2f, 0.2f}}, 0.08f, Palette::Ink, 31);
     Line(disable, "Cross2", {{-0.2f, 0.2f}, {0.2f, -0.2f}}, 0.08f, Palette::Ink, 31);
-    drawButton.AddComponent<Input::PointerTarget>().size = {0.8f, 0.8f};
     auto& toggle = drawButton.AddComponent<UI::DrawOnAnythingButton>();
     toggle.drawManager = &draw;
     toggle.drawManagerCanvas = &surface;
     toggle.textEnable = &enable;
     toggle.textDisable = &disable;
+    drawButton.AddComponent<Input::PointerTarget>().size = {0.8f, 0.8f};
+
+    auto& shortcuts = hud.AddComponent<CellShortcuts>();
+    shortcuts.drawButton = &toggle;
+    shortcuts.toggleHints = [&views, &walkieHints, &doorHints](const Input::CallbackContext& context) {
+        (views.CurrentView() == 0 ? doorHints : walkieHints).InputToggle(context);
+    };
+
+    // The first view's tutorial: the arrows, until the player has used one.
+    auto& tutorial = Child(hud, "Tutorial", {0, -4.7f});
+    auto& hintText = Text(tutorial, "Text", {}, HintButtonText("L1_TUTORIAL_ARROWS"), 0.35f, Palette::Ui, 32);
+    auto& dismissible = tutorial.AddComponent<UI::DismissibleTutorial>();
+    dismissible.delay = 3.0f;
+    dismissible.spriteRenderer = &hintText;
+    dismissible.showTutorialFeedback = &EventSequence(Child(tutorial, "Show"), [&hintText] {
+        auto color = hintText.GetColor();
+        color.a = 1.0f;
+        hintText.SetColor(color);
+    });
+    dismissible.dismissTutorialFeedback = &EventSequence(Child(tutorial, "Hide"), [&hintText] {
+        auto color = hintText.GetColor();
+        color.a = 0.0f;
+        hintText.SetColor(color);
+    });
+    for (const char* arrow : {"Left", "Right"}) {
+        auto* actions = hud.FindChild(arrow)->GetComponent<PointerActions>();
+        actions->onDown = [&dismissible] { dismissible.DismissTutorial(); };
+    }
 }
 
 } // namespace

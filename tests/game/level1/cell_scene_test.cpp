@@ -20,6 +20,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/levels/level_switcher.hpp"
+#include "game/interaction/hints/dismissible_tutorial.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/level1/door_knock/door_knock_pattern.hpp"
 #include "game/level1/walkie_talkie/manager.hpp"
@@ -56,7 +57,13 @@ protected:
         harness.GetEngine().Scenes().LoadScene(Level1SceneName);
         harness.PumpFrames(3);
     }
-    void TearDown() override { input.reset(); }
+    void TearDown() override
+    {
+        // The cell's shortcuts hold input actions: they go before the input system.
+        harness.GetEngine().Scenes().UnloadScene(Level1SceneName);
+        harness.PumpFrames(2);
+        input.reset();
+    }
 
     Core::GameObject& Find(const char* path)
     {
@@ -220,6 +227,32 @@ TEST_P(CellScene, KnocksOnTheDoorOrTheSharedWallAreHeardNextDoor)
 
     PartnerSend("PlayerKnockedCommand");
     EXPECT_TRUE(PumpUntil([&] { return harness.Count("Other player made sound") == 1; }));
+}
+
+TEST_P(CellScene, KeysOpenTheHintsInSightAndDrawingAndTheTutorialGoesWithTheFirstTurn)
+{
+    auto key = [&](Input::Key k) {
+        input->System().SetKey(k, true, Now());
+        harness.Advance(0.02);
+        input->System().SetKey(k, false, Now());
+        harness.Advance(0.02);
+    };
+    key(Input::Key::I);
+    EXPECT_TRUE(Find("Hud/DoorHints").ActiveSelf()) << "at the door, the door's hints";
+    EXPECT_FALSE(Find("Hud/WalkieHints").ActiveSelf());
+    key(Input::Key::I);
+    EXPECT_FALSE(Find("Hud/DoorHints").ActiveSelf());
+
+    key(Input::Key::D);
+    EXPECT_TRUE(Find("DrawSurface").ActiveSelf());
+    key(Input::Key::D);
+    EXPECT_FALSE(Find("DrawSurface").ActiveSelf());
+
+    auto& tutorial = *Find("Hud/Tutorial").GetComponent<UI::DismissibleTutorial>();
+    for (int i = 0; i < 40; ++i) harness.Advance(0.1);
+    EXPECT_TRUE(tutorial.visible);
+    Click(Paths::Right);
+    EXPECT_TRUE(tutorial.dismissed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectives, CellScene, ::testing::Values(Detective::Ally, Detective::OldDog),

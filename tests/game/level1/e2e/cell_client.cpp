@@ -142,6 +142,10 @@ int main()
         engine.Tick();
         std::this_thread::sleep_until(start + std::chrono::milliseconds(1));
     }
+    // The cell's shortcuts hold input actions: the scene goes before the input system.
+    engine.Scenes().UnloadScene(L1::Level1SceneName);
+    engine.Tick();
+    engine.Tick();
     auto leave = Network::NetworkManager::Leave();
     for (int i = 0; i < 5; ++i) {
         Rooms::Pump();
