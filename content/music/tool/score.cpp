@@ -351,8 +351,7 @@ ScoreResult Parser::Run(std::string_view text) {
     if (!ok) return ScoreResult{std::nullopt, _error};
   }
   if (!_hasSong || _song.empty()) {
-    Fail("the score has no song (a \"song\" line followed by its patterns)");
-    return ScoreResult{std::nullopt, _error};
+    return ScoreResult{std::nullopt, "the score has no song (a \"song\" line followed by its patterns)"};
   }
   if (!Arrange()) return ScoreResult{std::nullopt, _error};
   return ScoreResult{std::move(_score), {}};

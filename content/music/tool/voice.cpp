@@ -158,11 +158,12 @@ std::vector<float> Pluck(const Instrument& in, double frequency, std::int64_t ga
   const std::size_t length = delay + 2;
   std::vector<double> line(length);
   Noise noise(seed);
-  double smooth = 0.0;
+  // A muted string starts from a duller burst (two poles: 12 dB an octave).
+  double smooth = 0.0, smoother = 0.0;
   for (double& s : line) {
-    // A muted string starts from a duller burst.
     smooth += (1.0 - in.damping) * (noise.Next() - smooth);
-    s = smooth;
+    smoother += (1.0 - in.damping) * (smooth - smoother);
+    s = smoother;
   }
   const double loss = std::pow(10.0, -3.0 / (in.ring * frequency));
   std::size_t write = 0;
