@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "engine/platform/settings_file.hpp"
+#include "game/services/log_data.hpp"
+#include "game/services/logger.hpp"
 
 namespace Brindlecove::UI {
 namespace {
@@ -60,6 +62,10 @@ bool DisplaySettings::Restore(IDisplay& display, const std::filesystem::path& st
     if (!stored)
         return false;
     display.SetScreen(stored->width, stored->height, stored->mode);
+    Logger::Info("Restored display settings", LogData::Record({{"mode", static_cast<int>(stored->mode)},
+                                                                {"width", stored->width},
+                                                                {"height", stored->height}}),
+                 false);
     return true;
 }
 
