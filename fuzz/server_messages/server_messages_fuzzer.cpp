@@ -26,7 +26,7 @@ void Check(bool condition)
     if (!condition) std::abort();
 }
 
-Rooms::PayloadValue Value(FuzzedDataProvider& in, const MemberSpec& m)
+Rooms::PayloadValue Value(FuzzedDataProvider& in, const MemberDefinition& m)
 {
     switch (in.ConsumeIntegralInRange<int>(0, 5)) {
     case 0: return Rooms::PayloadValue{in.ConsumeIntegral<std::int64_t>()};
@@ -98,9 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Rules::StepLevel1(state.level1(), d, progress, in.ConsumeProbability<double>() * 0.3);
         }
         const std::string& name = names[in.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)];
-        const MessageSpec* spec = table.Find(name);
+        const MessageDefinition* definition = table.Find(name);
         Rooms::Payload payload;
-        for (const MemberSpec& member : spec->members) {
+        for (const MemberDefinition& member : definition->members) {
             if (in.ConsumeIntegralInRange<int>(0, 15) == 0) continue; // missing member
             payload.Set(member.key, Value(in, member));
         }

@@ -3,7 +3,7 @@
 
 #include "rooms/server/room_logic.hpp"
 #include "server/core/live_rooms.hpp"
-#include "server/protocol/message_spec.hpp"
+#include "server/protocol/message_table.hpp"
 #include "server/protocol/refusals.hpp"
 
 #include <functional>

@@ -26,8 +26,8 @@ constexpr double AnyFloat = 1.0e6;
 MessageTable GameMessageTable(const Rules::PuzzleData& d, bool development)
 {
     MessageTable t;
-    auto add = [&t](std::string name, std::vector<MemberSpec> members = {}) {
-        t.Add(MessageSpec{std::move(name), std::move(members)});
+    auto add = [&t](std::string name, std::vector<MemberDefinition> members = {}) {
+        t.Add(MessageDefinition{std::move(name), std::move(members)});
     };
     const auto& wp = d.waterPhysics;
     const double platformSpan = std::max(wp.positionMax - wp.positionMin, wp.rotationMax - wp.rotationMin);
@@ -87,8 +87,8 @@ MessageTable GameMessageTable(const Rules::PuzzleData& d, bool development)
 MessageTable LobbyMessageTable()
 {
     MessageTable t;
-    auto add = [&t](std::string name, std::vector<MemberSpec> members = {}) {
-        t.Add(MessageSpec{std::move(name), std::move(members)});
+    auto add = [&t](std::string name, std::vector<MemberDefinition> members = {}) {
+        t.Add(MessageDefinition{std::move(name), std::move(members)});
     };
     add("SwitchRoomsPlayerCommand");
     add("GetAllocationCommand", {Optional(IntMember("retry", 0, 1000))});

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "server/protocol/message_spec.hpp"
+#include "server/protocol/message_table.hpp"
 
 namespace Brindlecove::Server {
 

@@ -27,7 +27,7 @@ enum class MemberKind : std::uint8_t {
 // Which side a side flag names; checked against the sender's own detective.
 enum class SideFlag : std::uint8_t { None, TrueMeansAlly };
 
-struct MemberSpec {
+struct MemberDefinition {
     std::string key;
     MemberKind kind = MemberKind::Int;
     double min = 0;
@@ -38,9 +38,9 @@ struct MemberSpec {
     SideFlag side = SideFlag::None;
 };
 
-struct MessageSpec {
+struct MessageDefinition {
     std::string name;
-    std::vector<MemberSpec> members;
+    std::vector<MemberDefinition> members;
 };
 
 struct Refusal {
@@ -52,8 +52,8 @@ struct Refusal {
 // after Check returned no refusal, so the rules never see a bad value.
 class MessageTable {
 public:
-    void Add(MessageSpec spec);
-    [[nodiscard]] const MessageSpec* Find(std::string_view name) const noexcept;
+    void Add(MessageDefinition definition);
+    [[nodiscard]] const MessageDefinition* Find(std::string_view name) const noexcept;
     [[nodiscard]] std::vector<std::string> Names() const;
 
     // senderIsAlly: the sender's detective as the room knows it (nullopt when
@@ -62,18 +62,18 @@ public:
                                                std::optional<bool> senderIsAlly) const;
 
 private:
-    std::map<std::string, MessageSpec, std::less<>> _specs;
+    std::map<std::string, MessageDefinition, std::less<>> _definitions;
 };
 
 // Small builders so a table reads like the message list.
-[[nodiscard]] MemberSpec IntMember(std::string key, std::int64_t min, std::int64_t max);
-[[nodiscard]] MemberSpec FloatMember(std::string key, double min, double max);
-[[nodiscard]] MemberSpec BoolMember(std::string key);
-[[nodiscard]] MemberSpec SideMember(std::string key);
-[[nodiscard]] MemberSpec TextMember(std::string key, std::size_t maxLength);
-[[nodiscard]] MemberSpec EnumMember(std::string key, std::vector<std::string> allowed);
-[[nodiscard]] MemberSpec DecimalMember(std::string key, std::int64_t min, std::int64_t max);
-[[nodiscard]] MemberSpec Optional(MemberSpec member);
+[[nodiscard]] MemberDefinition IntMember(std::string key, std::int64_t min, std::int64_t max);
+[[nodiscard]] MemberDefinition FloatMember(std::string key, double min, double max);
+[[nodiscard]] MemberDefinition BoolMember(std::string key);
+[[nodiscard]] MemberDefinition SideMember(std::string key);
+[[nodiscard]] MemberDefinition TextMember(std::string key, std::size_t maxLength);
+[[nodiscard]] MemberDefinition EnumMember(std::string key, std::vector<std::string> allowed);
+[[nodiscard]] MemberDefinition DecimalMember(std::string key, std::int64_t min, std::int64_t max);
+[[nodiscard]] MemberDefinition Optional(MemberDefinition member);
 
 // Valid UTF-8 without control characters: what a text from outside must be
 // before it goes into the state (whose setters refuse anything else) or a log.

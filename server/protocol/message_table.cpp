@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "server/protocol/message_spec.hpp"
+#include "server/protocol/message_table.hpp"
 
 #include "rooms/protocol/payload.hpp"
 
@@ -11,7 +11,7 @@ namespace Brindlecove::Server {
 
 namespace {
 
-std::string Describe(const MemberSpec& m, std::string_view why)
+std::string Describe(const MemberDefinition& m, std::string_view why)
 {
     return "member \"" + m.key + "\" " + std::string(why);
 }
@@ -52,7 +52,7 @@ bool ValidUtf8(std::string_view text) noexcept
     return true;
 }
 
-std::optional<Refusal> CheckMember(const MemberSpec& m, const Rooms::Payload& payload,
+std::optional<Refusal> CheckMember(const MemberDefinition& m, const Rooms::Payload& payload,
                                    std::optional<bool> senderIsAlly)
 {
     if (!payload.Has(m.key)) {
@@ -128,41 +128,41 @@ std::optional<std::int64_t> ParseDecimal(std::string_view text) noexcept
     return value;
 }
 
-void MessageTable::Add(MessageSpec spec)
+void MessageTable::Add(MessageDefinition definition)
 {
-    auto name = spec.name;
-    _specs.insert_or_assign(std::move(name), std::move(spec));
+    auto name = definition.name;
+    _definitions.insert_or_assign(std::move(name), std::move(definition));
 }
 
-const MessageSpec* MessageTable::Find(std::string_view name) const noexcept
+const MessageDefinition* MessageTable::Find(std::string_view name) const noexcept
 {
-    const auto it = _specs.find(name);
-    return it == _specs.end() ? nullptr : &it->second;
+    const auto it = _definitions.find(name);
+    return it == _definitions.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> MessageTable::Names() const
 {
     std::vector<std::string> names;
-    names.reserve(_specs.size());
-    for (const auto& [name, spec] : _specs) names.push_back(name);
+    names.reserve(_definitions.size());
+    for (const auto& [name, definition] : _definitions) names.push_back(name);
     return names;
 }
 
 std::optional<Refusal> MessageTable::Check(std::string_view name, const Rooms::Payload& payload,
                                            std::optional<bool> senderIsAlly) const
 {
-    const MessageSpec* spec = Find(name);
-    if (spec == nullptr) return Refusal{RefusalReason::UnknownName, "unknown message"};
+    const MessageDefinition* definition = Find(name);
+    if (definition == nullptr) return Refusal{RefusalReason::UnknownName, "unknown message"};
     // Members the table does not name are ignored, never applied.
-    for (const MemberSpec& member : spec->members) {
+    for (const MemberDefinition& member : definition->members) {
         if (auto refusal = CheckMember(member, payload, senderIsAlly)) return refusal;
     }
     return std::nullopt;
 }
 
-MemberSpec IntMember(std::string key, std::int64_t min, std::int64_t max)
+MemberDefinition IntMember(std::string key, std::int64_t min, std::int64_t max)
 {
-    MemberSpec m;
+    MemberDefinition m;
     m.key = std::move(key);
     m.kind = MemberKind::Int;
     m.min = static_cast<double>(min);
@@ -170,9 +170,9 @@ MemberSpec IntMember(std::string key, std::int64_t min, std::int64_t max)
     return m;
 }
 
-MemberSpec FloatMember(std::string key, double min, double max)
+MemberDefinition FloatMember(std::string key, double min, double max)
 {
-    MemberSpec m;
+    MemberDefinition m;
     m.key = std::move(key);
     m.kind = MemberKind::Float;
     m.min = min;
@@ -180,45 +180,45 @@ MemberSpec FloatMember(std::string key, double min, double max)
     return m;
 }
 
-MemberSpec BoolMember(std::string key)
+MemberDefinition BoolMember(std::string key)
 {
-    MemberSpec m;
+    MemberDefinition m;
     m.key = std::move(key);
     m.kind = MemberKind::Bool;
     return m;
 }
 
-MemberSpec SideMember(std::string key)
+MemberDefinition SideMember(std::string key)
 {
-    MemberSpec m = BoolMember(std::move(key));
+    MemberDefinition m = BoolMember(std::move(key));
     m.side = SideFlag::TrueMeansAlly;
     return m;
 }
 
-MemberSpec TextMember(std::string key, std::size_t maxLength)
+MemberDefinition TextMember(std::string key, std::size_t maxLength)
 {
-    MemberSpec m;
+    MemberDefinition m;
     m.key = std::move(key);
     m.kind = MemberKind::Text;
     m.maxLength = maxLength;
     return m;
 }
 
-MemberSpec EnumMember(std::string key, std::vector<std::string> allowed)
+MemberDefinition EnumMember(std::string key, std::vector<std::string> allowed)
 {
-    MemberSpec m = TextMember(std::move(key), 64);
+    MemberDefinition m = TextMember(std::move(key), 64);
     m.allowed = std::move(allowed);
     return m;
 }
 
-MemberSpec DecimalMember(std::string key, std::int64_t min, std::int64_t max)
+MemberDefinition DecimalMember(std::string key, std::int64_t min, std::int64_t max)
 {
-    MemberSpec m = IntMember(std::move(key), min, max);
+    MemberDefinition m = IntMember(std::move(key), min, max);
     m.kind = MemberKind::DecimalText;
     return m;
 }
 
-MemberSpec Optional(MemberSpec member)
+MemberDefinition Optional(MemberDefinition member)
 {
     member.optional = true;
     return member;
