@@ -26,6 +26,7 @@
 #include "game/interaction/cross_sounds/players_cross_sounds.hpp"
 #include "game/interaction/cross_sounds/sound_triggers.hpp"
 #include "game/interaction/draw/draw_manager.hpp"
+#include "game/interaction/pointer/cursor_controller.hpp"
 #include "game/interaction/draw/draw_on_anything_button.hpp"
 #include "game/interaction/hints/dismissible_tutorial.hpp"
 #include "game/interaction/hints/hint.hpp"
@@ -451,6 +452,7 @@ void BuildHud(Core::Scene& scene, LevelView::ViewsSwitch& views, Detective local
     toggle.drawManagerCanvas = &surface;
     toggle.textEnable = &enable;
     toggle.textDisable = &disable;
+    toggle.resetCursor = [] { CursorController::Reset(); };
     drawButton.AddComponent<Input::PointerTarget>().size = {0.8f, 0.8f};
 
     auto& shortcuts = hud.AddComponent<CellShortcuts>();
