@@ -453,6 +453,7 @@ TEST(MenuServicesTest, StartedOnceAndKeptAcrossScenes)
     std::filesystem::remove_all(config);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     MobileGameServices::ResetForTests();
+    Core::PlatformLog::SinkOverride quiet{[](Core::LogChannel, std::string_view) {}};
     Core::ManualClock clock;
     Core::Engine engine(clock);
     engine.Scenes().Register("Main", [](Core::Scene& scene) { BuildMenuServices(scene); });
