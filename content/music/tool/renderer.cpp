@@ -116,7 +116,9 @@ std::vector<std::uint8_t> EncodeWav(std::span<const float> samples, int channels
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
   };
-  const auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+  const auto tag = [&out](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+  };
   tag("RIFF");
   u32(36 + dataBytes);
   tag("WAVE");
