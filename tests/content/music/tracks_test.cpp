@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/clip_folder.hpp"
+#include "engine/audio/sound_source.hpp"
 #include "tests/content/music/seam.hpp"
 
 namespace Brindlecove::Content {
@@ -24,6 +26,8 @@ struct Track {
   std::string name;   // clip name
   std::string score;  // file in the scores folder
 };
+
+void PrintTo(const Track& track, std::ostream* out) { *out << track.name; }
 
 std::vector<Track> Tracks() {
   return {{"TheCell", "the_cell"}, {"MainRoom", "main_room"}, {"BehindClosedDoor", "behind_closed_door"},
@@ -98,6 +102,38 @@ TEST_P(MusicTrack, IsExactlyWhatItsScoreRendersTo) {
   const std::vector<float> rendered = MusicTool::RenderLoop(_score);
   EXPECT_TRUE(Bytes(_file) == MusicTool::EncodeWav(rendered, 2, _score.sampleRate))
       << _file << " differs from a fresh render of its score";
+}
+
+// Played as the game plays it, on a looping music source, the track runs
+// from its last frame straight back into its first: what the device mixes
+// just after the loop point is the file's opening, with no step at the join.
+TEST_P(MusicTrack, LoopsOnAMusicSourceBackToItsOpening) {
+  const auto device = Audio::AudioDevice::OpenLoopback(44100);
+  Audio::ClipLoadResult loaded = device->LoadClip(_file);
+  ASSERT_TRUE(loaded) << loaded.error;
+  SF_INFO info;
+  const std::vector<short> file = Samples(_file, info);
+  Audio::SoundSource source(*device, Audio::AudioChannel::Music);
+  source.SetClip(loaded.clip);
+  source.SetLoop(true);
+  source.Play();
+  const auto loop = static_cast<std::size_t>(_score.LoopFrames());
+  const std::size_t after = 4410;  // a tenth of a second into the second time round
+  std::vector<float> mixed;
+  mixed.reserve((loop + after) * 2);
+  while (mixed.size() < (loop + after) * 2) {
+    const std::vector<float> block = device->Render(static_cast<int>(std::min<std::size_t>(1 << 16, loop + after - mixed.size() / 2)));
+    mixed.insert(mixed.end(), block.begin(), block.end());
+  }
+  ASSERT_TRUE(source.IsPlaying());
+  double worst = 0.0;
+  for (std::size_t n = 0; n < after * 2; ++n) worst = std::max(worst, std::abs(mixed[loop * 2 + n] - file[n] / 32768.0));
+  EXPECT_LT(worst, 2.0 / 32768.0) << "the second time round does not start where the file does";
+  for (int channel = 0; channel < 2; ++channel) {
+    const auto inside = MusicTest::MeasureSeam<float>(std::span<const float>(mixed), 2, channel);
+    const double join = std::abs(mixed[loop * 2 + channel] - mixed[(loop - 1) * 2 + channel]);
+    EXPECT_LE(join, inside.typical) << "channel " << channel << ": a step at the loop point";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, MusicTrack, ::testing::ValuesIn(Tracks()),
