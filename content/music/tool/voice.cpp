@@ -179,6 +179,10 @@ std::vector<float> Pluck(const Instrument& in, double frequency, std::int64_t ga
     write = (write + 1) % length;
     out[n] = static_cast<float>(y * envelope.At(static_cast<std::int64_t>(n)));
   }
+  // Cut at -60 dB when the ring ends before the release: faded over the
+  // last 2 ms so even that small step is not heard.
+  const std::size_t fade = std::min<std::size_t>(out.size(), static_cast<std::size_t>(0.002 * rate) + 1);
+  for (std::size_t k = 0; k < fade; ++k) out[out.size() - 1 - k] *= static_cast<float>(k) / static_cast<float>(fade);
   return out;
 }
 
