@@ -52,7 +52,6 @@ protected:
         // The shared store takes the folder once per process.
         static const L10n::LoadReport report = L10n::StringStore::Shared().LoadFolder(kSource / "content/localization");
         ASSERT_TRUE(report.Ok()) << report.errors.front();
-        L10n::StringStore::Shared().SetTargetLanguage("English");
         RegisterCutscenes(harness.GetEngine().Scenes());
     }
     void TearDown() override { fs::remove(prefs); }
