@@ -280,15 +280,18 @@ TEST(PlayerSceneTable, EachLevelHasItsSettingAndUnknownHasNone)
 {
     FlowHarness harness(false);
     Player& player = harness.LocalPlayer();
-    player.level3 = "Third";
-    for (int i = 0; i <= static_cast<int>(LoadableLevel::Unknown); ++i) {
-        const auto level = static_cast<LoadableLevel>(i);
-        const std::string& path = player.GetScenePathForLevel(level);
-        if (level == LoadableLevel::Unknown)
-            EXPECT_TRUE(path.empty());
-        else if (level == LoadableLevel::Level3)
-            EXPECT_EQ(path, "Third");
-    }
+    // Each setting in the order of the enumeration, from MainMenu to Cutscene5.
+    std::string Player::*settings[] = {&Player::mainMenu,       &Player::level1,    &Player::level2,
+                                       &Player::level3,         &Player::level4,    &Player::level5,
+                                       &Player::cutscene1Intro, &Player::cutscene2, &Player::cutscene3,
+                                       &Player::cutscene4,      &Player::cutscene5};
+    for (std::size_t i = 0; i < std::size(settings); ++i)
+        player.*settings[i] = "Scene" + std::to_string(i);
+    for (std::size_t i = 0; i < std::size(settings); ++i)
+        EXPECT_EQ(player.GetScenePathForLevel(static_cast<LoadableLevel>(i)), "Scene" + std::to_string(i));
+    EXPECT_TRUE(player.GetScenePathForLevel(LoadableLevel::Unknown).empty());
+    player.level2.clear();
+    player.level1 = "Level1";
     EXPECT_TRUE(player.GetScenePathForLevel(static_cast<LoadableLevel>(42)).empty());
 
     // Not part of the build, and the scene already shown: nothing loads.
