@@ -18,11 +18,13 @@
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/matchmaker/start_game_manager.hpp"
 #include "game/menu/character/character_choice.hpp"
+#include "game/menu/choose_level/choose_level.hpp"
 #include "game/menu/lobby/lobby_screens.hpp"
 #include "game/menu/main_menu/main_menu_handler.hpp"
 #include "game/menu/main_menu/menu_pages.hpp"
 #include "game/menu/modals/background_blur.hpp"
 #include "game/menu/options/screens.hpp"
+#include "game/menu/options/widgets.hpp"
 #include "game/menu/ui/buttons.hpp"
 #include "game/menu/ui/cancel_shortcut.hpp"
 #include "game/menu/ui/text_input_field.hpp"
@@ -178,9 +180,13 @@ void BuildOptionsAndMore(GameObject& canvas, MainMenuHandler& menu)
     auto& more = Screen(canvas, "moreGames");
     menu.moreGames = more.GetHandle();
     GameObject& back = MainMenu::BuildMoreGamesScreen(more);
-    if (auto* target = back.GetComponent<Input::PointerTarget>(); target == nullptr)
-        back.AddComponent<Input::PointerTarget>().layer = Input::PointerLayer::Interface;
-    back.AddComponent<PointerClickEvent>().onClick.SubscribeForever(toMain);
+    if (auto* click = back.GetComponent<UI::ClickAction>()) {
+        click->onClick = toMain;
+    } else {
+        if (back.GetComponent<Input::PointerTarget>() == nullptr)
+            back.AddComponent<Input::PointerTarget>().layer = Input::PointerLayer::Interface;
+        back.AddComponent<PointerClickEvent>().onClick.SubscribeForever(toMain);
+    }
     OnEscape(more, toMain);
 
     auto& credits = Screen(canvas, "credits");
@@ -215,9 +221,7 @@ void BuildPlayCoop(GameObject& canvas, MainMenuHandler& menu)
         Label(page, "Text", keys[i], {0, 1.6f}, 0.5f, Ink).boxSize = {10.0f, 2.0f};
         page.AddComponent<MainMenu::Step>();
         if (i == 2) {
-            auto& create = page.CreateChild("CreateGame");
-            create.GetTransform().SetLocalPosition({-2.6f, -0.8f});
-            auto& createButton = TextButton(create, "Button", "UI_COOP_CREATE", {0, 0}, {4.6f, 1.0f}, Accent);
+            auto& createButton = TextButton(page, "CreateGame", "UI_COOP_CREATE", {-2.6f, -0.8f}, {4.6f, 1.0f}, Accent);
             auto& handler = createButton.GetGameObject().AddComponent<CreateLobbyButtonHandler>();
             handler.mainMenuHandler = m;
             auto& join = TextButton(page, "JoinGame", "UI_COOP_JOIN", {2.6f, -0.8f}, {4.6f, 1.0f}, PaperColor);
@@ -529,7 +533,7 @@ void BuildChooseCharacter(GameObject& canvas, MainMenuHandler& menu, Matchmaker:
         if (auto* p = g.Get())
             p->ToggleReady();
     });
-    auto& startButton = IconButton(screen, "StartGame", "menu/icon_start", "UI_START", {2.0f, -4.3f});
+    auto& startButton = IconButton(screen, "StartButton", "menu/icon_start", "UI_START", {2.0f, -4.3f});
     startButton._onClick.SubscribeForever([s = Handle<Matchmaker::StartGameManager>(start)] {
         if (auto* manager = s.Get()) {
             auto starting = manager->StartGame();
@@ -539,8 +543,16 @@ void BuildChooseCharacter(GameObject& canvas, MainMenuHandler& menu, Matchmaker:
     controller._startGameButton = startButton;
     screen.AddComponent<DetectIfHostLeft>().mainMenuHandler = m;
 
-    auto& levels = screen.CreateChild("ChooseLevelModal", false);
+    auto& levels = screen.CreateChild("ChooseLevelModal");
     MainMenu::BuildChooseLevelModal(levels);
+    // The starting point is the host's choice: its button rides on the
+    // start button, which only the host sees.
+    auto& chooseLevel = IconOnly(startButton.GetGameObject(), "ChooseLevel", "menu/icon_menu", {2.0f, 0.0f}, 0.8f);
+    chooseLevel.onClick.SubscribeForever([modal = Handle<GameObject>(levels)] {
+        if (auto* m = modal.Get())
+            if (auto* handler = m->GetComponent<MainMenu::ChooseLevelModalHandler>())
+                handler->Open();
+    });
     auto& indicator = screen.CreateChild("ChooseLevelIndicator");
     indicator.GetTransform().SetLocalPosition({7.0f, 4.4f});
     MainMenu::BuildChooseLevelIndicator(indicator);
@@ -550,6 +562,7 @@ void BuildChooseCharacter(GameObject& canvas, MainMenuHandler& menu, Matchmaker:
 
 void BuildMainScene(Core::Scene& scene, const MainSceneSettings& settings)
 {
+    MainMenu::BuildMenuServices(scene);
     auto& camera = scene.CreateObject("Main Camera").AddComponent<Render::CameraComponent>();
     camera.backgroundColor = Ink;
 

@@ -6,6 +6,8 @@
 #include "engine/platform/platform.hpp"
 #include "engine/render/sprite_renderer.hpp"
 
+#include <SDL2/SDL.h>
+
 namespace Brindlecove {
 
 namespace {
@@ -80,11 +82,21 @@ void CursorController::OnInstanceAwake()
 {
     if (IsTouchPlatform())
         return;
+    // The drawn cursor replaces the system's arrow inside a window (headless
+    // runs have no video subsystem and no arrow to hide).
+    if (cursorMode == CursorMode::Software && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_ShowCursor(SDL_DISABLE);
     auto* sprite = GetComponent<Render::SpriteRenderer>();
     if (sprite == nullptr)
         sprite = &GetGameObject().AddComponent<Render::SpriteRenderer>();
     sprite->sortingLayer = sortingLayer;
     Apply();
+}
+
+void CursorController::OnInstanceDestroy()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_ShowCursor(SDL_ENABLE);
 }
 
 void CursorController::ChangeToCursor(CursorType cursorType, int objectInstanceId, bool force)

@@ -59,6 +59,7 @@ public:
 
 protected:
     void OnInstanceAwake() override;
+    void OnInstanceDestroy() override;
     void Update(float deltaTime) override;
 
 private:

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/render/camera_component.hpp"
 #include "engine/input/pointer_target.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/shape_renderer.hpp"
@@ -282,5 +284,17 @@ void ModalManager::SetMenuHooks(std::function<void()> hideAll, std::function<voi
 }
 
 void ModalManager::OnInstanceDestroy() { openLoading.Reset(); }
+
+void ModalManager::LateUpdate(float)
+{
+    if (!IsInstance())
+        return;
+    for (Core::Scene* scene : GetEngine().Scenes().LoadedScenes())
+        for (const auto& root : scene->RootObjects())
+            if (auto* camera = root->GetComponentInChildren<Render::CameraComponent>()) {
+                GetTransform().SetPosition(camera->GetTransform().Position());
+                return;
+            }
+}
 
 } // namespace Brindlecove::UI

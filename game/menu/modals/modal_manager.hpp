@@ -80,6 +80,8 @@ public:
 
 protected:
     void OnInstanceDestroy() override;
+    // The overlays stay in front of the view wherever a level's camera looks.
+    void LateUpdate(float deltaTime) override;
 
 private:
     Core::GameObject& BuildLoading(std::string_view text);

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "game/menu/ui/text_input_field.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/input/input_action.hpp"
+#include "engine/input/input_action_asset.hpp"
+#include "engine/input/input_action_map.hpp"
 #include "engine/input/input_runtime.hpp"
 #include "engine/platform/clipboard.hpp"
 #include "engine/render/text_renderer.hpp"
+
+#include <array>
 
 namespace Brindlecove::UI {
 
@@ -74,7 +80,6 @@ void TextInputField::Paste() { Insert(Platform::GetClipboardText()); }
 void TextInputField::Focus()
 {
     _focused = true;
-    _primed = false;
     Refresh();
 }
 
@@ -92,9 +97,33 @@ void TextInputField::OnEnable()
         Focus();
     else
         Refresh();
+    auto* runtime = Input::InputRuntime::TryCurrent();
+    if (runtime == nullptr)
+        return;
+    _keys = std::make_shared<Input::InputActionAsset>(runtime->System(), "TextField");
+    auto& map = _keys->AddActionMap("Typing");
+    for (std::size_t slot = 0; slot <= TypedKeys.size(); ++slot) {
+        const Key key = slot == EnterSlot ? Key::Enter : TypedKeys[slot].key;
+        auto& action = map.AddAction(std::string(Input::KeyName(key)));
+        Input::InputBinding binding;
+        binding.path = "<Keyboard>/" + std::string(Input::KeyName(key));
+        action.AddBinding(binding);
+        _keyPresses.push_back(action.started.Subscribe([this, slot](const Input::CallbackContext&) { OnKey(slot); }));
+    }
+    map.Enable();
 }
 
-void TextInputField::OnDisable() { _focused = false; }
+void TextInputField::OnDisable()
+{
+    _focused = false;
+    _keyPresses.clear();
+    if (!_keys)
+        return;
+    // Often disabled from inside a key's own callback (Enter sends the code,
+    // the overlay hides the screen): the asset goes after this frame's input.
+    std::shared_ptr<Input::InputActionAsset> doomed = std::move(_keys);
+    GetEngine().Post([doomed] { doomed->Disable(); });
+}
 
 void TextInputField::Refresh()
 {
@@ -107,36 +136,25 @@ void TextInputField::Refresh()
         label->SetText(_text + (_focused ? "|" : ""));
 }
 
-void TextInputField::Update(float)
+void TextInputField::OnKey(std::size_t slot)
 {
     if (!_focused)
         return;
-    auto* runtime = Input::InputRuntime::TryCurrent();
-    if (runtime == nullptr)
+    if (slot == EnterSlot) {
+        OnSubmit.Invoke();
         return;
-    const auto& state = runtime->System().state();
-    const bool shift = state.IsKeyDown(Key::LeftShift) || state.IsKeyDown(Key::RightShift);
-    const bool ctrl = state.IsKeyDown(Key::LeftCtrl) || state.IsKeyDown(Key::RightCtrl);
-    for (std::size_t i = 0; i <= TypedKeys.size(); ++i) {
-        const bool down = i == EnterSlot ? state.IsKeyDown(Key::Enter) : state.IsKeyDown(TypedKeys[i].key);
-        // Keys already held when the field got focus do not type.
-        const bool pressed = _primed && down && !_wasDown[i];
-        _wasDown[i] = down;
-        if (!pressed)
-            continue;
-        if (i == EnterSlot) {
-            OnSubmit.Invoke();
-            continue;
-        }
-        const TypedKey& typed = TypedKeys[i];
-        if (typed.key == Key::Backspace)
-            Backspace();
-        else if (ctrl && typed.key == Key::V)
-            Paste();
-        else if (!ctrl)
-            Insert(std::string(1, shift ? typed.upper : typed.lower));
     }
-    _primed = true;
+    auto* runtime = Input::InputRuntime::TryCurrent();
+    const auto* state = runtime ? &runtime->System().state() : nullptr;
+    const bool shift = state && (state->IsKeyDown(Key::LeftShift) || state->IsKeyDown(Key::RightShift));
+    const bool ctrl = state && (state->IsKeyDown(Key::LeftCtrl) || state->IsKeyDown(Key::RightCtrl));
+    const TypedKey& typed = TypedKeys[slot];
+    if (typed.key == Key::Backspace)
+        Backspace();
+    else if (ctrl && typed.key == Key::V)
+        Paste();
+    else if (!ctrl)
+        Insert(std::string(1, shift ? typed.upper : typed.lower));
 }
 
 } // namespace Brindlecove::UI

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
@@ -11,6 +12,9 @@
 
 namespace Brindlecove::Render {
 class TextRenderer;
+}
+namespace Brindlecove::Input {
+class InputActionAsset;
 }
 
 namespace Brindlecove::UI {
@@ -44,14 +48,16 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void Update(float deltaTime) override;
 
 private:
     void Refresh();
+    void OnKey(std::size_t slot);
     std::string _text;
     bool _focused = false;
-    std::array<bool, 64> _wasDown{};
-    bool _primed = false;
+    // One button action per typed key: a press is seen however briefly the
+    // key was down, even within one frame.
+    std::shared_ptr<Input::InputActionAsset> _keys;
+    std::vector<Core::Subscription> _keyPresses;
 };
 
 } // namespace Brindlecove::UI

@@ -72,6 +72,10 @@ protected:
     // Main menu, then through the co-op pages (0.3 s each) to the last one.
     static void ToCoopLastPage(DriverClient& client)
     {
+        // The first menu of a run on this device opens with the welcome.
+        if (Shown(client, "demoWelcome"))
+            Click(client, "demoWelcome/Continue");
+        WaitShown(client, "mainMenu");
         Click(client, "mainMenu/Play");
         WaitShown(client, "playCoop");
         for (int i = 0; i < 2; ++i) {
@@ -89,7 +93,7 @@ protected:
 TEST_F(MenuEndToEnd, TwoPlayersMeetChooseAndStartFromTheMenu)
 {
     ToCoopLastPage(*host);
-    Click(*host, "playCoop/Steps/Step3/CreateGame/Button");
+    Click(*host, "playCoop/Steps/Step3/CreateGame");
     WaitShown(*host, "createGame");
     const Json lobby = host->Until("lobby", [](const Json& l) { return l["inLobby"].get<bool>(); });
     const std::string code = lobby["code"].get<std::string>();
@@ -125,8 +129,8 @@ TEST_F(MenuEndToEnd, TwoPlayersMeetChooseAndStartFromTheMenu)
                 return false;
         return l["players"].size() == 2;
     });
-    EXPECT_FALSE(guest->Request({{"cmd", "find"}, {"path", "Canvas/chooseCharacter/StartGame"}})["activeSelf"].get<bool>());
-    Click(*host, "chooseCharacter/StartGame");
+    EXPECT_FALSE(guest->Request({{"cmd", "find"}, {"path", "Canvas/chooseCharacter/StartButton"}})["activeSelf"].get<bool>());
+    Click(*host, "chooseCharacter/StartButton");
 
     for (auto* client : {host.get(), guest.get()}) {
         const Json levels = client->Until("levels", [](const Json& l) { return !l.empty(); }, Json::object(), 40s);

@@ -45,7 +45,7 @@ protected:
     void HostWithGuest()
     {
         ToCoopLastPage();
-        menu.Click("playCoop/Steps/Step3/CreateGame/Button");
+        menu.Click("playCoop/Steps/Step3/CreateGame");
         ASSERT_TRUE(menu.WaitInLobby());
         peer.Join(menu.harness, MatchmakerManager::Lobby()->RoomId());
         menu.harness.PumpUntil([] { return MatchmakerManager::State()->players().Count() == 2; });
@@ -55,7 +55,7 @@ protected:
     }
     PlayerCursor& Badge(const char* name) { return *menu.Find(std::string("chooseCharacter/Badges/") + name)->GetComponent<PlayerCursor>(); }
     Core::Vec2 Marker(const char* name) { return menu.Find(std::string("chooseCharacter/Markers/") + name)->GetTransform().LocalPosition(); }
-    UI::ButtonWithIcon& StartButton() { return *menu.Find("chooseCharacter/StartGame")->GetComponent<UI::ButtonWithIcon>(); }
+    UI::ButtonWithIcon& StartButton() { return *menu.Find("chooseCharacter/StartButton")->GetComponent<UI::ButtonWithIcon>(); }
     // Waits until both sides see the same lobby state change land.
     void Settle() { menu.harness.PumpFrames(6); }
     std::string CharacterOf(bool host)
@@ -70,7 +70,7 @@ protected:
 TEST_F(CharacterChoice, ScreenChangesOnceAfterTheWaitWhateverArrivesMeanwhile)
 {
     ToCoopLastPage();
-    menu.Click("playCoop/Steps/Step3/CreateGame/Button");
+    menu.Click("playCoop/Steps/Step3/CreateGame");
     ASSERT_TRUE(menu.WaitInLobby());
     peer.Join(menu.harness, MatchmakerManager::Lobby()->RoomId());
     menu.harness.PumpUntil([] { return MatchmakerManager::State()->players().Count() == 2; });

@@ -153,7 +153,7 @@ TEST_F(LobbyScreens, HostSeesGuestsComeAndGoNewestLastAtMostFiveRows)
 {
     OpenJoinPrompt();
     menu.Click("joinGamePrompt/Back");
-    menu.Click("playCoop/Steps/Step3/CreateGame/Button");
+    menu.Click("playCoop/Steps/Step3/CreateGame");
     ASSERT_TRUE(menu.WaitInLobby());
     menu.harness.PumpFrames(3);
     ASSERT_EQ(menu.VisibleScreen(), "createGame");
@@ -211,7 +211,7 @@ TEST_F(LobbyScreens, CopyPutsTheInvitationCodeOnTheClipboard)
     Utils::Clipboard::SetBackend(&clipboard);
     OpenJoinPrompt();
     menu.Click("joinGamePrompt/Back");
-    menu.Click("playCoop/Steps/Step3/CreateGame/Button");
+    menu.Click("playCoop/Steps/Step3/CreateGame");
     ASSERT_TRUE(menu.WaitInLobby());
     menu.harness.PumpFrames(3);
     menu.Click("createGame/Copy");

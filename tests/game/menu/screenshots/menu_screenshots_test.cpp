@@ -80,7 +80,7 @@ TEST_F(MenuScreenshots, MainMenuInvitationCodeAndCharacterScreen)
         menu.Click("playCoop/Next");
         menu.Wait(0.35);
     }
-    menu.Click("playCoop/Steps/Step3/CreateGame/Button");
+    menu.Click("playCoop/Steps/Step3/CreateGame");
     ASSERT_TRUE(menu.WaitInLobby());
     menu.harness.PumpFrames(3);
     ASSERT_EQ(menu.VisibleScreen(), "createGame");
