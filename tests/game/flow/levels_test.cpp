@@ -220,6 +220,30 @@ TEST_P(PartnerLeftTest, AlertWaitsForItsConfirmationBeforeReturning)
 
 INSTANTIATE_TEST_SUITE_P(ReturnFlag, PartnerLeftTest, ::testing::Bool());
 
+TEST(LevelSwitcherTransport, ALostConnectionThatComesBackReportsTheSceneAgain)
+{
+    // A room host whose sockets the test can cut.
+    TestSupport::LoopbackServer server;
+    FlowHarness harness(false);
+    RegisterSwitcherScene(harness.GetEngine(), "Level1");
+    harness.Join(Detective::Ally, "DROP01", server.Endpoint());
+    harness.GetEngine().Scenes().LoadScene("Level1");
+    auto reports = [&] {
+        int n = 0;
+        for (const auto& message : server.Controls().Messages())
+            n += message.name == "MovedToLevelPlayerCommand" && message.payload.GetText("level") == "Level1" ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(harness.PumpUntil([&] { return reports() == 1; }));
+
+    int connects = 0;
+    auto counting = Network::NetworkManager::OnConnect().Subscribe([&] { ++connects; });
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return connects == 1; })) << "the seat is taken back";
+    ASSERT_TRUE(harness.PumpUntil([&] { return reports() == 2; }));
+    EXPECT_TRUE(Network::NetworkManager::IsInRoom());
+}
+
 struct StartingPoint {
     const char* scene;
     bool cellsSolved;

@@ -69,13 +69,13 @@ FlowHarness::~FlowHarness()
 
 std::string FlowHarness::Endpoint() const { return _server ? _server->Endpoint() : std::string(); }
 
-void FlowHarness::Join(Detective detective, std::string roomId)
+void FlowHarness::Join(Detective detective, std::string roomId, std::string endpoint)
 {
     _roomId = std::move(roomId);
     _detective = detective;
     int connects = 0;
     auto counting = Network::NetworkManager::OnConnect().Subscribe([&] { ++connects; });
-    auto task = _network->CreateRoom(Endpoint(), _roomId, detective);
+    auto task = _network->CreateRoom(endpoint.empty() ? Endpoint() : endpoint, _roomId, detective);
     _client.Await(task);
     ASSERT_TRUE(PumpUntil([&] { return connects > 0; })) << "no first state from the game room";
 }

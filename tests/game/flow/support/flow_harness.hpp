@@ -64,8 +64,9 @@ public:
     Audio::AudioDevice& Audio() { return *_audio; }
     [[nodiscard]] std::string Endpoint() const;
 
-    // Joins the game room as `detective` and waits for the first state.
-    void Join(Detective detective, std::string roomId = "FLOW01");
+    // Joins the game room as `detective` and waits for the first state
+    // (on another server when `endpoint` is given).
+    void Join(Detective detective, std::string roomId = "FLOW01", std::string endpoint = {});
     // The other detective joins the same room; waits until both see it.
     Partner& AddPartner();
     [[nodiscard]] Partner* GetPartner() { return _partner.get(); }
