@@ -373,6 +373,47 @@ TEST_F(Buttons, ToggleStoresTheValueBeforeTellingAndDrivesBothTweens)
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
+TEST_F(Buttons, RoundButtonColoursItselfAndHidesThePromptUntilAsked)
+{
+    auto& object = engine.CreateObject("Round");
+    auto& background = object.AddComponent<Render::ShapeRenderer>();
+    auto& promptObject = object.CreateChild("Prompt");
+    auto& prompt = promptObject.AddComponent<Render::ShapeRenderer>();
+    auto& promptIcon = promptObject.CreateChild("Icon").AddComponent<Render::SpriteRenderer>();
+    auto& button = object.AddComponent<UI::RoundButton>();
+    button._background = background;
+    button._promptBackground = prompt;
+    button._promptIcon = promptIcon;
+    button._backgroundColor = Render::Color{0.2f, 0.4f, 0.6f, 1};
+    button._promptIconColor = Render::Color{1, 0, 0, 1};
+    button._promptIconSprite = "menu/icon_ready";
+    button._showPrompt = true;
+    button.NotifySettingsChanged();
+    EXPECT_EQ(background.GetColor(), button._backgroundColor);
+    EXPECT_EQ(promptIcon.GetColor(), button._promptIconColor);
+    EXPECT_EQ(promptIcon.SpriteKey(), button._promptIconSprite);
+    EXPECT_TRUE(promptObject.ActiveSelf());
+    Tick();
+    EXPECT_FALSE(promptObject.ActiveSelf()) << "the prompt starts hidden";
+}
+
+TEST_F(Buttons, OverlayButtonsCloseTheCloseUpOrOpenTheHints)
+{
+    CursorController& cursor = Cursor();
+    auto& object = Target("Hint", {0, 0}, {1, 1});
+    auto& button = object.AddComponent<UI::OverlayButton>();
+    int hints = 0;
+    button.hints = [&] { ++hints; };
+    button.variant = UI::OverlayButton::Variant::Hint;
+    Click({0, 0});
+    EXPECT_EQ(hints, 1);
+    cursor.ChangeToCursor(CursorType::Zoom, 42, false);
+    button.variant = UI::OverlayButton::Variant::Close;
+    Click({0, 0});
+    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(cursor.currentCursor, CursorType::Default) << "closing a close-up resets the cursor";
+}
+
 TEST_F(Buttons, PressUtilitiesReactToTheirEvents)
 {
     auto& object = engine.CreateObject("Pedal");

@@ -357,11 +357,40 @@ TEST(InGameMenuPrefab, ClicksThroughTheMenuToTheCurtainAndTheMainMenu)
     EXPECT_TRUE(menu.Find("GameMenu/ExitModal")->ActiveSelf());
     menu.Click("GameMenu/ExitModal/No");
     EXPECT_TRUE(menu.Find("GameMenu/Menu")->ActiveSelf());
+    menu.Click("GameMenu/Menu/Resume");
+    EXPECT_FALSE(menu.Find("GameMenu/Menu")->ActiveSelf());
+    EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
+    menu.Click("GameMenu/MenuButton/Icon");
     menu.Click("GameMenu/Menu/Exit");
     menu.Click("GameMenu/ExitModal/Yes");
     EXPECT_TRUE(menu.Find("GameMenu/ReturnCanvas")->ActiveSelf());
     menu.Wait(2.1);
     EXPECT_EQ(asked, std::vector<LoadableLevel>{LoadableLevel::MainMenu});
+}
+
+TEST(InGameMenuPrefab, SwitchingViewsFadesThroughBlackAndClosesTheCloseUps)
+{
+    MenuClient menu{TestSupport::DeadEndpoint()};
+    auto& engine = menu.harness.GetEngine();
+    UI::GameMenuHandler* handler = nullptr;
+    engine.Scenes().Register("Level1", [&](Core::Scene& scene) {
+        scene.CreateObject("Camera").AddComponent<Render::CameraComponent>();
+        handler = &Content::BuildGameMenu(scene);
+        handler->currentLevelView = scene.CreateObject("Cell").GetHandle();
+        handler->level1View = scene.CreateObject("Corridor", false).GetHandle();
+    });
+    engine.Scenes().LoadScene("Level1");
+    menu.harness.PumpFrames(1);
+    handler->ShowLevel1View();
+    menu.Wait(0.2);
+    EXPECT_TRUE(handler->currentLevelView->ActiveSelf()) << "the switch happens behind black";
+    menu.Wait(1.0);
+    EXPECT_TRUE(handler->level1View->ActiveSelf());
+    EXPECT_FALSE(handler->currentLevelView->ActiveSelf());
+    handler->ShowCurrentLevelView();
+    menu.Wait(1.0);
+    EXPECT_FALSE(handler->level1View->ActiveSelf());
+    EXPECT_TRUE(handler->currentLevelView->ActiveSelf());
 }
 
 } // namespace
