@@ -20,6 +20,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/flow/cutscenes/click_to_advance.hpp"
+#include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/levels/save_manager.hpp"
 #include "game/flow/player/player.hpp"
@@ -97,6 +98,38 @@ TEST_F(CutsceneContentTest, CutsceneAloneRecordsItsSavePointAndLeavesForTheLevel
     EXPECT_TRUE(switcher->mainAnimator->IsInState("Covering") || switcher->mainAnimator->IsInState("Hidden"));
     harness.Advance(1.0, 1.0 / 30);
     EXPECT_EQ(harness.LocalPlayer().RequestedLevels().back(), story->next);
+}
+
+TEST_F(CutsceneContentTest, CutsceneOnTopOfTheLevelComesBackToIt)
+{
+    harness.GetEngine().Scenes().Register("Level1", [](Core::Scene& scene) {
+        scene.CreateObject("CutsceneLoader").AddComponent<Cutscenes::CutsceneLoader>();
+    });
+    harness.GetEngine().Scenes().LoadScene("Level1");
+    Cutscenes::CutsceneLoader* loader = Cutscenes::CutsceneLoader::Instance();
+    ASSERT_NE(loader, nullptr);
+    loader->InitCutscene(LoadableLevel::Cutscene3, Music::LevelMusicTitle::None);
+    harness.Advance(1.5);
+    Core::Scene* scene = harness.GetEngine().Scenes().GetScene("Cutscene3");
+    ASSERT_NE(scene, nullptr) << "the settings asset lists the story's cutscenes";
+    auto* switcher = scene->FindObject("LevelSwitcher")->GetComponent<LevelSwitcher>();
+    EXPECT_EQ(switcher->_cutsceneLoadingMode, CutsceneLoadingMode::WithinGameplay);
+    EXPECT_FALSE(scene->FindObject("StandaloneOnly")->ActiveSelf());
+
+    // Skipping every panel and leaving: the cutscene goes, the level stays.
+    switcher->mainAnimator->SetTrigger(LevelSwitcher::ShowTrigger);
+    harness.Advance(1.0, 1.0 / 30);
+    auto* player = scene->FindObject("ClickToAdvance")->GetComponent<Cutscenes::ClickToAdvance>();
+    for (int panel = 0; panel < 10 && harness.GetEngine().Scenes().GetScene("Cutscene3") != nullptr; ++panel) {
+        harness.Advance(2.1, 1.0 / 30);
+        player->SkipAnimation();
+        player->Forward();
+    }
+    harness.Advance(2.0, 1.0 / 30);
+    EXPECT_EQ(harness.GetEngine().Scenes().GetScene("Cutscene3"), nullptr);
+    EXPECT_NE(harness.GetEngine().Scenes().GetScene("Level1"), nullptr);
+    EXPECT_TRUE(loader->playedCutsceneName.empty());
+    EXPECT_EQ(SaveManager::GetReachedSavePoint(), SavePoint::Cutscene3);
 }
 
 TEST_F(CutsceneContentTest, ScreenshotsOfAPanelAndASpeechBubble)
