@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "content/level1/scene/cell_scene.hpp"
 
+#include <filesystem>
 #include <string>
 
 #include "content/level1/data/level1_data.hpp"
@@ -8,9 +9,15 @@
 #include "content/level1/scene/cell_texts.hpp"
 #include "content/level1/scene/layout.hpp"
 #include "engine/animation/animator.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_reverb_filter.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/clip_folder.hpp"
+#include "engine/audio/effects_audio.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/effects/audio_port.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
 #include "engine/input/pointer_target.hpp"
@@ -503,7 +510,15 @@ void BuildCell(Core::Scene& scene, Detective local)
     // The cells share the sink wall: behind the player at the door, to the
     // right at the window, in front at the sink.
     using Filter = PlayersCrossSounds::PlayersAudioFilter;
-    scene.CreateObject("CrossSounds").AddComponent<PlayersCrossSounds>();
+    auto& crossObject = scene.CreateObject("CrossSounds");
+    auto& cross = crossObject.AddComponent<PlayersCrossSounds>();
+    // The cell's sounds: the knock heard next door here, the dot and line
+    // of the rhythm for the effects' audio when the program has installed one.
+    const Audio::ClipFolder sounds(Audio::AudioDevice::Shared(), std::filesystem::path(BC_CONTENT_DIR) / "level1/sounds");
+    cross._audioSource = &crossObject.AddComponent<Audio::AudioSource>();
+    cross._reverb = &crossObject.AddComponent<Audio::AudioReverbFilter>();
+    cross._clip = sounds.Find("knock");
+    if (auto* effectsAudio = dynamic_cast<Audio::EffectsAudio*>(&Effects::GetAudioPort())) effectsAudio->AddClips(sounds);
     for (const auto& [view, filter] : {std::pair{&doorView, Filter::Back}, std::pair{&windowView, Filter::Right},
                                        std::pair{&sinkView, Filter::Front}}) {
         auto& trigger = view->AddComponent<SoundFilterTrigger>();

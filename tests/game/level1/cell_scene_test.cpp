@@ -20,6 +20,8 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/levels/level_switcher.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "game/interaction/cross_sounds/players_cross_sounds.hpp"
 #include "game/interaction/hints/dismissible_tutorial.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/level1/door_knock/door_knock_pattern.hpp"
@@ -225,8 +227,12 @@ TEST_P(CellScene, KnocksOnTheDoorOrTheSharedWallAreHeardNextDoor)
     Click("Cell/Views/SinkView/SharedWall");
     EXPECT_TRUE(PumpUntil([&] { return partnerHeard() == 2; }));
 
+    auto& cross = *Find("CrossSounds").GetComponent<PlayersCrossSounds>();
+    ASSERT_NE(cross._clip, nullptr) << "the knock clip of the cell";
+    EXPECT_EQ(cross._audioFilterType, PlayersCrossSounds::PlayersAudioFilter::Front) << "at the shared wall";
     PartnerSend("PlayerKnockedCommand");
     EXPECT_TRUE(PumpUntil([&] { return harness.Count("Other player made sound") == 1; }));
+    EXPECT_TRUE(cross._audioSource.Get()->IsPlaying());
 }
 
 TEST_P(CellScene, KeysOpenTheHintsInSightAndDrawingAndTheTutorialGoesWithTheFirstTurn)
