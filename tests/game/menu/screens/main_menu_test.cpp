@@ -393,5 +393,29 @@ TEST(InGameMenuPrefab, SwitchingViewsFadesThroughBlackAndClosesTheCloseUps)
     EXPECT_TRUE(handler->currentLevelView->ActiveSelf());
 }
 
+TEST(InGameMenuPrefab, MenuAndModalsStayOnTheViewWhereverTheCameraLooks)
+{
+    MenuClient menu{TestSupport::DeadEndpoint()};
+    auto& engine = menu.harness.GetEngine();
+    Core::GameObject* camera = nullptr;
+    engine.Scenes().Register("Level1", [&](Core::Scene& scene) {
+        camera = &scene.CreateObject("Camera");
+        camera->AddComponent<Render::CameraComponent>();
+        Content::BuildGameMenu(scene);
+    });
+    engine.Scenes().LoadScene("Level1");
+    // The level's camera moves to another wall.
+    camera->GetTransform().SetPosition({38.4f, -10.8f});
+    ModalManager::Alert("Something went wrong");
+    menu.harness.PumpFrames(2);
+    const auto alerts = ModalManager::instance()->DrawnAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->GetTransform().Position(), camera->GetTransform().Position());
+    EXPECT_EQ(menu.Find("GameMenu")->GetTransform().Position(), camera->GetTransform().Position());
+    // The confirm button is still where the player sees it.
+    menu.Click(*alerts.front()->FindChild("ConfirmButton"));
+    EXPECT_TRUE(ModalManager::OpenAlerts().empty());
+}
+
 } // namespace
 } // namespace Brindlecove
