@@ -157,6 +157,29 @@ TEST_P(CellScene, TheRadioOnTheSillDialsThroughTheServer)
     }));
 }
 
+TEST_P(CellScene, AHoldGoesOnWhenThePointerSlidesOffTheButtonAndEndsAtTheRelease)
+{
+    Click(Paths::Right);
+    harness.PumpFrames(2);
+    Click(Paths::RadioPower);
+    const bool ally = GetParam() == Detective::Ally;
+    const int start = ally ? Data().walkieTalkie.start1 : Data().walkieTalkie.start2;
+    Press(Paths::RadioDown);
+    const Core::Vec2 away{-8.0f, 3.0f};
+    input->Pointers().PointerMove(Input::kMousePointerId, away, Now());
+    // 0.99 s held in all: steps at 0, 0.5 and 0.9 s.
+    for (int i = 0; i < 98; ++i) harness.Advance(0.01);
+    input->Pointers().PointerUp(Input::kMousePointerId, away, Input::PointerButton::Left, Now());
+    for (int i = 0; i < 100; ++i) harness.Advance(0.01);
+    const auto own = [&] {
+        const auto& radios = LocalState().level1().walkieTalkie();
+        return static_cast<int>(ally ? radios.number1() : radios.number2());
+    };
+    EXPECT_TRUE(PumpUntil([&] { return own() == start - 3; })) << own();
+    harness.PumpFrames(20);
+    EXPECT_EQ(own(), start - 3) << "the release ended the hold";
+}
+
 TEST_P(CellScene, KnockingTheRhythmOnTheDoorSolvesThisSide)
 {
     const auto& pattern = *Find(Paths::Door).GetComponent<Brindlecove::Level1::DoorKnock::DoorKnockPattern>();
