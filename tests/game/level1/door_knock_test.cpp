@@ -16,6 +16,7 @@
 #include "game/level1/door_knock/morse_decoder.hpp"
 #include "game/level1/door_knock/settings_so.hpp"
 #include "game/level1/door_knock/signal_emitter.hpp"
+#include "game/level1/door_knock/test_knocker.hpp"
 #include "game/network/network_manager.hpp"
 #include "schema/game_state.hpp"
 #include "tests/game/level1/game_room_fixture.hpp"
@@ -370,6 +371,34 @@ TEST_F(DoorKnockRoom, AfterTheOwnEyeIsLitKnocksPlayTheLineAndSendAgain)
     door->manager->OnRightEyeLit();
     door->pattern->KnockDoor();
     EXPECT_EQ(door->knockLines, 1);
+}
+
+TEST_F(DoorKnockRoom, TheTestKnockerKnocksTheChosenCaseOnItsOwn)
+{
+    Open(Detective::Ally);
+    door = std::make_unique<DoorProp>(harness.GetEngine(), DefaultLevel1Data().Knock(Detective::Ally));
+    const auto intervals = door->pattern->BetweenKnockTimes();
+    TestKnocker::TestCase right{{0}};
+    for (int interval : intervals) right.values.push_back(right.values.back() + interval);
+    auto wrong = right;
+    wrong.values.back() += 1000;
+    auto& knocker = harness.GetEngine().CreateObject("TestKnocker").AddComponent<TestKnocker>();
+    knocker._doorKnockPattern = door->pattern;
+    knocker.correctKnocks = {right};
+    knocker.wrongKnocks = {wrong};
+
+    knocker._correctKnocksList = false;
+    knocker.Invoke();
+    Wait(harness, wrong.values.back() + 100);
+    EXPECT_EQ(harness.Count(kWrong), 1);
+    EXPECT_FALSE(PartnerDoor().solved1());
+    knocker._correctKnocksList = true;
+    knocker._choosenPatternIndex = 3;
+    knocker.Invoke(); // no such case
+    knocker._choosenPatternIndex = 0;
+    knocker.Invoke();
+    Wait(harness, right.values.back() + 100);
+    EXPECT_TRUE(PartnerSees(Detective::Ally));
 }
 
 class DoorKnockDevelopmentRoom : public DoorKnockRoom {
