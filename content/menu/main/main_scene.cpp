@@ -2,6 +2,9 @@
 #include "content/menu/main/main_scene.hpp"
 
 #include "content/menu/main/menu_widgets.hpp"
+#include "content/music/music_tracks.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/effects/effect_sequence.hpp"
@@ -84,8 +87,16 @@ void BuildBackdrop(Core::Scene& scene, MainMenuHandler& menu)
         lamp.sortingOrder = 1;
     }
 
-    // The music object: the music helper's player sits on it.
-    menu.music = scene.CreateObject("Music").GetHandle();
+    // The menu's own tune, rendered with the level music; the menu handler
+    // switches this object on with the main menu, which starts it.
+    auto& music = scene.CreateObject("Music");
+    auto& tune = music.AddComponent<Audio::AudioSource>();
+    tune.SetChannel(Audio::AudioChannel::Music);
+    tune.SetLoop(true);
+    tune.playOnAwake = true;
+    if (auto clip = Audio::AudioDevice::Shared().LoadClip(MenuMusicFile()))
+        tune.SetClip(clip.clip);
+    menu.music = music.GetHandle();
 
     auto& blur = scene.CreateObject("BackgroundBlur");
     auto& panel = blur.AddComponent<Render::BlurPanel>();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/input/input_controls.hpp"
@@ -247,6 +248,11 @@ TEST(MainMenuFirstOpen, WelcomeOnceThenTheMainMenuAfterALevel)
     ASSERT_NE(MainMenuHandler::Instance(), nullptr);
     EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
     EXPECT_TRUE(MainMenuHandler::Instance()->background->ActiveSelf());
+    auto* tune = MainMenuHandler::Instance()->music->GetComponent<Audio::AudioSource>();
+    ASSERT_NE(tune, nullptr);
+    EXPECT_TRUE(MainMenuHandler::Instance()->music->ActiveSelf());
+    ASSERT_NE(tune->Clip(), nullptr) << "the menu tune was not rendered or did not load";
+    EXPECT_TRUE(tune->Loop());
     EXPECT_FALSE(MainMenuHandler::Instance()->fadeOverlay->ActiveSelf());
     EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
 }
