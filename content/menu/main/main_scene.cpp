@@ -31,6 +31,10 @@
 #include "game/menu/ui/buttons.hpp"
 #include "game/menu/ui/cancel_shortcut.hpp"
 #include "game/menu/ui/text_input_field.hpp"
+#include "engine/localization/string_store.hpp"
+#include "game/services/localization/locale_metadata.hpp"
+#include "game/services/localization/localization_manager.hpp"
+#include "game/services/logger.hpp"
 #include "game/services/parallax_background.hpp"
 #include "game/services/switches.hpp"
 
@@ -571,8 +575,33 @@ void BuildChooseCharacter(GameObject& canvas, MainMenuHandler& menu, Matchmaker:
 
 } // namespace
 
+std::filesystem::path MainSceneSettings::DefaultLocalizationFolder()
+{
+    return std::filesystem::path(BC_CONTENT_DIR) / "localization";
+}
+
+namespace {
+
+// The localization manager lives for the whole run; the first menu makes it
+// and loads the translations when the program has not done so.
+void StartLocalization(Core::Scene& scene, const std::filesystem::path& folder)
+{
+    if (!L10n::StringStore::Shared().HasKey("Main", "UI_MENU_TITLE")) {
+        for (const std::string& problem : Localization::LoadLocalization(folder))
+            Logger::Warn("Translations: " + problem);
+    }
+    if (Localization::LocalizationManager::Instance() == nullptr) {
+        auto& manager = scene.CreateObject("LocalizationManager");
+        manager.AddComponent<Localization::LocalizationManager>();
+        manager.KeepAlive();
+    }
+}
+
+} // namespace
+
 void BuildMainScene(Core::Scene& scene, const MainSceneSettings& settings)
 {
+    StartLocalization(scene, settings.localizationFolder);
     MainMenu::BuildMenuServices(scene);
     auto& camera = scene.CreateObject("Main Camera").AddComponent<Render::CameraComponent>();
     camera.backgroundColor = Ink;

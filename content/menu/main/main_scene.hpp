@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ struct MainSceneSettings {
     std::string supportContactAddress;
     // Last touches on the start orchestration (a fade before the first scene...).
     std::function<void(Matchmaker::StartGameManager&)> configureStartGame;
+    // Where the translations are (languages.json and the tables); the first
+    // menu of a run loads them when the program has not.
+    std::filesystem::path localizationFolder = DefaultLocalizationFolder();
+
+    [[nodiscard]] static std::filesystem::path DefaultLocalizationFolder();
 };
 
 inline constexpr const char* MainSceneName = "Main";
