@@ -4,6 +4,7 @@
 #include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
+#include "engine/input/input_action.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/player/player.hpp"

@@ -8,11 +8,13 @@
 #include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
-#include "engine/input/input_action.hpp"
 #include "engine/input/pointer_events.hpp"
 
 namespace Brindlecove::Animation {
 class Animator;
+}
+namespace Brindlecove::Input {
+struct CallbackContext;
 }
 namespace Brindlecove::Effects {
 class EffectSequence;
