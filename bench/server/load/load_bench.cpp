@@ -81,11 +81,12 @@ public:
         int status = 0;
         waitpid(_pid, &status, 0);
     }
-    // utime + stime in seconds.
+    // utime + stime in seconds; -1 once the process is gone.
     [[nodiscard]] double CpuSeconds() const
     {
         std::ifstream stat("/proc/" + std::to_string(_pid) + "/stat");
         std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        if (text.rfind(')') == std::string::npos) return -1; // the server process is gone
         std::istringstream fields(text.substr(text.rfind(')') + 2));
         std::string f;
         double ticks = 0;
@@ -358,7 +359,12 @@ void BM_PairsThroughLobbyAllocationAndGame(benchmark::State& state)
             while (running > 0 && waitpid(-1, &status, WNOHANG) > 0) --running;
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        const double cpu = server.CpuSeconds() - cpu0;
+        const double cpuEnd = server.CpuSeconds();
+        if (cpuEnd < 0) {
+            state.SkipWithError("the server process died during the run");
+            break;
+        }
+        const double cpu = cpuEnd - cpu0;
         WorkerResult all;
         for (const auto& [pid, path] : children) {
             MergeResult(path, all);
