@@ -270,5 +270,42 @@ TEST_F(LobbyScreens, BackLeavesTheLobbyForTheCoopScreen)
     EXPECT_EQ(host.State()->players().Count(), 1u);
 }
 
+// A lobby whose transport drops: once the lobby client is back (its overlay
+// hid and reopened the screen), the host's list follows the new lobby room.
+TEST(LobbyScreensReconnect, HostKeepsSeeingGuestsAfterTheLobbyReconnected)
+{
+    TestSupport::LoopbackServer server;
+    server.Start();
+    MenuClient menu{server.Endpoint()};
+    int reconnects = 0;
+    auto counting = MatchmakerManager::OnReconnect().Subscribe([&] { ++reconnects; });
+    menu.Click("mainMenu/Play");
+    for (int i = 0; i < 2; ++i) {
+        menu.Click("playCoop/Next");
+        menu.Wait(0.35);
+    }
+    menu.Click("playCoop/Steps/Step3/CreateGame");
+    ASSERT_TRUE(menu.WaitInLobby());
+    menu.harness.PumpFrames(3);
+    ASSERT_EQ(menu.VisibleScreen(), "createGame");
+    const std::string code = MatchmakerManager::Lobby()->RoomId();
+    server.DropAll();
+    ASSERT_TRUE(menu.harness.PumpUntil([&] { return reconnects == 1 && !ModalManager::OpenLoading(); }));
+    menu.harness.PumpFrames(3);
+    ASSERT_EQ(menu.VisibleScreen(), "createGame");
+
+    LobbyPeer guest(server.Endpoint(), "Latecomer");
+    guest.Join(menu.harness, code);
+    auto* rows = menu.Find("createGame/JoiningPlayers")->GetComponent<JoiningPlayers>();
+    EXPECT_TRUE(menu.harness.PumpUntil([&] {
+        for (auto* row : rows->Rows())
+            if (row->Name() == "Row" &&
+                row->GetComponent<Render::TextRenderer>()->GetText().find("Latecomer") != std::string::npos)
+                return true;
+        return false;
+    }, 5.0)) << "the guest's arrival after the reconnection never showed";
+    server.Stop();
+}
+
 } // namespace
 } // namespace Brindlecove
