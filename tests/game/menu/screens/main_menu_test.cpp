@@ -6,6 +6,9 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/input/input_runtime.hpp"
+#include "engine/platform/clipboard.hpp"
+#include "game/menu/ui/text_input_field.hpp"
 #include "engine/input/input_controls.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "content/menu/game_menu/game_menu_prefab.hpp"
@@ -216,6 +219,26 @@ TEST_F(MainMenu, EscapeIsTheBackButtonOfTheShownScreen)
     // One press goes back one screen, not through every screen it opens.
     menu.Press(static_cast<int>(Input::Key::Escape));
     EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+}
+
+TEST_F(MainMenu, TheCodeFieldTakesTypingBackspaceAndPasting)
+{
+    Handler().GoToJoinGamePrompt();
+    menu.harness.PumpFrames(1);
+    auto& field = *menu.Find("joinGamePrompt/AccessCode")->GetComponent<UI::TextInputField>();
+    menu.Type("ab9");
+    menu.Press(static_cast<int>(Input::Key::Backspace));
+    EXPECT_EQ(field.Text(), "ab");
+    ASSERT_TRUE(Platform::SetClipboardText("-c 12x\n"));
+    menu.Click("joinGamePrompt/Paste");
+    // A pasted line break never enters a one-line field.
+    EXPECT_EQ(field.Text(), "ab-c 12x");
+    field.SetText("");
+    auto& system = menu.input->System();
+    system.SetKey(Input::Key::LeftCtrl, true, 0.0);
+    menu.Press(static_cast<int>(Input::Key::V));
+    system.SetKey(Input::Key::LeftCtrl, false, 0.0);
+    EXPECT_EQ(field.Text(), "-c 12x");
 }
 
 TEST_F(MainMenu, CreditsFadeOutThenCloseAfterASecond)
