@@ -4,11 +4,15 @@
 #include "apps/brindlecove/driver_bindings.hpp"
 #include "apps/brindlecove/driver_input.hpp"
 #include "apps/brindlecove/embedded_server.hpp"
+#include "apps/brindlecove/game_scenes.hpp"
+#include "apps/brindlecove/window_wiring.hpp"
+#include "engine/audio/audio_device.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/platform_log.hpp"
 #include "engine/core/preferences.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/input/input_runtime.hpp"
 #include "engine/render/color.hpp"
@@ -20,9 +24,9 @@
 #include "engine/testdriver/test_driver.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
-#include "game/matchmaker/start_game_manager.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/network_manager.hpp"
+#include "game/services/localization/locale_metadata.hpp"
 #include "game/services/logger.hpp"
 #include "game/services/sequence_runner.hpp"
 #include "rooms/client/client.hpp"
@@ -37,6 +41,7 @@ namespace Brindlecove::App {
 namespace {
 
 constexpr const char* MenuScene = "Main";
+constexpr const char* LocalizationFolder = BC_CONTENT_DIR "/localization";
 // Endpoints a player configured on this device (comma-separated).
 constexpr const char* EndpointsPreference = "MatchmakerEndpoints";
 // A frame never spins faster than this: the game needs no more than 60 fps
@@ -65,6 +70,9 @@ struct ClientApp::Impl {
     std::unique_ptr<Render::FontLibrary> fonts;
     std::unique_ptr<Render::RenderSystem> renderSystem;
     std::unique_ptr<Input::InputRuntime> input;
+    std::unique_ptr<WindowWiring> windowWiring;
+    std::unique_ptr<Audio::AudioDevice> audio;
+    std::unique_ptr<GameFlow> flow;
     std::vector<Core::Subscription> hooks;
     std::vector<std::string> endpoints;
 
@@ -101,19 +109,29 @@ struct ClientApp::Impl {
             network.autostartRoomId = *options.autostartRoomId;
         if (options.autostartDetective)
             network.autostartDetective = *options.autostartDetective;
+        flow = std::make_unique<GameFlow>(*engine, player);
     }
 
     void RegisterScenes()
     {
-        // The menu scene as far as this build has it: the lobby client and
-        // the start orchestration (the screens come with the menus).
-        engine->Scenes().Register(MenuScene, [this](Core::Scene& scene) {
-            auto& matchmaker = scene.CreateObject("MatchmakerManager").AddComponent<Matchmaker::MatchmakerManager>();
-            matchmaker.ProductionMatchmakerEndpoints = endpoints;
-            auto& start = scene.CreateObject("StartGame", false).AddComponent<Matchmaker::StartGameManager>();
-            if (options.supportContact)
-                start.supportContactAddress = *options.supportContact;
-        });
+        GameSceneSettings settings;
+        settings.matchmakerEndpoints = endpoints;
+        settings.supportContactAddress = options.supportContact.value_or("");
+        RegisterGameScenes(engine->Scenes(), settings);
+    }
+
+    // Before any scene is built: every sound source plays on this device. A
+    // machine without a sound card gets a silent one (said once in the log).
+    void OpenAudio()
+    {
+        audio = Audio::AudioDevice::Open();
+        Audio::AudioDevice::SetShared(audio.get());
+    }
+
+    void LoadTranslations()
+    {
+        for (const std::string& problem : Localization::LoadLocalization(LocalizationFolder))
+            Logger::Warn("Translations: " + problem);
     }
 
     void OpenWindow()
@@ -148,10 +166,23 @@ struct ClientApp::Impl {
             input->Pointers().SetScreenToWorld([this](Core::Vec2 screen) { return renderSystem->ScreenToWorld(screen); });
             worldToScreen = [this](Core::Vec2 world) { return renderSystem->WorldToScreen(world); };
         }
+        if (window && renderSystem)
+            windowWiring = std::make_unique<WindowWiring>(*window, *renderSystem, *input);
         if (driver)
             AttachDriverInput(*driver, *engine, *input, std::move(worldToScreen));
         if (driver && renderer)
-            driver->SetScreenshotHook([this](const std::string& path) { return renderer->SaveScreenshot(path); });
+            driver->SetScreenshotHook([this](const std::string& path) { return Screenshot(path); });
+    }
+
+    // A frame drawn for the picture and kept unpresented: after a present the
+    // back buffer of an accelerated renderer holds nothing defined.
+    bool Screenshot(const std::string& path)
+    {
+        renderSystem->present = false;
+        renderSystem->Render();
+        const bool saved = renderer->SaveScreenshot(path);
+        renderSystem->present = true;
+        return saved;
     }
 
     void CountLogLines()
@@ -194,6 +225,8 @@ struct ClientApp::Impl {
         hooks.push_back(engine->OnPumpNetwork().Subscribe([] { Rooms::Pump(); }));
         Platform::SetQuitHandler([this] { engine->Quit(); });
         AttachDriver();
+        OpenAudio();
+        LoadTranslations();
         OpenWindow();
         StartInput();
         BuildPersistentObjects();
@@ -231,8 +264,12 @@ struct ClientApp::Impl {
         }
         hooks.clear();
         driver.reset();
-        engine->Scenes().UnloadScene(MenuScene);
+        flow.reset();
+        // Scenes go before the input system: a level's shortcuts hold input actions.
+        for (Core::Scene* scene : engine->Scenes().LoadedScenes())
+            engine->Scenes().UnloadScene(scene->Name());
         engine.reset();
+        windowWiring.reset();
         input.reset();
         renderSystem.reset();
         fonts.reset();
@@ -240,6 +277,8 @@ struct ClientApp::Impl {
         renderer.reset();
         window.reset();
         server.reset();
+        Audio::AudioDevice::SetShared(nullptr);
+        audio.reset();
         return 0;
     }
 };
