@@ -571,6 +571,11 @@ void BuildChooseCharacter(GameObject& canvas, MainMenuHandler& menu, Matchmaker:
     auto& indicator = screen.CreateChild("ChooseLevelIndicator");
     indicator.GetTransform().SetLocalPosition({7.0f, 4.4f});
     MainMenu::BuildChooseLevelIndicator(indicator);
+    // Light on this screen's night sky.
+    for (auto* text : indicator.GetComponentsInChildren<Render::TextRenderer>(true)) {
+        text->SetColor(Warm);
+        text->sortingLayer = ScreenLayer;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/flow/player/player.hpp"
 #include "game/interaction/pointer/player_cursor.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
+#include "game/menu/main_menu/main_menu_handler.hpp"
 #include "rooms/client/client.hpp"
 #include "schema/lobby_state.hpp"
 #include "tests/game/menu/support/menu_fixture.hpp"
@@ -30,6 +31,12 @@ using TestSupport::RealServer;
 
 // The menu drawn by the real renderer at 1920x1080, offscreen. With
 // BC_UPDATE_SCREENSHOTS set the pictures also replace docs/screenshots/.
+// The three pictures docs/screenshots keeps; the others stay in the build.
+bool IsDocumented(const std::string& name)
+{
+    return name == "main_menu" || name == "invitation_code" || name == "character_choice";
+}
+
 class MenuScreenshots : public ::testing::Test {
 protected:
     RealServer server;
@@ -50,7 +57,7 @@ protected:
         const auto out = std::filesystem::path(BC_OUTPUT_DIR) / (name + ".png");
         std::filesystem::create_directories(out.parent_path());
         EXPECT_TRUE(Render::SavePng(picture, out));
-        if (std::getenv("BC_UPDATE_SCREENSHOTS"))
+        if (std::getenv("BC_UPDATE_SCREENSHOTS") && IsDocumented(name))
             EXPECT_TRUE(Render::SavePng(picture, std::filesystem::path(BC_SCREENSHOT_DIR) / (name + ".png")));
         return picture;
     }
@@ -97,6 +104,19 @@ TEST_F(MenuScreenshots, MainMenuInvitationCodeAndCharacterScreen)
     menu.harness.PumpFrames(6);
     const Render::Image character = Shoot("character_choice", "chooseCharacter/ReadyButton");
     EXPECT_GT(Variety(character), 40u);
+}
+
+TEST_F(MenuScreenshots, EveryOtherScreenDrawsOverTheBlur)
+{
+    auto* menuHandler = MainMenuHandler::Instance();
+    const std::pair<const char*, void (MainMenuHandler::*)()> screens[] = {
+        {"options", &MainMenuHandler::GoToOptions},       {"more_games", &MainMenuHandler::GoToMoreGames},
+        {"credits", &MainMenuHandler::GoToCredits},       {"play_coop", &MainMenuHandler::GoToPlayCoop},
+        {"join_prompt", &MainMenuHandler::GoToJoinGamePrompt}, {"welcome", &MainMenuHandler::GoToDemoWelcome}};
+    for (const auto& [name, go] : screens) {
+        (menuHandler->*go)();
+        EXPECT_GT(Variety(Shoot(name, "Main Camera")), 20u) << name;
+    }
 }
 
 } // namespace
