@@ -5,6 +5,7 @@
 
 #include "rooms/server/room_host.hpp"
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -169,11 +170,17 @@ private:
 
     void Write() {
         _writing = true;
-        const auto& frame = *_queue.front();
-        _ws.async_write(asio::buffer(frame), [self = this->shared_from_this()](const beast::error_code& ec, std::size_t) {
+        // The frame in flight leaves the queue now and rides in the handler:
+        // Finish() may clear the queue while the write is still running, and
+        // the buffer must stay alive until the write completes.
+        std::shared_ptr<const Bytes> frame = std::move(_queue.front());
+        _queue.pop_front();
+        const auto buffer = asio::buffer(*frame);
+        _ws.async_write(buffer, [self = this->shared_from_this(), frame = std::move(frame)](const beast::error_code& ec,
+                                                                                       std::size_t) {
             self->_writing = false;
-            self->_queuedBytes -= self->_queue.front()->size();
-            self->_queue.pop_front();
+            self->_queuedBytes -= std::min(self->_queuedBytes, frame->size());
+            if (self->_finished) return;
             if (ec) {
                 self->_queue.clear();
                 self->_queuedBytes = 0;
