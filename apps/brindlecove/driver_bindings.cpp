@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/core/task.hpp"
 #include "engine/testdriver/test_driver.hpp"
 #include "game/flow/player/player.hpp"
@@ -183,6 +184,25 @@ void RegisterGameDriver(TestDriver::TestDriver& driver)
         return Json(true);
     });
 
+    driver.RegisterAction("moveToLevel", [](const Json& args) {
+        const auto level = ParseLoadableLevel(Arg(args, "level"));
+        if (!level)
+            throw std::invalid_argument("moveToLevel needs a LoadableLevel name");
+        Player* player = Player::localPlayer();
+        if (player == nullptr)
+            throw std::runtime_error("no Player");
+        player->MoveToLevel(*level);
+        return Json(true);
+    });
+
+    driver.RegisterQuery("scene", [](const Json&) {
+        const Core::SceneManager& scenes = Core::Engine::Current().Scenes();
+        Json loaded = Json::array();
+        for (const Core::Scene* scene : scenes.LoadedScenes())
+            loaded.push_back(scene->Name());
+        const Core::Scene* active = scenes.ActiveScene();
+        return Json{{"active", active != nullptr ? Json(active->Name()) : Json()}, {"loaded", std::move(loaded)}};
+    });
     driver.RegisterQuery("operation", [](const Json& args) -> Json {
         auto& operations = Operations();
         const auto it = operations.find(Arg(args, "name"));

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/input/input_controls.hpp"
 #include "engine/input/input_runtime.hpp"
 #include "engine/testdriver/test_driver.hpp"
@@ -21,6 +22,26 @@ using Json = TestDriver::Json;
 // A pointer id of its own, so a driven click never mixes with the mouse.
 constexpr int DriverPointerId = 900;
 
+// "Root/Child/Leaf" from a scene root, kept-alive objects included, as the
+// driver's "find" reads it: a leaf name alone may belong to another object.
+Core::GameObject* FindByPath(Core::Engine& engine, std::string_view path)
+{
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    auto scenes = engine.Scenes().LoadedScenes();
+    scenes.push_back(&engine.Scenes().KeptAliveScene());
+    for (const Core::Scene* scene : scenes)
+        for (const auto& root : scene->RootObjects()) {
+            if (root->Name() != rootName)
+                continue;
+            if (slash == std::string_view::npos)
+                return root.get();
+            if (Core::GameObject* found = root->FindChild(path.substr(slash + 1)))
+                return found;
+        }
+    return nullptr;
+}
+
 std::optional<Core::Vec2> PointOf(const Json& value, Core::Engine& engine,
                                   const std::function<Core::Vec2(Core::Vec2)>& worldToScreen)
 {
@@ -28,7 +49,7 @@ std::optional<Core::Vec2> PointOf(const Json& value, Core::Engine& engine,
         return Core::Vec2{value[0].get<float>(), value[1].get<float>()};
     if (value.is_string()) {
         const std::string path = value.get<std::string>();
-        Core::GameObject* object = engine.FindObject(path.substr(path.rfind('/') + 1));
+        Core::GameObject* object = FindByPath(engine, path);
         if (object != nullptr)
             return worldToScreen(object->GetTransform().Position());
     }
