@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cxxabi.h>
 #include <poll.h>
+#include <stdexcept>
+#include <vector>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -63,6 +65,7 @@ struct TestDriver::Pending {
     Clock::time_point startedAt{};
     std::uint64_t startFrame = 0;
     double advanced = 0.0;
+    bool keyDown = false;
 };
 
 std::string ComponentTypeName(const Core::Component& component)
@@ -171,6 +174,72 @@ void TestDriver::Answer(const Json& id, bool ok, const Json& resultOrError)
     _writer(response.dump());
 }
 
+namespace {
+
+Core::GameObject* FindFromRoot(const std::vector<Core::Scene*>& scenes, std::string_view path)
+{
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (const Core::Scene* scene : scenes) {
+        for (const auto& root : scene->RootObjects()) {
+            if (root->Name() != rootName)
+                continue;
+            if (slash == std::string_view::npos)
+                return root.get();
+            if (Core::GameObject* found = root->FindChild(path.substr(slash + 1)))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+void CollectNamed(Core::GameObject& object, std::string_view name, std::vector<Core::GameObject*>& found)
+{
+    if (object.Name() == name)
+        found.push_back(&object);
+    for (const auto& child : object.Children())
+        CollectNamed(*child, name, found);
+}
+
+} // namespace
+
+Resolved ResolvePath(Core::Engine& engine, std::string_view path)
+{
+    Resolved resolved;
+    if (path.empty()) {
+        resolved.error = "empty path";
+        return resolved;
+    }
+    auto scenes = engine.Scenes().LoadedScenes();
+    scenes.push_back(&engine.Scenes().KeptAliveScene());
+    if ((resolved.object = FindFromRoot(scenes, path)) != nullptr)
+        return resolved;
+    if (path.find('/') != std::string_view::npos) {
+        resolved.error = "no object at path \"" + std::string(path) + "\"";
+        return resolved;
+    }
+    std::vector<Core::GameObject*> named;
+    for (const Core::Scene* scene : scenes)
+        for (const auto& root : scene->RootObjects())
+            CollectNamed(*root, path, named);
+    if (named.size() == 1) {
+        resolved.object = named.front();
+        return resolved;
+    }
+    if (named.empty()) {
+        resolved.error = "no object named \"" + std::string(path) + "\"";
+        return resolved;
+    }
+    std::string list;
+    for (const Core::GameObject* object : named) {
+        resolved.candidates.push_back(ObjectPath(*object));
+        list += (list.empty() ? "" : ", ") + resolved.candidates.back();
+    }
+    resolved.error = "ambiguous name \"" + std::string(path) + "\": " + std::to_string(named.size()) +
+                     " objects have it (" + list + "); give the full path";
+    return resolved;
+}
+
 Core::GameObject* TestDriver::Find(const Json& request) const
 {
     if (const std::string name = Field(request, "name"); !name.empty())
@@ -178,21 +247,58 @@ Core::GameObject* TestDriver::Find(const Json& request) const
     const std::string path = Field(request, "path");
     if (path.empty())
         return nullptr;
-    const auto slash = path.find('/');
-    const std::string rootName = path.substr(0, slash);
-    auto scenes = _engine.Scenes().LoadedScenes();
-    scenes.push_back(&_engine.Scenes().KeptAliveScene());
-    for (const Core::Scene* scene : scenes) {
-        for (const auto& root : scene->RootObjects()) {
-            if (root->Name() != rootName)
-                continue;
-            if (slash == std::string::npos)
-                return root.get();
-            if (Core::GameObject* found = root->FindChild(std::string_view(path).substr(slash + 1)))
-                return found;
+    const Resolved resolved = ResolvePath(_engine, path);
+    if (!resolved.candidates.empty())
+        throw std::invalid_argument(resolved.error);
+    return resolved.object;
+}
+
+bool TestDriver::HandlePress(Pending& pending, const Json& id)
+{
+    Json step = pending.request;
+    if (!pending.keyDown) {
+        step["phase"] = "down";
+        if (!_keyHook(step)) {
+            Answer(id, false, "key not handled: " + pending.request.dump());
+            return true;
         }
+        pending.keyDown = true;
+        pending.startFrame = _engine.FrameCount();
+        return false;
     }
-    return nullptr;
+    // Released in a later frame than it went down, so every system that polls
+    // the keyboard once per frame sees it held for at least one frame.
+    if (_engine.FrameCount() == pending.startFrame)
+        return false;
+    step["phase"] = "up";
+    if (_keyHook(step))
+        Answer(id, true, true);
+    else
+        Answer(id, false, "key not handled: " + pending.request.dump());
+    return true;
+}
+
+void TestDriver::HandlePointer(const Json& request, const Json& id)
+{
+    Json resolvedRequest = request;
+    for (const char* key : {"path", "from", "to"}) {
+        const auto it = request.find(key);
+        if (it == request.end() || !it->is_string())
+            continue;
+        const Resolved resolved = ResolvePath(_engine, it->get<std::string>());
+        if (resolved.object == nullptr) {
+            Json error{{"error", resolved.error}, {key, *it}};
+            if (!resolved.candidates.empty())
+                error["candidates"] = resolved.candidates;
+            Answer(id, false, error);
+            return;
+        }
+        resolvedRequest[key] = ObjectPath(*resolved.object);
+    }
+    if (_pointerHook(resolvedRequest))
+        Answer(id, true, true);
+    else
+        Answer(id, false, "pointer not handled: " + request.dump());
 }
 
 Json TestDriver::Describe(Core::GameObject& object) const
@@ -329,6 +435,10 @@ bool TestDriver::Handle(Pending& pending)
             const InputHook& hook = cmd == "key" ? _keyHook : cmd == "input" ? _inputHook : _pointerHook;
             if (!hook)
                 Answer(id, false, "no " + cmd + " hook in this build");
+            else if (cmd == "key" && (!request.contains("phase") || Field(request, "phase") == "press"))
+                return HandlePress(pending, id);
+            else if (cmd == "pointer")
+                HandlePointer(request, id);
             else if (hook(request))
                 Answer(id, true, true);
             else

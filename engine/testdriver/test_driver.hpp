@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -55,6 +56,8 @@ public:
     void RegisterField(std::string component, std::string field, FieldReader reader);
     void SetTextReader(TextReader reader) { _textReader = std::move(reader); }
     // "key", "input" (an input action), "pointer" (click, drag): true when handled.
+    // The key hook sees only "down" and "up": a "press" is held down for one
+    // whole frame by the driver. The pointer hook sees full object paths.
     void SetKeyHook(InputHook hook) { _keyHook = std::move(hook); }
     void SetInputActionHook(InputHook hook) { _inputHook = std::move(hook); }
     void SetPointerHook(InputHook hook) { _pointerHook = std::move(hook); }
@@ -83,6 +86,10 @@ private:
     bool Handle(Pending& request);
     void Answer(const Json& id, bool ok, const Json& resultOrError);
     [[nodiscard]] Core::GameObject* Find(const Json& request) const;
+    // "key" with phase "press": down through the hook now, up a frame later.
+    bool HandlePress(Pending& pending, const Json& id);
+    // "pointer": its "path", "from" and "to" names resolved to full paths first.
+    void HandlePointer(const Json& request, const Json& id);
     [[nodiscard]] Json Describe(Core::GameObject& object) const;
     [[nodiscard]] Json RunQuery(const Json& request) const;
 
@@ -100,6 +107,18 @@ private:
     std::string _inbox;
     std::deque<std::unique_ptr<Pending>> _queue;
 };
+
+// Where a "path" led: the object, or why none (no match, or a bare name that
+// several objects share, listed by full path so the caller can pick one).
+struct Resolved {
+    Core::GameObject* object = nullptr;
+    std::vector<std::string> candidates;
+    std::string error;
+};
+
+// "Root/Child/Leaf" from a scene root (kept-alive objects included) first;
+// a bare name only when exactly one object in the loaded scenes has it.
+[[nodiscard]] Resolved ResolvePath(Core::Engine& engine, std::string_view path);
 
 // The unqualified, demangled class name of a component ("NetworkManager").
 [[nodiscard]] std::string ComponentTypeName(const Core::Component& component);

@@ -115,5 +115,150 @@ TEST_F(TestDriverTest, ActionsRunWithTheirArguments)
     EXPECT_TRUE(engine.QuitRequested());
 }
 
+// A keyboard seen the way game systems see it: read once per frame, after
+// the driver has pumped its requests.
+class KeyPressTest : public TestDriverTest {
+protected:
+    void SetUp() override
+    {
+        TestDriverTest::SetUp();
+        driver.SetKeyHook([this](const Json& request) {
+            const std::string phase = request.value("phase", "");
+            if (phase != "down" && phase != "up")
+                return false;
+            keyDown = phase == "down";
+            hookCalls.push_back({phase, engine.FrameCount()});
+            return true;
+        });
+        poll = engine.OnPollInput().Subscribe([this] {
+            if (keyDown)
+                framesSeenDown.push_back(engine.FrameCount());
+        });
+    }
+
+    struct Call {
+        std::string phase;
+        std::uint64_t frame;
+    };
+    bool keyDown = false;
+    std::vector<Call> hookCalls;
+    std::vector<std::uint64_t> framesSeenDown;
+    Core::Subscription poll;
+};
+
+TEST_F(KeyPressTest, PressIsHeldForAWholeFrameBeforeItsRelease)
+{
+    for (const Json& request : {Json{{"cmd", "key"}, {"key", "Space"}},
+                                Json{{"cmd", "key"}, {"key", "Space"}, {"phase", "press"}}}) {
+        SCOPED_TRACE(request.dump());
+        hookCalls.clear();
+        framesSeenDown.clear();
+        const Json answer = Ask(request);
+        ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        ASSERT_EQ(hookCalls.size(), 2u);
+        EXPECT_EQ(hookCalls[0].phase, "down");
+        EXPECT_EQ(hookCalls[1].phase, "up");
+        EXPECT_EQ(hookCalls[1].frame, hookCalls[0].frame + 1);
+        EXPECT_FALSE(keyDown);
+        // The frame it went down in saw it down, and only that frame.
+        EXPECT_EQ(framesSeenDown, std::vector<std::uint64_t>{hookCalls[0].frame});
+    }
+}
+
+TEST_F(KeyPressTest, PressHoldsLaterRequestsAndDownUpPassStraightThrough)
+{
+    driver.Feed(Json{{"id", 1}, {"cmd", "key"}, {"key", "A"}}.dump());
+    driver.Feed(Json{{"id", 2}, {"cmd", "ping"}}.dump());
+    engine.Tick();
+    EXPECT_TRUE(answers.empty()) << "answered before the key went up";
+    engine.Tick();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0]["id"], 1);
+    EXPECT_EQ(answers[1]["id"], 2);
+
+    hookCalls.clear();
+    EXPECT_TRUE(Ask({{"cmd", "key"}, {"key", "A"}, {"phase", "down"}}, 1)["ok"].get<bool>());
+    EXPECT_TRUE(keyDown);
+    EXPECT_TRUE(Ask({{"cmd", "key"}, {"key", "A"}, {"phase", "up"}}, 1)["ok"].get<bool>());
+    EXPECT_FALSE(keyDown);
+    ASSERT_EQ(hookCalls.size(), 2u);
+    // A phase the hook refuses is an error, and nothing stays held.
+    const Json refused = Ask({{"cmd", "key"}, {"key", "A"}, {"phase", "sideways"}});
+    EXPECT_FALSE(refused["ok"].get<bool>());
+    EXPECT_FALSE(keyDown);
+}
+
+// Two buttons of one name under different panels, and a name only one object has.
+class PointerPathTest : public TestDriverTest {
+protected:
+    void SetUp() override
+    {
+        TestDriverTest::SetUp();
+        auto& root = *engine.FindObject("Root");
+        auto& panel = root.CreateChild("Panel");
+        panel.CreateChild("Button");
+        panel.CreateChild("Lonely");
+        root.CreateChild("Other").CreateChild("Button");
+        driver.SetPointerHook([this](const Json& request) {
+            seen.push_back(request);
+            return true;
+        });
+    }
+
+    std::vector<Json> seen;
+};
+
+TEST_F(PointerPathTest, FullPathsAndUniqueNamesReachTheHookAsFullPaths)
+{
+    struct Case {
+        std::string given;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"Root/Panel/Button", "Root/Panel/Button"},
+        {"Root/Other/Button", "Root/Other/Button"},
+        {"Lonely", "Root/Panel/Lonely"},
+        {"Root", "Root"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        seen.clear();
+        const Json answer = Ask({{"cmd", "pointer"}, {"kind", "click"}, {"path", c.given}});
+        ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0]["path"], c.expected);
+    }
+    seen.clear();
+    const Json drag = Ask({{"cmd", "pointer"}, {"kind", "drag"}, {"from", "Lonely"}, {"to", "Root/Other/Button"}});
+    ASSERT_TRUE(drag["ok"].get<bool>()) << drag.dump();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]["from"], "Root/Panel/Lonely");
+    EXPECT_EQ(seen[0]["to"], "Root/Other/Button");
+}
+
+TEST_F(PointerPathTest, AmbiguousOrMissingNamesAreErrorsThatNeverReachTheHook)
+{
+    const Json ambiguous = Ask({{"cmd", "pointer"}, {"kind", "click"}, {"path", "Button"}});
+    ASSERT_FALSE(ambiguous["ok"].get<bool>());
+    EXPECT_EQ(ambiguous["error"]["candidates"], Json::array({"Root/Panel/Button", "Root/Other/Button"}));
+    EXPECT_NE(ambiguous["error"]["error"].get<std::string>().find("ambiguous"), std::string::npos);
+
+    const Json ambiguousTarget = Ask({{"cmd", "pointer"}, {"kind", "drag"}, {"from", "Lonely"}, {"to", "Button"}});
+    EXPECT_FALSE(ambiguousTarget["ok"].get<bool>());
+    EXPECT_EQ(ambiguousTarget["error"]["to"], "Button");
+
+    for (const char* missing : {"Nobody", "Root/Panel/Nobody", "Panel/Button"}) {
+        SCOPED_TRACE(missing);
+        const Json answer = Ask({{"cmd", "pointer"}, {"kind", "click"}, {"path", missing}});
+        EXPECT_FALSE(answer["ok"].get<bool>());
+        EXPECT_FALSE(answer["error"].contains("candidates"));
+    }
+    EXPECT_TRUE(seen.empty());
+
+    // "find" reads paths the same way.
+    EXPECT_EQ(Ask({{"cmd", "find"}, {"path", "Lonely"}})["result"]["path"], "Root/Panel/Lonely");
+    EXPECT_FALSE(Ask({{"cmd", "find"}, {"path", "Button"}})["ok"].get<bool>());
+}
+
 } // namespace
 } // namespace Brindlecove::TestDriver
