@@ -107,7 +107,8 @@ Core::Task<> NetworkManager::CreateRoom(std::string endpoint, std::string access
         co_return;
     if (!room) {
         NetLog::Info("Creating new room", {{"accessCode", accessCode}});
-        room = co_await RoomOps::Create(*_client, std::string(GameRoomName), options, GameStateFactory());
+        // Two hosts with one access code race here: the loser joins the winner's room.
+        room = co_await RoomOps::CreateOrJoinById(*_client, std::string(GameRoomName), options, GameStateFactory());
         if (!self.IsValid())
             co_return;
     }

@@ -47,7 +47,8 @@ public:
     [[nodiscard]] static Core::Event<>& OnDisconnect() noexcept;
 
     // Host: leaves a current room, then joins the room named accessCode or
-    // creates it with that id. A failure of the create reaches the caller.
+    // creates it with that id; a create refused because another host's create of
+    // that id came first joins that room by id. A failure of the last step reaches the caller.
     Core::Task<> CreateRoom(std::string endpoint, std::string accessCode, Detective character);
     // Guest: joins the room whose id is accessCode; MatchmakingError 4212 when there is none.
     Core::Task<> JoinRoom(std::string endpoint, std::string accessCode, Detective character);

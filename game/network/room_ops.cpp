@@ -2,6 +2,7 @@
 #include "game/network/room_ops.hpp"
 
 #include "game/network/matchmaking_error.hpp"
+#include "game/network/net_log.hpp"
 
 #include <functional>
 #include <utility>
@@ -51,6 +52,29 @@ Core::Task<RoomPtr> JoinById(Rooms::Client& client, std::string roomId, Rooms::O
                 factory = std::move(factory)](Rooms::JoinCallback done) mutable {
         client.JoinById(std::move(roomId), std::move(options), std::move(factory), std::move(done));
     });
+}
+
+Core::Task<RoomPtr> CreateOrJoinById(Rooms::Client& client, std::string roomType, Rooms::Options options,
+                                     Rooms::SyncRootFactory factory)
+{
+    Rooms::Options joinOptions = options;
+    joinOptions.erase("roomId");
+    const auto id = options.find("roomId");
+    const std::string roomId = id != options.end() ? id->second : std::string();
+    Attempt created = co_await Try(Create(client, std::move(roomType), std::move(options), factory));
+    if (created.room)
+        co_return std::move(created.room);
+    bool idTaken = false;
+    try {
+        std::rethrow_exception(created.failure);
+    } catch (const MatchmakingError& error) {
+        idTaken = error.Code() == MatchmakingError::RoomIdTaken;
+    } catch (...) {
+    }
+    if (!idTaken || roomId.empty())
+        std::rethrow_exception(created.failure);
+    NetLog::Info("Room id taken, joining it", {{"accessCode", roomId}});
+    co_return co_await JoinById(client, roomId, std::move(joinOptions), std::move(factory));
 }
 
 Core::Task<Attempt> Try(Core::Task<RoomPtr> operation)

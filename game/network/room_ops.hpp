@@ -20,6 +20,11 @@ Core::Task<RoomPtr> Join(Rooms::Client& client, std::string roomName, Rooms::Opt
                          Rooms::SyncRootFactory factory);
 Core::Task<RoomPtr> JoinById(Rooms::Client& client, std::string roomId, Rooms::Options options,
                              Rooms::SyncRootFactory factory);
+// Creates a room of roomType with the id options["roomId"]; when another
+// client's create of that id won the race (4215), joins that room by id
+// instead, once. A failure of either request ends the task with it.
+Core::Task<RoomPtr> CreateOrJoinById(Rooms::Client& client, std::string roomType, Rooms::Options options,
+                                     Rooms::SyncRootFactory factory);
 Core::Task<RoomPtr> Reconnect(Rooms::Client& client, std::string token, Rooms::SyncRootFactory factory);
 
 // One attempt of an operation above: the room, or how it failed.

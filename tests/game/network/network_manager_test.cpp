@@ -5,13 +5,16 @@
 #include "game/flow/player/player.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/matchmaking_error.hpp"
+#include "game/network/room_ops.hpp"
 #include "rooms/client/client.hpp"
+#include "rooms/protocol/close_codes.hpp"
 #include "schema/game_state.hpp"
 #include "tests/game/support/loopback.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace Brindlecove::Network {
 namespace {
@@ -301,6 +304,73 @@ TEST_F(NetworkManagerTest, DestroyingTheInstanceLeavesTheRoom)
         std::lock_guard lock(server.Controls().mutex);
         return server.Controls().consentedLeaves.size() == 1;
     }));
+}
+
+// Two hosts who typed one access code: the rival's client creates or joins the
+// way the manager does, started at a chosen step of the manager's own create.
+class HostRaceTest : public NetworkManagerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostRaceTest, BothHostsEndInOneRoom)
+{
+    const std::string code = "RACE42";
+    Rooms::Client rival(server.Endpoint());
+    const Rooms::Options rivalOptions{{"roomId", code}, {"character", "OldDog"}};
+    std::optional<Core::Task<RoomOps::RoomPtr>> rivalTask;
+    const auto startRival = [&] {
+        rivalTask.emplace(RoomOps::CreateOrJoinById(rival, "game", rivalOptions,
+                                                    [] { return std::make_unique<GameState>(); }));
+    };
+
+    auto host = manager->CreateRoom(server.Endpoint(), code, Detective::Ally);
+    const std::string startAt = GetParam();
+    if (startAt.empty())
+        startRival();
+    else {
+        // The manager's create request is on its way when the rival's starts.
+        ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(startAt) == 1; }));
+        startRival();
+    }
+    ASSERT_TRUE(harness.PumpUntil([&] { return host.IsDone() && rivalTask->IsDone(); }));
+    host.TakeResult();
+    const RoomOps::RoomPtr rivalRoom = rivalTask->TakeResult();
+    ASSERT_NE(rivalRoom, nullptr);
+    // Exactly one of the two creates lost and fell back to a join.
+    EXPECT_EQ(harness.Count("Room id taken, joining it"), 1);
+
+    ASSERT_TRUE(NetworkManager::IsInRoom());
+    EXPECT_EQ(NetworkManager::Room()->RoomId(), code);
+    EXPECT_EQ(rivalRoom->RoomId(), code);
+    const std::string hostSession = NetworkManager::Room()->SessionId();
+    const std::string rivalSession = rivalRoom->SessionId();
+    ASSERT_TRUE(harness.PumpUntil([&] {
+        const GameState* state = NetworkManager::State();
+        return state != nullptr && state->players().Count() == 2;
+    }));
+    const auto& players = NetworkManager::State()->players();
+    ASSERT_NE(players.Find(hostSession), nullptr);
+    ASSERT_NE(players.Find(rivalSession), nullptr);
+    EXPECT_EQ(players.Find(hostSession)->character(), "Ally");
+    EXPECT_EQ(players.Find(rivalSession)->character(), rivalOptions.at("character"));
+    EXPECT_EQ(connectCount, 1);
+    rivalRoom->Leave(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartOfTheRival, HostRaceTest, ::testing::Values("", "Creating new room"),
+                         [](const auto& info) { return std::string(info.param).empty() ? "Together" : "AtTheCreate"; });
+
+TEST_F(NetworkManagerTest, CreateRefusedForAnotherReasonFailsWithoutAJoin)
+{
+    // Not an id the server accepts (4216): no room to fall back to.
+    auto task = manager->CreateRoom(server.Endpoint(), "no spaces!", Detective::Ally);
+    harness.PumpUntil([&] { return task.IsDone(); });
+    try {
+        task.TakeResult();
+        FAIL() << "a create with an invalid id succeeded";
+    } catch (const MatchmakingError& error) {
+        EXPECT_EQ(error.Code(), Rooms::ErrorCode::InvalidRoomId);
+    }
+    EXPECT_FALSE(NetworkManager::IsInRoom());
+    EXPECT_EQ(harness.Count("Room id taken, joining it"), 0);
 }
 
 } // namespace
