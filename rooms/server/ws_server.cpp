@@ -253,6 +253,8 @@ public:
         if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
         if (!ec) acceptor.bind(endpoint, ec);
         if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        // The drain in Accept() must find an empty backlog as would_block.
+        if (!ec) acceptor.non_blocking(true, ec);
         if (ec) {
             throw std::runtime_error("RoomServer: cannot listen on " + settings.address + ":" +
                                      std::to_string(settings.port) + ": " + ec.message());
@@ -337,17 +339,35 @@ private:
                 });
                 return;
             }
-            beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            const Transport transport{host, settings};
-            if (tls) {
-                std::make_shared<WsConnection<beast::ssl_stream<beast::tcp_stream>>>(transport, tcp::socket(std::move(socket)), *tls)->Run();
-            } else {
-                std::make_shared<WsConnection<Socket>>(transport, std::move(socket))->Run();
+            StartConnection(std::move(socket));
+            // One accept per turn of a busy loop (thousands of reads and
+            // writes each) let the backlog overflow under a few hundred
+            // connects per second: SYNs were dropped and clients waited 1 s,
+            // 3 s, 7 s for the retransmit. Take what is already waiting.
+            for (int i = 0; i < acceptBatch && acceptor.is_open(); ++i) {
+                beast::error_code more;
+                Socket next = acceptor.accept(more);
+                if (more) break; // would_block: the backlog is empty
+                StartConnection(std::move(next));
             }
             Accept();
         });
     }
+
+    void StartConnection(Socket socket) {
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        const Transport transport{host, settings};
+        if (tls) {
+            std::make_shared<WsConnection<beast::ssl_stream<beast::tcp_stream>>>(transport, tcp::socket(std::move(socket)), *tls)->Run();
+        } else {
+            std::make_shared<WsConnection<Socket>>(transport, std::move(socket))->Run();
+        }
+    }
+
+    // Connections taken per wake-up beyond the first: enough to empty a
+    // backlog quickly, few enough that reads are not held for long.
+    static constexpr int acceptBatch = 256;
 };
 
 } // namespace Detail

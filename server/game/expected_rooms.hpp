@@ -27,11 +27,16 @@ public:
     [[nodiscard]] std::size_t Count() const;
 
 private:
+    void Unlist(const std::string& roomId, Clock::time_point at);
 
     Clock::duration _lifetime;
     std::function<void(const std::string&)> _expired;
     mutable std::mutex _mutex;
     std::map<std::string, Clock::time_point, std::less<>> _ids;
+    // The same ids by the time they were named, so expiry looks only at the
+    // oldest: a scan of every id per allocation made thousands of
+    // outstanding allocations cost quadratic time on the matchmaker's thread.
+    std::multimap<Clock::time_point, std::string> _byTime;
 };
 
 } // namespace Brindlecove::Server
