@@ -16,6 +16,7 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
@@ -126,8 +127,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // One simulated pair, driven by the callbacks of the client library.
 class Pair {
 public:
-    Pair(Rooms::Client& lobbyClient, Samples& samples, int messages, int& liveClients)
-        : _lobbyClient(lobbyClient), _samples(samples), _messages(messages), _live(liveClients)
+    Pair(Rooms::Client& lobbyClient, Samples& samples, int messages, Clock::duration interval, int& liveClients)
+        : _lobbyClient(lobbyClient), _samples(samples), _messages(messages), _interval(interval), _live(liveClients)
     {
     }
     void Start()
@@ -144,6 +145,14 @@ public:
                             });
     }
     [[nodiscard]] bool Done() const noexcept { return _done; }
+    // Sends the next message once its pause is over (paced runs only).
+    void Poll(Clock::time_point now)
+    {
+        if (_nextDue && now >= *_nextDue) {
+            _nextDue.reset();
+            SendOne();
+        }
+    }
     [[nodiscard]] bool Failed() const noexcept { return _failed; }
 
 private:
@@ -233,7 +242,8 @@ private:
             _lastKnocks = knocks;
             _samples.message.push_back(Ms(Clock::now() - _sentAt));
             if (_sent >= _messages) return Finish();
-            SendOne();
+            if (_interval.count() > 0) _nextDue = _sentAt + _interval;
+            else SendOne();
         });
         SendOne();
     }
@@ -248,6 +258,8 @@ private:
     std::unique_ptr<Rooms::Client> _gameClient;
     Samples& _samples;
     int _messages;
+    Clock::duration _interval;
+    std::optional<Clock::time_point> _nextDue;
     int& _live;
     std::shared_ptr<Rooms::Room> _hostLobby, _guestLobby, _hostGame, _guestGame;
     Rooms::Subscription _subscription;
@@ -268,7 +280,8 @@ struct WorkerResult {
 };
 
 // One load-generator process: its own client I/O, its share of the pairs.
-WorkerResult RunWorker(const std::string& endpoint, int total, int concurrent, Clock::time_point deadline)
+WorkerResult RunWorker(const std::string& endpoint, int total, int concurrent, Clock::duration interval,
+                       Clock::time_point deadline)
 {
     WorkerResult result;
     Rooms::Client lobbyClient{endpoint};
@@ -276,13 +289,15 @@ WorkerResult RunWorker(const std::string& endpoint, int total, int concurrent, C
     int started = 0, live = 0;
     while ((started < total || !running.empty()) && Clock::now() < deadline) {
         while (started < total && static_cast<int>(running.size()) < concurrent) {
-            running.push_back(std::make_unique<Pair>(lobbyClient, result.samples, 100, live));
+            running.push_back(std::make_unique<Pair>(lobbyClient, result.samples, 100, interval, live));
             running.back()->Start();
             ++started;
         }
         if (Rooms::Pump() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         result.peakLive = std::max(result.peakLive, live);
+        const auto now = Clock::now();
         for (auto it = running.begin(); it != running.end();) {
+            (*it)->Poll(now);
             if ((*it)->Done()) {
                 ++result.finished;
                 result.failed += (*it)->Failed() ? 1 : 0;
@@ -333,6 +348,12 @@ void BM_PairsThroughLobbyAllocationAndGame(benchmark::State& state)
     const int concurrent = EnvInt("BC_BENCH_CONCURRENT", 200);
     const int workers = EnvInt("BC_BENCH_WORKERS", 4);
     const auto bound = std::chrono::seconds(EnvInt("BC_BENCH_SECONDS", 60));
+    // 0: each message goes as soon as the last one's patch is back, so every
+    // pair in the game keeps one message in flight and latency is the pairs
+    // in play over the server's throughput (Little's law). A pause per
+    // message (BC_BENCH_MESSAGE_INTERVAL_MS) models players pressing buttons.
+    const char* intervalText = std::getenv("BC_BENCH_MESSAGE_INTERVAL_MS");
+    const auto interval = std::chrono::milliseconds(intervalText ? std::max(0, std::atoi(intervalText)) : 0);
     const std::string patchRate = std::to_string(static_cast<int>(state.range(0)));
 
     for (auto _ : state) {
@@ -346,7 +367,8 @@ void BM_PairsThroughLobbyAllocationAndGame(benchmark::State& state)
             const pid_t pid = fork();
             if (pid == 0) {
                 const int share = total / workers + (w < total % workers ? 1 : 0);
-                WriteResult(path, RunWorker(server.endpoint, share, std::max(1, concurrent / workers), t0 + bound));
+                WriteResult(path,
+                            RunWorker(server.endpoint, share, std::max(1, concurrent / workers), interval, t0 + bound));
                 _exit(0);
             }
             children.emplace_back(pid, path);
