@@ -162,12 +162,10 @@ struct ClientApp::Impl {
         inputOptions.useSdl = window != nullptr;
         input = std::make_unique<Input::InputRuntime>(*engine, inputOptions);
         std::function<Core::Vec2(Core::Vec2)> worldToScreen = [](Core::Vec2 world) { return world; };
-        if (renderSystem) {
-            input->Pointers().SetScreenToWorld([this](Core::Vec2 screen) { return renderSystem->ScreenToWorld(screen); });
+        if (window && renderSystem) {
+            windowWiring = std::make_unique<WindowWiring>(*window, *renderSystem, *input);
             worldToScreen = [this](Core::Vec2 world) { return renderSystem->WorldToScreen(world); };
         }
-        if (window && renderSystem)
-            windowWiring = std::make_unique<WindowWiring>(*window, *renderSystem, *input);
         if (driver)
             AttachDriverInput(*driver, *engine, *input, std::move(worldToScreen));
         if (driver && renderer)
