@@ -137,10 +137,22 @@ TEST_F(ClientProgram, StoryScenesLoadAndALevelWithoutABuilderReturnsToTheMainMen
         return activeScene();
     };
 
+    const auto exists = [&](const char* path) {
+        try {
+            return client.Request({{"cmd", "find"}, {"path", path}}).contains("name");
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    };
+    // The level music and the voices come with the first game scene, not with the menu.
+    EXPECT_FALSE(exists("LevelMusic"));
+    EXPECT_FALSE(exists("OneLiner"));
     for (const char* level : {"Cutscene1Intro", "Level1", "Cutscene3"}) {
         client.Request({{"cmd", "action"}, {"name", "moveToLevel"}, {"args", {{"level", level}}}});
         EXPECT_EQ(waitForScene(level), level);
     }
+    EXPECT_TRUE(exists("LevelMusic"));
+    EXPECT_TRUE(exists("OneLiner"));
     const Json error = {{"name", "logCount"}, {"args", {{"text", "Level is not part of this build"}}}};
     EXPECT_EQ(client.Request({{"cmd", "query"}, {"name", "logCount"}, {"args", error["args"]}}), 0);
 
