@@ -91,7 +91,7 @@ TEST(ServerProgram, RefusesABadFlagWithAnErrorStatus)
 
 TEST(ServerProgram, ServesLobbiesAndMetricsThenStopsOnSigterm)
 {
-    Program program({"--port", "0", "--metrics-port", "0", "--log-level", "off"});
+    Program program({"--port", "0", "--game-port", "0", "--metrics-port", "0", "--log-level", "off"});
     const std::smatch none;
     std::smatch ws, http;
     const std::string first = program.ReadLine();
