@@ -229,7 +229,12 @@ TEST_F(GameRoomTest, PlainSettersReachBothPlayers)
     ally->room->Send("MoveCatMouseArrowCommand", Payload().Set("arrowIndex", "1").Set("tileIndex", "7"));
     oldDog->room->Send("MovedToLevelPlayerCommand", Payload().Set("level", "Level1"));
     auto& s = oldDog->Game();
-    ASSERT_TRUE(PumpUntil([&] { return s.level() == "Level1"; }));
+    // Two sockets: the server sees Ally's and OldDog's messages in either
+    // order, so wait for the last message of each sender.
+    ASSERT_TRUE(PumpUntil([&] {
+        return s.level() == "Level1" && s.level1().catMouse().arrows().Count() > 1
+               && s.level1().catMouse().arrows()[1].tileIndex() == "7";
+    }));
     EXPECT_EQ(s.gameWorld().playerLocation().location2(), 7);
     EXPECT_EQ(s.gameWorld().playerKnock().knockA(), 1);
     EXPECT_FLOAT_EQ(s.level1().magnetCrane().axisX(), 0.5f);
