@@ -27,11 +27,11 @@ protected:
     Pair OpenLobby()
     {
         auto h = Await([&](Rooms::JoinCallback done) {
-            client.Create("lobby", LobbyOptions("Holmes"), LobbyTree(), std::move(done));
+            client.Create("lobby", LobbyOptions("Mara"), LobbyTree(), std::move(done));
         });
         EXPECT_TRUE(h);
         auto g = Await([&](Rooms::JoinCallback done) {
-            client.JoinById(h.room->RoomId(), LobbyOptions("Watson"), LobbyTree(), std::move(done));
+            client.JoinById(h.room->RoomId(), LobbyOptions("Tobin"), LobbyTree(), std::move(done));
         });
         EXPECT_TRUE(g);
         Pair pair{std::make_unique<Joined>(h.room), std::make_unique<Joined>(g.room)};
@@ -148,7 +148,7 @@ TEST(RemoteGameServer, RegistersWithTheSecretAndOpensTheRoomItWasTold)
 
     Rooms::Client client{matchmaker.Endpoint()};
     auto lobby = Await([&](Rooms::JoinCallback done) {
-        client.Create("lobby", LobbyOptions("Holmes"), LobbyTree(), std::move(done));
+        client.Create("lobby", LobbyOptions("Mara"), LobbyTree(), std::move(done));
     });
     ASSERT_TRUE(lobby);
     Joined host(lobby.room);
@@ -186,7 +186,7 @@ TEST(AllRoles, OneProcessServesTheLobbyAndItsGameUnderOneCode)
     ASSERT_NE(server.Port(), server.GamePort());
     Rooms::Client client{server.Endpoint()};
     auto lobby = Await([&](Rooms::JoinCallback done) {
-        client.Create("lobby", LobbyOptions("Holmes"), LobbyTree(), std::move(done));
+        client.Create("lobby", LobbyOptions("Mara"), LobbyTree(), std::move(done));
     });
     ASSERT_TRUE(lobby);
     Joined host(lobby.room);

@@ -45,12 +45,12 @@ protected:
 
 TEST_F(LobbyTest, CreateJoinUnknownIdAndAThirdMember)
 {
-    auto lobby = Create("Holmes");
+    auto lobby = Create("Mara");
     ASSERT_TRUE(lobby);
     const std::string code = lobby->room->RoomId();
     EXPECT_TRUE(IsInvitationCode(code)) << code;
 
-    auto guestResult = JoinById(guestClient, code, LobbyOptions("Watson", std::nullopt));
+    auto guestResult = JoinById(guestClient, code, LobbyOptions("Tobin", std::nullopt));
     ASSERT_TRUE(guestResult) << guestResult.error.message;
     Joined guest(guestResult.room);
     ASSERT_TRUE(PumpUntil([&] { return lobby->Lobby().players().Count() == 2; }));
@@ -61,7 +61,7 @@ TEST_F(LobbyTest, CreateJoinUnknownIdAndAThirdMember)
     EXPECT_TRUE(hostEntry->host());
     EXPECT_FALSE(guestEntry->host());
     EXPECT_EQ(hostEntry->sessionId(), lobby->room->SessionId());
-    EXPECT_EQ(hostEntry->name(), "Holmes");
+    EXPECT_EQ(hostEntry->name(), "Mara");
     EXPECT_EQ(hostEntry->gameVersion(), "1.0.0");
     EXPECT_EQ(hostEntry->gamePlatform(), "LinuxPlayer");
     EXPECT_EQ(guestEntry->gameVersion(), "") << "a client that sends no version gets the empty text";
@@ -79,7 +79,7 @@ TEST_F(LobbyTest, CreateJoinUnknownIdAndAThirdMember)
 
 TEST_F(LobbyTest, OptionsMustBeShortCleanText)
 {
-    auto lobby = Create("Holmes");
+    auto lobby = Create("Mara");
     ASSERT_TRUE(lobby);
     for (const std::string& name : {std::string("Les\xfftrade"), std::string("Line\nBreak"), std::string(65, 'n')}) {
         const auto refused = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions(name));
@@ -90,9 +90,9 @@ TEST_F(LobbyTest, OptionsMustBeShortCleanText)
 
 TEST_F(LobbyTest, EveryMessageHasItsEffect)
 {
-    auto lobby = Create("Holmes");
+    auto lobby = Create("Mara");
     ASSERT_TRUE(lobby);
-    auto guestResult = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions("Watson"));
+    auto guestResult = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions("Tobin"));
     ASSERT_TRUE(guestResult);
     Joined guest(guestResult.room);
     auto& state = lobby->Lobby();
@@ -134,9 +134,9 @@ TEST_F(LobbyTest, EveryMessageHasItsEffect)
 
 TEST_F(LobbyTest, DefaultFirstPlayerIsTheCreatorsDetectiveWhenNobodyChose)
 {
-    auto lobby = Create("Holmes", {{"defaultFirstPlayer", "Ally"}});
+    auto lobby = Create("Mara", {{"defaultFirstPlayer", "Ally"}});
     ASSERT_TRUE(lobby);
-    auto guestResult = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions("Watson"));
+    auto guestResult = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions("Tobin"));
     ASSERT_TRUE(guestResult);
     Joined guest(guestResult.room);
     auto& state = lobby->Lobby();
@@ -163,9 +163,9 @@ TEST_F(LobbyTest, CodesAreFreshAndFreedWithTheLobby)
 
 TEST_F(LobbyTest, ADroppedMemberFindsItsEntryAgain)
 {
-    auto lobby = Create("Holmes");
+    auto lobby = Create("Mara");
     ASSERT_TRUE(lobby);
-    auto guestResult = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions("Watson"));
+    auto guestResult = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions("Tobin"));
     ASSERT_TRUE(guestResult);
     auto guest = std::make_unique<Joined>(guestResult.room);
     guest->room->Send("ChooseCharacterCommand", Rooms::Payload().Set("character", "OldDog"));
@@ -186,7 +186,7 @@ TEST_F(LobbyTest, ADroppedMemberFindsItsEntryAgain)
     const auto* entry = rejoined.Lobby().players().Find(session);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->character(), "OldDog");
-    EXPECT_EQ(entry->name(), "Watson");
+    EXPECT_EQ(entry->name(), "Tobin");
 }
 
 } // namespace

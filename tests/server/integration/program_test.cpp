@@ -102,7 +102,7 @@ TEST(ServerProgram, ServesLobbiesAndMetricsThenStopsOnSigterm)
 
     Rooms::Client client{ws[1]};
     auto lobby = Await([&](Rooms::JoinCallback done) {
-        client.Create("lobby", LobbyOptions("Holmes"), LobbyTree(), std::move(done));
+        client.Create("lobby", LobbyOptions("Mara"), LobbyTree(), std::move(done));
     });
     ASSERT_TRUE(lobby) << lobby.error.message;
     Joined joined(lobby.room);

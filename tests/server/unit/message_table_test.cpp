@@ -114,7 +114,7 @@ TEST(LobbyMessageTable, RetryIsOptionalAndStatusesAreTheWireTexts)
 
 TEST(IsCleanText, ValidUtf8WithoutControlCharacters)
 {
-    for (const char* good : {"", "Holmes", "Cutscene2", "M\xc3\xbcller", "\xe2\x82\xac", "\xf0\x9f\x94\x8d"}) {
+    for (const char* good : {"", "Mara", "Cutscene2", "M\xc3\xbcller", "\xe2\x82\xac", "\xf0\x9f\x94\x8d"}) {
         EXPECT_TRUE(IsCleanText(good)) << good;
     }
     for (const char* bad : {"a\nb", "tab\t", "\x7f", "\xff", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
