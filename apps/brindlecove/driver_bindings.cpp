@@ -243,6 +243,7 @@ void RegisterGameDriver(TestDriver::TestDriver& driver)
             count += line.find(text) != std::string::npos ? 1 : 0;
         return Json(count);
     });
+    RegisterFlowDriver(driver);
     driver.RegisterField("Player", "detective",
                          [](Core::Component& c) { return Json(std::string(ToName(static_cast<Player&>(c).detective))); });
 }
