@@ -7,6 +7,7 @@
 #include "apps/brindlecove/game_scenes.hpp"
 #include "apps/brindlecove/window_wiring.hpp"
 #include "engine/audio/audio_device.hpp"
+#include "engine/audio/effects_audio.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -72,6 +73,7 @@ struct ClientApp::Impl {
     std::unique_ptr<Input::InputRuntime> input;
     std::unique_ptr<WindowWiring> windowWiring;
     std::unique_ptr<Audio::AudioDevice> audio;
+    std::unique_ptr<Audio::EffectsAudio> effectsAudio;
     std::unique_ptr<GameFlow> flow;
     std::vector<Core::Subscription> hooks;
     std::vector<std::string> endpoints;
@@ -126,6 +128,10 @@ struct ClientApp::Impl {
     {
         audio = Audio::AudioDevice::Open();
         Audio::AudioDevice::SetShared(audio.get());
+        // Effect sequences play their sounds here (a level adds its clips);
+        // without it every sound entry is silent and lasts no time at all.
+        effectsAudio = std::make_unique<Audio::EffectsAudio>(*audio);
+        effectsAudio->Install();
     }
 
     void LoadTranslations()
@@ -275,6 +281,7 @@ struct ClientApp::Impl {
         renderer.reset();
         window.reset();
         server.reset();
+        effectsAudio.reset();
         Audio::AudioDevice::SetShared(nullptr);
         audio.reset();
         return 0;
