@@ -47,10 +47,15 @@ std::string_view OperationName(MatchmakerOperation operation)
     return "Unknown";
 }
 
+// The display name, not only a name given on the command line: a player
+// signed in to the platform services shows under that name in the lobby.
 void AddName(Rooms::Options& options)
 {
-    if (const Brindlecove::Player* player = Brindlecove::Player::localPlayer(); player != nullptr && player->name)
-        options["name"] = *player->name;
+    const Brindlecove::Player* player = Brindlecove::Player::localPlayer();
+    if (player == nullptr)
+        return;
+    if (auto name = player->DisplayName())
+        options["name"] = std::move(*name);
 }
 
 std::vector<std::string> SplitList(const std::string& text)

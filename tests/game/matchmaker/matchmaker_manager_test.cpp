@@ -6,11 +6,16 @@
 #include "game/matchmaker/matchmaker_commands.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/matchmaking_error.hpp"
+#include "game/network/room_ops.hpp"
 #include "rooms/client/client.hpp"
 #include "schema/lobby_state.hpp"
 #include "tests/game/support/loopback.hpp"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace Brindlecove::Matchmaker {
 namespace {
@@ -181,6 +186,94 @@ TEST_F(MatchmakerManagerTest, EndpointSettingsPreferTheCommandLineThenThePrefere
     EXPECT_EQ(M::EndpointsFromSettings(std::string("ws://b:1"), std::string("ws://a:1")),
               std::vector<std::string>{"ws://b:1"});
 }
+
+// Where the lobby's member name comes from: the name given on the command
+// line, else the platform services' names in order; a service that fails
+// to answer leaves the player unnamed.
+struct NameCase {
+    const char* label;
+    std::optional<std::string> commandLine;
+    std::optional<std::string> steam;
+    std::optional<std::string> gameServices;
+    bool steamThrows = false;
+
+    [[nodiscard]] std::optional<std::string> Expected() const
+    {
+        if (commandLine)
+            return commandLine;
+        if (steamThrows)
+            return std::nullopt;
+        return steam ? steam : gameServices;
+    }
+};
+
+class LobbyMemberNameTest : public MatchmakerManagerTest, public ::testing::WithParamInterface<NameCase> {
+protected:
+    void SetUp() override
+    {
+        MatchmakerManagerTest::SetUp();
+        const NameCase& c = GetParam();
+        player = &harness.GetEngine().CreateObject("Player").AddComponent<Brindlecove::Player>();
+        player->name = c.commandLine;
+        Brindlecove::Player::SetNameSources(
+            [c]() -> std::optional<std::string> {
+                if (c.steamThrows)
+                    throw std::runtime_error("the Steam client stopped answering");
+                return c.steam;
+            },
+            [c] { return c.gameServices; });
+    }
+    void TearDown() override
+    {
+        Brindlecove::Player::SetNameSources({}, {});
+        MatchmakerManagerTest::TearDown();
+    }
+
+    // The name the server keeps for this client's member of the lobby (the
+    // server keeps a name that was not sent as the empty text).
+    std::string OwnMemberName()
+    {
+        const std::string self = MatchmakerManager::Lobby()->SessionId();
+        EXPECT_TRUE(harness.PumpUntil([&] { return MatchmakerManager::State()->players().Contains(self); }));
+        const auto* member = MatchmakerManager::State()->players().Find(self);
+        return member != nullptr ? member->name().value_or("") : "<no member>";
+    }
+
+    Brindlecove::Player* player = nullptr;
+};
+
+TEST_P(LobbyMemberNameTest, CreateSendsTheDisplayName)
+{
+    CreateLobby();
+    EXPECT_EQ(OwnMemberName(), GetParam().Expected().value_or(""));
+    EXPECT_EQ(harness.Count("Failed getting player name"), GetParam().steamThrows && !GetParam().commandLine ? 1 : 0);
+}
+
+TEST_P(LobbyMemberNameTest, JoinSendsTheDisplayName)
+{
+    // Another player's lobby, made by a plain room client.
+    Rooms::Client other(server.Endpoint());
+    Rooms::Options options;
+    options["defaultFirstPlayer"] = std::string("OldDog");
+    options["name"] = std::string("Host");
+    auto created = Network::RoomOps::Create(other, "lobby", options, [] { return std::make_unique<LobbyState>(); });
+    const Network::RoomOps::RoomPtr lobby = harness.Await(created);
+    ASSERT_NE(lobby, nullptr);
+    auto join = manager->JoinLobby(lobby->RoomId());
+    ASSERT_EQ(Outcome(join), "");
+    EXPECT_EQ(OwnMemberName(), GetParam().Expected().value_or(""));
+    lobby->Leave(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, LobbyMemberNameTest,
+    ::testing::Values(NameCase{"CommandLineWins", "Robin", "SteamUser", "ServicesUser"},
+                      NameCase{"SteamUserName", std::nullopt, "SteamUser", "ServicesUser"},
+                      NameCase{"GameServicesDisplayName", std::nullopt, std::nullopt, "ServicesUser"},
+                      NameCase{"NoNameAnywhere", std::nullopt, std::nullopt, std::nullopt},
+                      NameCase{"FailingServiceLeavesNoName", std::nullopt, std::nullopt, "ServicesUser", true},
+                      NameCase{"FailingServiceUnderACommandLineName", "Robin", std::nullopt, "ServicesUser", true}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace Brindlecove::Matchmaker
