@@ -96,8 +96,13 @@ Process::Process(std::string program, std::vector<std::string> arguments, std::m
     if (::pipe(in) != 0 || ::pipe(out) != 0)
         throw std::runtime_error("pipe failed");
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        env.emplace_back(*e);
+    // getenv takes the first of two entries with one name: an override must
+    // replace the inherited entry, not follow it.
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        if (!environment.contains(entry.substr(0, entry.find('='))))
+            env.push_back(entry);
+    }
     for (const auto& [key, value] : environment)
         env.push_back(key + "=" + value);
     _pid = ::fork();
@@ -195,8 +200,9 @@ std::optional<int> Process::Wait(std::chrono::milliseconds timeout)
     return std::nullopt;
 }
 
-DriverClient::DriverClient(const std::string& program, std::vector<std::string> arguments)
-    : _process(program, std::move(arguments))
+DriverClient::DriverClient(const std::string& program, std::vector<std::string> arguments,
+                           std::map<std::string, std::string> environment)
+    : _process(program, std::move(arguments), std::move(environment))
 {
     // The driver says it is ready before anything else.
     for (;;) {

@@ -28,7 +28,8 @@ using Json = nlohmann::json;
 
 class Process {
 public:
-    // Starts `program` with `arguments`; extra environment variables on top of ours.
+    // Starts `program` with `arguments`; `environment` on top of ours (a
+    // variable named there replaces the inherited one).
     Process(std::string program, std::vector<std::string> arguments, std::map<std::string, std::string> environment = {});
     ~Process(); // SIGTERM, then SIGKILL after 3 s
     Process(const Process&) = delete;
@@ -53,7 +54,8 @@ private:
 // A client under the test driver.
 class DriverClient {
 public:
-    DriverClient(const std::string& program, std::vector<std::string> arguments);
+    DriverClient(const std::string& program, std::vector<std::string> arguments,
+                 std::map<std::string, std::string> environment = {});
 
     // Sends a request and returns its answer; throws on a timeout or ok=false.
     Json Request(Json request, std::chrono::milliseconds timeout = std::chrono::seconds(30));

@@ -3,41 +3,16 @@
 // radios and dial the pair, knock both rhythms, and the door opens for both.
 // The solution comes from content/level1/puzzles.json, as the scene's does.
 #include "tests/e2e/process.hpp"
+#include "tests/game/level1/headline/level1_solution.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <thread>
 #include <memory>
 
 namespace Brindlecove::E2E {
 namespace {
-
-Json LevelData()
-{
-    std::ifstream file(std::string(BC_SOURCE_DIR) + "/content/level1/puzzles.json");
-    return Json::parse(file);
-}
-
-// The knock intervals of a rhythm: a knock at the start of every dot and line.
-std::vector<int> KnockIntervals(const Json& door, const std::string& detective)
-{
-    std::vector<int> starts;
-    double t = 0;
-    for (const auto& symbol : door.at(detective)) {
-        const std::string s = symbol.get<std::string>();
-        if (s == "Dot" || s == "Line") {
-            starts.push_back(static_cast<int>(t * 1000 + 0.5));
-            t += door.at(s == "Dot" ? "dotClip" : "lineClip").at("length").get<double>();
-        } else {
-            t += door.at("morseDelays").at(s).get<double>();
-        }
-    }
-    std::vector<int> intervals;
-    for (std::size_t i = 1; i < starts.size(); ++i) intervals.push_back(starts[i] - starts[i - 1]);
-    return intervals;
-}
 
 class CellEndToEnd : public ::testing::Test {
 protected:
@@ -85,12 +60,9 @@ protected:
     // Presses up or down as often as it takes, the short way round the dial.
     static void Dial(DriverClient& client, int from, int to, int min, int max)
     {
-        const int span = max - min + 1;
-        const int up = ((to - from) % span + span) % span;
-        const bool goUp = up <= span - up;
-        const int presses = goUp ? up : span - up;
-        const std::string button = goUp ? "Cell/Views/WindowView/WalkieTalkie/Up" : "Cell/Views/WindowView/WalkieTalkie/Down";
-        for (int i = 0; i < presses; ++i) {
+        const auto dial = Level1Solution::ShortestDial(from, to, min, max);
+        const std::string button = dial.up ? "Cell/Views/WindowView/WalkieTalkie/Up" : "Cell/Views/WindowView/WalkieTalkie/Down";
+        for (int i = 0; i < dial.presses; ++i) {
             Click(client, button);
             Advance(client, 0.05);
         }
@@ -111,7 +83,7 @@ protected:
 
 TEST_F(CellEndToEnd, BothDetectivesDialThePairKnockTheirRhythmsAndTheDoorOpens)
 {
-    const Json data = LevelData();
+    const Json data = Level1Solution::LoadPuzzles(BC_SOURCE_DIR);
     const Json& radios = data.at("walkieTalkie");
     const Json& door = data.at("doorKnock");
 
@@ -142,8 +114,8 @@ TEST_F(CellEndToEnd, BothDetectivesDialThePairKnockTheirRhythmsAndTheDoorOpens)
         Click(*client, "Hud/Left");
         Advance(*client, 0.5);
     }
-    Knock(*ally, KnockIntervals(door, "Ally"));
-    Knock(*oldDog, KnockIntervals(door, "OldDog"));
+    Knock(*ally, Level1Solution::KnockIntervals(door, "Ally"));
+    Knock(*oldDog, Level1Solution::KnockIntervals(door, "OldDog"));
     for (auto* client : {ally.get(), oldDog.get()}) {
         const auto cell = AdvanceUntil(*client, [](const Json& j) { return j.value("doorOpen", false); });
         EXPECT_TRUE(cell.at("solved1").get<bool>());
