@@ -28,7 +28,8 @@ class FadeOverlay : public RendererComponent {
 };
 
 // A translucent panel that blurs what lies behind it: a world rectangle
-// centred on its object.
+// centred on its object, tinted by its colour. A colour with alpha 0 hides
+// the panel, blur and all; a blurRadius of 0 lays the tint alone.
 class BlurPanel : public RendererComponent {
  public:
   Vec2 size{4.0f, 2.0f};

@@ -146,6 +146,10 @@ OrthoCamera CameraComponent::View() const noexcept {
 void FadeOverlay::Draw(RenderFrame& frame) { frame.renderer.DrawFade(GetColor()); }
 
 void BlurPanel::Draw(RenderFrame& frame) {
+  // A clear panel is a hidden one (menus fade the blur in and out by its
+  // alpha): it would otherwise blur a backdrop meant to be sharp, at a
+  // frame's cost.
+  if (GetAlpha() <= 0.0f) return;
   const SpritePose pose = WorldPose({0.5f, 0.5f}, false, false);
   const Vec2 half{size.x * pose.scale.x * 0.5f, size.y * pose.scale.y * 0.5f};
   const Vec2 topLeft = frame.camera.WorldToScreen(pose.position + Vec2{-half.x, half.y}, frame.output);

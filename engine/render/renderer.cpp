@@ -4,11 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "engine/render/panel_blur.hpp"
 #include "engine/render/software_raster.hpp"
 #include "engine/render/window.hpp"
 
@@ -40,8 +42,15 @@ struct Renderer::State {
   MaskPhase mask = MaskPhase::None;
   TexturePtr maskContent;
   TexturePtr maskShape;
-  TexturePtr scratch;  // streaming, for CPU compositing
+  // Static textures for CPU compositing: SDL_UpdateTexture fills them as it
+  // does streaming ones, without the streaming texture's whole-size shadow copy.
+  TexturePtr scratch;
   Size scratchSize;
+  Detail::PanelBlur blur;
+  TexturePtr blurTexture;
+  Size blurTextureSize;
+  Uint32 blurFormat = SDL_PIXELFORMAT_UNKNOWN;
+  std::vector<std::uint8_t> blurBand;
   float shapeMinX = 0, shapeMinY = 0, shapeMaxX = -1, shapeMaxY = -1;
   std::vector<SDL_Vertex> vertexScratch;
   std::optional<RectI> clip;
@@ -51,6 +60,7 @@ struct Renderer::State {
     maskContent.reset();
     maskShape.reset();
     scratch.reset();
+    blurTexture.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
   }
@@ -77,12 +87,66 @@ struct Renderer::State {
   SDL_Texture* EnsureScratch(Size size) {
     if (!scratch || scratchSize.width < size.width || scratchSize.height < size.height) {
       scratchSize = {std::max(size.width, scratchSize.width), std::max(size.height, scratchSize.height)};
-      scratch.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+      scratch.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                       scratchSize.width, scratchSize.height));
       if (!scratch) throw std::runtime_error(std::string("Renderer: cannot create a scratch texture: ") + SDL_GetError());
       SDL_SetTextureBlendMode(scratch.get(), SDL_BLENDMODE_BLEND);
     }
     return scratch.get();
+  }
+
+  // Blurs `region` of what is drawn, tinted, as an opaque copy; false when
+  // the pixels cannot be read back (the caller then lays the tint alone).
+  bool Blur(const SDL_Rect& region, int radius, Color tint) {
+    // The offscreen surface is read in place; a window's frame (or a mask
+    // layer) is read back in bands of 64 rows, in the format its backend
+    // reads without converting, so a 1080p panel needs 0.5 MB, not 8 MB.
+    const bool inPlace = surface && mask == MaskPhase::None;
+    const Uint32 format = surface || mask != MaskPhase::None ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
+    const Size small = blur.Begin({region.w, region.h}, radius);
+    if (inPlace) {
+      SDL_RenderFlush(renderer);
+      const auto* base = static_cast<const std::uint8_t*>(surface->pixels);
+      blur.AddRows(base + static_cast<std::ptrdiff_t>(region.y) * surface->pitch + region.x * 4, surface->pitch, 0,
+                   region.h);
+    } else {
+      constexpr int kBandRows = 64;
+      blurBand.resize(static_cast<std::size_t>(region.w) * kBandRows * 4);
+      for (int row = 0; row < region.h; row += kBandRows) {
+        const SDL_Rect band{region.x, region.y + row, region.w, std::min(kBandRows, region.h - row)};
+        if (SDL_RenderReadPixels(renderer, &band, format, blurBand.data(), region.w * 4) != 0) return false;
+        blur.AddRows(blurBand.data(), region.w * 4, row, band.h);
+      }
+    }
+    // The tint and the opaque alpha as bytes in the pixels' own order.
+    int bpp = 0;
+    Uint32 masks[4] = {0, 0, 0, 0};
+    SDL_PixelFormatEnumToMasks(format, &bpp, &masks[0], &masks[1], &masks[2], &masks[3]);
+    const std::uint8_t channel[4] = {ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), 255};
+    Uint32 packed = 0;
+    for (int c = 0; c < 4; ++c) packed |= static_cast<Uint32>(channel[c]) << std::countr_zero(masks[c]);
+    std::array<std::uint8_t, 4> tintBytes{};
+    std::memcpy(tintBytes.data(), &packed, 4);
+    std::uint8_t alphaBytes[4];
+    std::memcpy(alphaBytes, &masks[3], 4);
+    const int alphaByte = static_cast<int>(std::find(alphaBytes, alphaBytes + 4, std::uint8_t{0xFF}) - alphaBytes);
+    const std::span<const std::uint8_t> picture = blur.Finish(tintBytes, tint.a, alphaByte);
+
+    if (!blurTexture || blurFormat != format || blurTextureSize.width < small.width ||
+        blurTextureSize.height < small.height) {
+      blurTextureSize = {std::max(small.width, blurTextureSize.width), std::max(small.height, blurTextureSize.height)};
+      blurFormat = format;
+      blurTexture.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, blurTextureSize.width,
+                                          blurTextureSize.height));
+      if (!blurTexture) throw std::runtime_error(std::string("Renderer: cannot create a blur texture: ") + SDL_GetError());
+      // Opaque by construction: copied, not blended.
+      SDL_SetTextureBlendMode(blurTexture.get(), SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(blurTexture.get(), SDL_ScaleModeLinear);
+    }
+    const SDL_Rect upload{0, 0, small.width, small.height};
+    SDL_UpdateTexture(blurTexture.get(), &upload, picture.data(), small.width * 4);
+    SDL_RenderCopy(renderer, blurTexture.get(), &upload, &region);
+    return true;
   }
 
   void TrackShapeBounds(const std::vector<SDL_Vertex>& v) {
@@ -397,66 +461,14 @@ void Renderer::DrawBlurPanel(RectI rect, int radius, Color tint) {
   const Size out = s.Output();
   const int x0 = std::clamp(rect.x, 0, out.width), y0 = std::clamp(rect.y, 0, out.height);
   const int x1 = std::clamp(rect.x + rect.w, 0, out.width), y1 = std::clamp(rect.y + rect.h, 0, out.height);
-  SDL_Rect region{x0, y0, x1 - x0, y1 - y0};
+  const SDL_Rect region{x0, y0, x1 - x0, y1 - y0};
   if (region.w <= 0 || region.h <= 0) return;
-  if (radius > 0) {
-    const std::vector<std::uint8_t> src = s.Read(region);
-    // Blur at quarter resolution then stretch back with linear filtering: a
-    // 1920x1080 panel costs about a sixteenth of a full-size box blur.
-    const int factor = radius >= 8 ? 4 : 1;
-    const int w = std::max(1, region.w / factor), h = std::max(1, region.h / factor);
-    std::vector<float> small(static_cast<std::size_t>(w) * h * 4, 0.0f);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        float acc[4] = {0, 0, 0, 0};
-        int n = 0;
-        for (int dy = 0; dy < factor; ++dy) {
-          const int sy = std::min(y * factor + dy, region.h - 1);
-          for (int dx = 0; dx < factor; ++dx) {
-            const int sx = std::min(x * factor + dx, region.w - 1);
-            const std::uint8_t* p = &src[(static_cast<std::size_t>(sy) * region.w + sx) * 4];
-            for (int c = 0; c < 4; ++c) acc[c] += p[c];
-            ++n;
-          }
-        }
-        for (int c = 0; c < 4; ++c) small[(static_cast<std::size_t>(y) * w + x) * 4 + c] = acc[c] / n;
-      }
-    }
-    const int r = std::max(1, radius / factor);
-    std::vector<float> temp(small.size());
-    // Three box passes approximate a Gaussian closely enough for a backdrop.
-    for (int pass = 0; pass < 3; ++pass) {
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          float acc[4] = {0, 0, 0, 0};
-          int n = 0;
-          for (int k = std::max(0, x - r); k <= std::min(w - 1, x + r); ++k, ++n)
-            for (int c = 0; c < 4; ++c) acc[c] += small[(static_cast<std::size_t>(y) * w + k) * 4 + c];
-          for (int c = 0; c < 4; ++c) temp[(static_cast<std::size_t>(y) * w + x) * 4 + c] = acc[c] / n;
-        }
-      }
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          float acc[4] = {0, 0, 0, 0};
-          int n = 0;
-          for (int k = std::max(0, y - r); k <= std::min(h - 1, y + r); ++k, ++n)
-            for (int c = 0; c < 4; ++c) acc[c] += temp[(static_cast<std::size_t>(k) * w + x) * 4 + c];
-          for (int c = 0; c < 4; ++c) small[(static_cast<std::size_t>(y) * w + x) * 4 + c] = acc[c] / n;
-        }
-      }
-    }
-    std::vector<std::uint8_t> bytes(small.size());
-    for (std::size_t i = 0; i < small.size(); ++i) bytes[i] = static_cast<std::uint8_t>(std::lround(small[i]));
-    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
-    SDL_Texture* scratch = s.EnsureScratch({w, h});
-    SDL_Rect upload{0, 0, w, h};
-    SDL_UpdateTexture(scratch, &upload, bytes.data(), w * 4);
-    SDL_SetTextureScaleMode(scratch, SDL_ScaleModeLinear);
-    SDL_RenderCopy(s.renderer, scratch, &upload, &region);
+  if (radius <= 0 || !s.Blur(region, radius, tint)) {
+    if (tint.a <= 0.0f) return;
+    FillRect({static_cast<float>(region.x), static_cast<float>(region.y), static_cast<float>(region.w),
+              static_cast<float>(region.h)},
+             tint);
   }
-  FillRect({static_cast<float>(region.x), static_cast<float>(region.y), static_cast<float>(region.w),
-            static_cast<float>(region.h)},
-           tint);
 }
 
 void Renderer::DrawFade(Color color) {

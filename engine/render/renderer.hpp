@@ -61,7 +61,9 @@ class Renderer {
   void EndMask();
   [[nodiscard]] bool InMask() const noexcept;
 
-  // Blurs what is already drawn inside `rect` (`radius` in output pixels) and lays `tint` over it.
+  // Blurs what is already drawn inside `rect` (as three box passes of
+  // `radius` output pixels would, computed at reduced size) and lays `tint`
+  // over it; a tint of alpha 0 leaves the blur alone, a radius of 0 the tint.
   void DrawBlurPanel(RectI rect, int radius, Color tint);
   // Full-output overlay (fades to and from a colour).
   void DrawFade(Color color);

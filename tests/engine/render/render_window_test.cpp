@@ -69,5 +69,36 @@ TEST(WindowUnderXvfb, ShowsTheSceneAndTheScreenshotSeesIt) {
   }
 }
 
+// A window reads its frame back in its own pixel order and stretches the
+// reduced blur on the GPU: the panel must come out as the offscreen one does,
+// warm tint and all (a swapped channel turns it blue).
+TEST(WindowUnderXvfb, BlurPanelMatchesTheOffscreenOne) {
+  Testing::XvfbDisplay xvfb;
+  ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start (install xvfb)";
+  setenv("DISPLAY", xvfb.Name().c_str(), 1);
+  auto draw = [](Renderer& renderer) {
+    renderer.Clear(ColorFromBytes(20, 40, 200));
+    renderer.FillRect({0, 0, 240, 270}, ColorFromBytes(230, 60, 20));
+    renderer.FillRect({100, 100, 280, 40}, ColorFromBytes(40, 220, 90));
+    renderer.DrawBlurPanel({40, 30, 400, 210}, 9, Color{1.0f, 0.8f, 0.2f, 0.35f});
+  };
+  auto offscreen = Renderer::CreateOffscreen({480, 270});
+  draw(*offscreen);
+  const Image expected = offscreen->ReadPixels();
+  Window window({.title = "Brindlecove blur test", .width = 480, .height = 270, .resizable = false, .highDpi = false});
+  auto renderer = Renderer::CreateForWindow(window);
+  ASSERT_EQ(renderer->OutputSize(), expected.size);
+  for (int i = 0; i < 2; ++i) {  // the second frame reuses the blur's buffers and texture
+    draw(*renderer);
+    const Image drawn = renderer->ReadPixels();
+    const ImageDifference diff = CompareImages(drawn, expected);
+    std::cout << renderer->DriverName() << " frame " << i << ": mean difference " << diff.meanAbsolute << ", max "
+              << diff.maxChannel << "\n";
+    EXPECT_LT(diff.meanAbsolute, 1.5);
+    EXPECT_LT(diff.differingFraction, 0.01);
+    renderer->Present();
+  }
+}
+
 }  // namespace
 }  // namespace Brindlecove::Render
