@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/input/pointer_target.hpp"
+#include "engine/render/renderer_component.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/levels/save_manager.hpp"
 #include "game/menu/choose_level/choose_level.hpp"
@@ -21,7 +23,10 @@ void BuildChooseLevelModal(Core::GameObject& parent)
     auto& modal = parent.AddComponent<ChooseLevelModalHandler>();
     modal.parent = parent.GetHandle();
 
-    W::Sprite(parent, "Shade", {0.0f, 0.0f}, {19.2f, 10.8f}, "menu/options/shade", -5);
+    // A modal: the screen under the shade takes no click while it is open.
+    auto& shade = W::Sprite(parent, "Shade", {0.0f, 0.0f}, {19.2f, 10.8f}, "menu/options/shade", -5);
+    W::MakeClickable(shade, {19.2f, 10.8f});
+    shade.GetComponent<Input::PointerTarget>()->sortingOrder = -5;
     W::Sprite(parent, "Panel", {0.0f, 0.2f}, {8.4f, 7.6f}, "menu/options/panel", 0);
     W::Label(parent, "Title", {0.0f, 3.2f}, 0.5f, "UI_CHOOSE_STARTING_LEVEL", true);
 
@@ -42,6 +47,12 @@ void BuildChooseLevelModal(Core::GameObject& parent)
                   if (ChooseLevelModalHandler* m = handle.Get())
                       m->Close();
               });
+    // The widgets draw on the options' own layer, which lies under the
+    // character screen that holds this modal.
+    for (auto* renderer : parent.GetComponentsInChildren<Render::RendererComponent>(true))
+        renderer->sortingLayer = ChooseLevelModalLayer;
+    for (auto* target : parent.GetComponentsInChildren<Input::PointerTarget>(true))
+        target->sortingLayer = ChooseLevelModalLayer;
 }
 
 void BuildChooseLevelIndicator(Core::GameObject& parent)

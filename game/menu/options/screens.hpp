@@ -40,8 +40,12 @@ void BuildSocialButtons(Core::GameObject& parent);
 
 // Starting-level modal of the character screen: five level buttons and a
 // close button under `parent`; the modal handler sits on `parent` and
-// `parent` is the object it opens and closes. The modal starts closed.
+// `parent` is the object it opens and closes. The modal starts closed, is
+// drawn and clicked on ChooseLevelModalLayer and its shade takes every click
+// outside its buttons.
 void BuildChooseLevelModal(Core::GameObject& parent);
+// Above the menu's screens (layer 20), below its fade (800) and the alerts (900).
+inline constexpr int ChooseLevelModalLayer = 30;
 
 // "Level N" indicator label under `parent` (follows the lobby's starting level).
 void BuildChooseLevelIndicator(Core::GameObject& parent);

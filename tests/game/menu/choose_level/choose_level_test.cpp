@@ -12,9 +12,12 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/preferences.hpp"
+#include "content/menu/main/menu_widgets.hpp"
 #include "engine/input/input_runtime.hpp"
+#include "engine/input/pointer_target.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
+#include "game/menu/options/widgets.hpp"
 #include "tests/game/support/loopback.hpp"
 
 namespace Brindlecove::MainMenu {
@@ -87,9 +90,9 @@ protected:
         }
         return visible;
     }
-    void Click(const std::string& child)
+    void Click(const std::string& child) { ClickAt(modalRoot->FindChild(child)->GetTransform().Position()); }
+    void ClickAt(Core::Vec2 at)
     {
-        const Core::Vec2 at = modalRoot->FindChild(child)->GetTransform().Position();
         input->Pointers().PointerDown(Input::kMousePointerId, at, Input::PointerButton::Left, 1.0);
         input->Pointers().PointerUp(Input::kMousePointerId, at, Input::PointerButton::Left, 1.05);
     }
@@ -161,6 +164,34 @@ TEST_F(ChooseLevelTest, ClickingALevelSendsItClosesTheModalAndTheIndicatorFollow
     EXPECT_EQ(VisibleButtons(), 2);
     Click("CloseButton");
     EXPECT_FALSE(modalRoot->ActiveSelf());
+}
+
+// The menu opens the modal over the character screen, whose own buttons lie
+// under the level buttons and around the panel.
+TEST_F(ChooseLevelTest, TheOpenModalTakesTheClicksOfTheScreenUnderIt)
+{
+    auto& screen = harness.GetEngine().CreateObject("Screen");
+    auto& target = screen.AddComponent<Input::PointerTarget>();
+    target.layer = Input::PointerLayer::Interface;
+    target.sortingLayer = Content::MenuWidgets::ScreenLayer;
+    target.size = {19.2f, 10.8f};
+    int screenClicks = 0;
+    screen.AddComponent<UI::ClickAction>().onClick = [&] { ++screenClicks; };
+    const Core::Vec2 besideThePanel{8.0f, -4.5f};
+
+    Core::Preferences::Device().SetString(SaveManager::ReachedSavePointKey, "Cutscene2");
+    modal->Open();
+    ASSERT_TRUE(WaitForSent(1));
+    ClickAt(besideThePanel);
+    EXPECT_TRUE(modalRoot->ActiveSelf());
+    Click("Level2Button");
+    EXPECT_FALSE(modalRoot->ActiveSelf());
+    ASSERT_TRUE(WaitForSent(2));
+    EXPECT_EQ(StartingLevelsSent().back(), "Cutscene2");
+    EXPECT_EQ(screenClicks, 0);
+    // Closed, it leaves the screen its clicks.
+    ClickAt(besideThePanel);
+    EXPECT_EQ(screenClicks, 1);
 }
 
 TEST_F(ChooseLevelTest, OutsideALobbyNothingIsSentAndTheIndicatorStaysPut)
