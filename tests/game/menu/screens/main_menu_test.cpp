@@ -14,6 +14,7 @@
 #include "content/menu/game_menu/game_menu_prefab.hpp"
 #include "engine/render/camera_component.hpp"
 #include "game/flow/player/player.hpp"
+#include "game/flow/views/zoom_handler.hpp"
 #include "game/menu/main_menu/menu_pages.hpp"
 #include "game/menu/modals/alert_handler.hpp"
 #include "game/menu/modals/background_blur.hpp"
@@ -395,6 +396,59 @@ TEST(InGameMenuPrefab, ClicksThroughTheMenuToTheCurtainAndTheMainMenu)
     EXPECT_TRUE(menu.Find("GameMenu/ReturnCanvas")->ActiveSelf());
     menu.Wait(2.1);
     EXPECT_EQ(asked, std::vector<LoadableLevel>{LoadableLevel::MainMenu});
+}
+
+TEST(InGameMenuPrefab, OptionsOpenFromTheMenuAndTheirBackButtonReturnsToIt)
+{
+    MenuClient menu{TestSupport::DeadEndpoint()};
+    auto& engine = menu.harness.GetEngine();
+    engine.Scenes().Register("Level1", [](Core::Scene& scene) {
+        scene.CreateObject("Camera").AddComponent<Render::CameraComponent>();
+        Content::BuildGameMenu(scene);
+    });
+    engine.Scenes().LoadScene("Level1");
+    menu.harness.PumpFrames(2);
+
+    menu.Click("GameMenu/MenuButton/Icon");
+    menu.Click("GameMenu/Menu/Options");
+    EXPECT_TRUE(menu.Find("GameMenu/Options")->ActiveSelf());
+    EXPECT_FALSE(menu.Find("GameMenu/Menu")->ActiveSelf());
+    EXPECT_TRUE(BackgroundBlur::Find()->blurActive) << "the options keep the level blurred";
+    menu.Click("GameMenu/Options/BackButton");
+    EXPECT_FALSE(menu.Find("GameMenu/Options")->ActiveSelf());
+    EXPECT_TRUE(menu.Find("GameMenu/Menu")->ActiveSelf());
+    menu.Click("GameMenu/Menu/Resume");
+    EXPECT_TRUE(menu.Find("GameMenu/MenuButton")->ActiveSelf());
+    EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
+}
+
+// A close-up of the level reaches the prefab's menu button, the level's
+// navigation and the blur through the flow's hooks, without knowing the menu.
+TEST(InGameMenuPrefab, ACloseUpHidesTheMenuButtonAndTheNavigationAndBlursUntilItCloses)
+{
+    MenuClient menu{TestSupport::DeadEndpoint()};
+    auto& engine = menu.harness.GetEngine();
+    ZoomHandler* zoom = nullptr;
+    engine.Scenes().Register("Level1", [&](Core::Scene& scene) {
+        scene.CreateObject("Camera").AddComponent<Render::CameraComponent>();
+        scene.CreateObject("Arrows").SetTag(std::string(UI::GameMenuHandler::NavigationTag));
+        zoom = &scene.CreateObject("RadioCloseUp").AddComponent<ZoomHandler>();
+        Content::BuildGameMenu(scene);
+    });
+    engine.Scenes().LoadScene("Level1");
+    menu.harness.PumpFrames(2);
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_FALSE(zoom->GetGameObject().ActiveSelf()) << "close-ups begin hidden";
+    ASSERT_TRUE(menu.Find("GameMenu/MenuButton")->ActiveSelf());
+
+    zoom->Show();
+    EXPECT_FALSE(menu.Find("GameMenu/MenuButton")->ActiveSelf());
+    EXPECT_FALSE(menu.Find("Arrows")->ActiveSelf());
+    EXPECT_TRUE(BackgroundBlur::Find()->blurActive);
+    ZoomHandler::FindActiveAndHide();
+    EXPECT_TRUE(menu.Find("GameMenu/MenuButton")->ActiveSelf());
+    EXPECT_TRUE(menu.Find("Arrows")->ActiveSelf());
+    EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
 }
 
 TEST(InGameMenuPrefab, SwitchingViewsFadesThroughBlackAndClosesTheCloseUps)
