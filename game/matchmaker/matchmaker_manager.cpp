@@ -225,37 +225,23 @@ Core::Task<> MatchmakerManager::RunLobbyLeave(int code)
     const Core::Handle<MatchmakerManager> self(this);
     if (RoomOps::IsTransportLoss(code)) {
         UI::ModalManager::Loading("Connection lost, reconnecting...");
-        int reconnectionAttempts = 0;
         const std::string token = S().lobby ? S().lobby->ReconnectionToken() : std::string();
-        while (reconnectionAttempts < _maxReconnectionAttemptsOnDisconnect) {
-            NetLog::Warn("Attempting to reconnect to lobby",
-                         {{"reconnectionAttempts", NetLog::Text(reconnectionAttempts)}});
-            RoomOps::Attempt attempt = co_await RoomOps::Try(RoomOps::Reconnect(*_client, token, LobbyStateFactory()));
-            RoomOps::RoomPtr lobby = std::move(attempt.room);
-            if (!self.IsValid())
-                co_return;
-            // Left on purpose while the attempt ran: nothing to restore.
-            if (!S().isInLobby) {
-                if (lobby)
-                    lobby->Leave(true);
-                co_return;
-            }
-            if (lobby) {
-                UnregisterLobbyEvents();
-                S().lobby = std::move(lobby);
-                RegisterLobbyEvents();
-                OnReconnect().Invoke();
-                NetLog::Info("Successfully reconnected!");
-                UI::ModalManager::CloseLoading(false);
-                co_return;
-            }
-            if (attempt.roomGone)
-                break;
-            NetLog::ExceptionWarn("Failed to reconnect", attempt.failure);
-            co_await Core::Delay(_millisecondsRetryDelay / 1000.0);
-            if (!self.IsValid() || !S().isInLobby)
-                co_return;
-            ++reconnectionAttempts;
+        // A named plan: g++ 12 miscompiles a braced list inside co_await.
+        RoomOps::ReconnectPlan plan{_maxReconnectionAttemptsOnDisconnect, _millisecondsRetryDelay / 1000.0,
+                                    "Attempting to reconnect to lobby", [self] { return self.IsValid(); },
+                                    [] { return S().isInLobby; }};
+        RoomOps::ReconnectOutcome outcome =
+            co_await RoomOps::ReconnectWithRetries(_client, token, LobbyStateFactory(), std::move(plan));
+        if (outcome.end == RoomOps::ReconnectEnd::Abandoned)
+            co_return;
+        if (outcome.end == RoomOps::ReconnectEnd::Reconnected) {
+            UnregisterLobbyEvents();
+            S().lobby = std::move(outcome.room);
+            RegisterLobbyEvents();
+            OnReconnect().Invoke();
+            NetLog::Info("Successfully reconnected!");
+            UI::ModalManager::CloseLoading(false);
+            co_return;
         }
         UI::ModalManager::CloseLoading(false);
         NetLog::Warn("Failed to reconnect, returning to main menu");

@@ -213,59 +213,44 @@ Core::Task<> NetworkManager::RunRoomLeave(int code)
     const Core::Handle<NetworkManager> self(this);
     if (RoomOps::IsTransportLoss(code)) {
         UI::ModalManager::Loading(ReconnectingText);
-        int reconnectionAttempts = 0;
         OnDisconnect().Invoke();
         const std::string token = S().room ? S().room->ReconnectionToken() : std::string();
-        while (reconnectionAttempts < _maxReconnectionAttempts) {
-            NetLog::Warn("Game disconnected, attempting to reconnect",
-                         {{"reconnectionAttempts", NetLog::Text(reconnectionAttempts)}});
-            RoomOps::Attempt attempt = co_await RoomOps::Try(RoomOps::Reconnect(*_client, token, GameStateFactory()));
-            RoomOps::RoomPtr room = std::move(attempt.room);
-            if (!self.IsValid())
-                co_return;
-            // Left on purpose (main menu) while the attempt ran: nothing to restore.
-            if (!S().isInRoom) {
-                if (room)
-                    room->Leave(true);
-                co_return;
+        // A named plan: g++ 12 miscompiles a braced list inside co_await.
+        RoomOps::ReconnectPlan plan{_maxReconnectionAttempts, _millisecondsRetryDelay / 1000.0, "Game disconnected, attempting to reconnect",
+                                    [self] { return self.IsValid(); }, [] { return S().isInRoom; }};
+        RoomOps::ReconnectOutcome outcome =
+            co_await RoomOps::ReconnectWithRetries(_client, token, GameStateFactory(), std::move(plan));
+        if (outcome.end == RoomOps::ReconnectEnd::Abandoned)
+            co_return;
+        if (outcome.end == RoomOps::ReconnectEnd::Reconnected) {
+            UnregisterRoomEvents();
+            S().room = std::move(outcome.room);
+            RegisterRoomEvents(false);
+            GameState* state = State();
+            if (state != nullptr && state->players().Count() > 0) {
+                OnConnect().Invoke();
+                NetLog::Info("State was not empty after reconnect, successfully reconnected!");
+                UI::ModalManager::CloseLoading(false);
+            } else {
+                NetLog::Warn("State is empty after reconnect, waiting for the next state change");
+                auto done = std::make_shared<bool>(false);
+                _reconnectFirstState = S().room->OnStateChange([this, done](Rooms::SyncRoot&, bool isFirst) {
+                    if (*done)
+                        return;
+                    *done = true;
+                    if (isFirst) {
+                        OnConnect().Invoke();
+                        NetLog::Info("Successfully reconnected!");
+                        UI::ModalManager::CloseLoading(false);
+                    } else {
+                        const std::runtime_error error("First state not received after reconnect");
+                        NetLog::ExceptionError("First state not received after reconnect, returning to main menu", error);
+                        UI::ModalManager::CloseLoading(false);
+                        ReturnToMainMenu();
+                    }
+                });
             }
-            if (room) {
-                UnregisterRoomEvents();
-                S().room = std::move(room);
-                RegisterRoomEvents(false);
-                GameState* state = State();
-                if (state != nullptr && state->players().Count() > 0) {
-                    OnConnect().Invoke();
-                    NetLog::Info("State was not empty after reconnect, successfully reconnected!");
-                    UI::ModalManager::CloseLoading(false);
-                } else {
-                    NetLog::Warn("State is empty after reconnect, waiting for the next state change");
-                    auto done = std::make_shared<bool>(false);
-                    _reconnectFirstState = S().room->OnStateChange([this, done](Rooms::SyncRoot&, bool isFirst) {
-                        if (*done)
-                            return;
-                        *done = true;
-                        if (isFirst) {
-                            OnConnect().Invoke();
-                            NetLog::Info("Successfully reconnected!");
-                            UI::ModalManager::CloseLoading(false);
-                        } else {
-                            const std::runtime_error error("First state not received after reconnect");
-                            NetLog::ExceptionError("First state not received after reconnect, returning to main menu", error);
-                            UI::ModalManager::CloseLoading(false);
-                            ReturnToMainMenu();
-                        }
-                    });
-                }
-                co_return;
-            }
-            if (attempt.roomGone)
-                break;
-            NetLog::ExceptionWarn("Failed to reconnect", attempt.failure);
-            co_await Core::Delay(_millisecondsRetryDelay / 1000.0);
-            if (!self.IsValid() || !S().isInRoom)
-                co_return;
-            ++reconnectionAttempts;
+            co_return;
         }
         UI::ModalManager::CloseLoading(false);
         NetLog::Warn("Failed to reconnect, returning to main menu");

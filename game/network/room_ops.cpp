@@ -98,4 +98,31 @@ Core::Task<RoomPtr> Reconnect(Rooms::Client& client, std::string token, Rooms::S
     });
 }
 
+Core::Task<ReconnectOutcome> ReconnectWithRetries(const std::unique_ptr<Rooms::Client>& client, std::string token,
+                                                  Rooms::SyncRootFactory factory, ReconnectPlan plan)
+{
+    int reconnectionAttempts = 0;
+    while (reconnectionAttempts < plan.maxAttempts) {
+        NetLog::Warn(plan.attemptMessage, {{"reconnectionAttempts", NetLog::Text(reconnectionAttempts)}});
+        Attempt attempt = co_await Try(Reconnect(*client, token, factory));
+        if (!plan.ownerAlive())
+            co_return ReconnectOutcome{ReconnectEnd::Abandoned, nullptr};
+        if (!plan.stillWanted()) {
+            if (attempt.room)
+                attempt.room->Leave(true);
+            co_return ReconnectOutcome{ReconnectEnd::Abandoned, nullptr};
+        }
+        if (attempt.room)
+            co_return ReconnectOutcome{ReconnectEnd::Reconnected, std::move(attempt.room)};
+        if (attempt.roomGone)
+            break;
+        NetLog::ExceptionWarn("Failed to reconnect", attempt.failure);
+        co_await Core::Delay(plan.retryDelaySeconds);
+        if (!plan.ownerAlive() || !plan.stillWanted())
+            co_return ReconnectOutcome{ReconnectEnd::Abandoned, nullptr};
+        ++reconnectionAttempts;
+    }
+    co_return ReconnectOutcome{ReconnectEnd::GaveUp, nullptr};
+}
+
 } // namespace Brindlecove::Network::RoomOps

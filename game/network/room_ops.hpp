@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,35 @@ struct Attempt {
 
 // Runs the operation to its end without letting its failure escape.
 Core::Task<Attempt> Try(Core::Task<RoomPtr> operation);
+
+// How a room client gets its room back after the transport dropped.
+struct ReconnectPlan {
+    int maxAttempts = 0;
+    double retryDelaySeconds = 0.0;
+    // Logged as a warning with the field reconnectionAttempts before each attempt.
+    std::string attemptMessage;
+    // False once the client's owner is gone: the loop touches nothing more.
+    std::function<bool()> ownerAlive;
+    // False once the room was left on purpose while the loop ran.
+    std::function<bool()> stillWanted;
+};
+
+enum class ReconnectEnd : int {
+    Reconnected, // `room` holds the new room
+    GaveUp,      // every attempt failed, or the room no longer exists (4212)
+    Abandoned,   // the owner went away or left on purpose meanwhile
+};
+
+struct ReconnectOutcome {
+    ReconnectEnd end = ReconnectEnd::GaveUp;
+    RoomPtr room;
+};
+
+// Reconnects with `token` on whatever client `client` holds at each attempt,
+// waiting retryDelaySeconds after each failure ("Failed to reconnect"). A room
+// won after the room was left on purpose is left again with consent.
+Core::Task<ReconnectOutcome> ReconnectWithRetries(const std::unique_ptr<Rooms::Client>& client, std::string token,
+                                                  Rooms::SyncRootFactory factory, ReconnectPlan plan);
 
 // True for the close codes of a lost transport (RFC 6455, 1000-1015).
 [[nodiscard]] constexpr bool IsTransportLoss(int code) noexcept { return code >= 1000 && code <= 1015; }

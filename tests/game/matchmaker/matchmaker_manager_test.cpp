@@ -162,6 +162,22 @@ TEST_F(MatchmakerManagerTest, ReconnectionGivesUpAfterAHundredAttemptsTenSeconds
     EXPECT_FALSE(ModalManager::OpenLoading().has_value());
 }
 
+TEST_F(MatchmakerManagerTest, LeavingDuringTheRetryWaitEndsTheReconnection)
+{
+    CreateLobby();
+    ModalManager::ClearRecord();
+    server.DropAll();
+    server.Stop();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(Failed) == 1; }));
+    auto leave = MatchmakerManager::Leave();
+    harness.Advance(MatchmakerManager::_millisecondsRetryDelay / 1000.0 + 0.1);
+    harness.Advance(MatchmakerManager::_millisecondsRetryDelay / 1000.0 + 0.1);
+    EXPECT_EQ(harness.Count(Attempt), 1);
+    EXPECT_FALSE(MatchmakerManager::IsInLobby());
+    EXPECT_EQ(mainMenuShown, 0) << "a player who left is not sent back with an alert";
+    EXPECT_TRUE(ModalManager::AlertTexts().empty());
+}
+
 TEST_F(MatchmakerManagerTest, NonTransportCloseOnlyLeavesTheLobby)
 {
     CreateLobby();
