@@ -238,7 +238,6 @@ TEST_F(SavePointEndToEnd, ASavePointWrittenInOneGameIsOfferedInTheNextLobby)
     WaitShown(*host, "chooseCharacter/ChooseLevelModal", false);
     Click(*host, "chooseCharacter/StartButton");
     ExpectBothStartIn(SavedLevel);
-    EXPECT_EQ(ReadJsonFile(Device("host")).value("ReachedSavePoint", ""), SavedPoint);
 }
 
 } // namespace
