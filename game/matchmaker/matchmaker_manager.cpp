@@ -226,7 +226,7 @@ Core::Task<> MatchmakerManager::RunLobbyLeave(int code)
     if (RoomOps::IsTransportLoss(code)) {
         UI::ModalManager::Loading("Connection lost, reconnecting...");
         const std::string token = S().lobby ? S().lobby->ReconnectionToken() : std::string();
-        // A named plan: g++ 12 miscompiles a braced list inside co_await.
+        // A named plan: g++ 12 cannot compile a braced list inside co_await.
         RoomOps::ReconnectPlan plan{_maxReconnectionAttemptsOnDisconnect, _millisecondsRetryDelay / 1000.0,
                                     "Attempting to reconnect to lobby", [self] { return self.IsValid(); },
                                     [] { return S().isInLobby; }};

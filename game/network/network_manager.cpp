@@ -215,7 +215,7 @@ Core::Task<> NetworkManager::RunRoomLeave(int code)
         UI::ModalManager::Loading(ReconnectingText);
         OnDisconnect().Invoke();
         const std::string token = S().room ? S().room->ReconnectionToken() : std::string();
-        // A named plan: g++ 12 miscompiles a braced list inside co_await.
+        // A named plan: g++ 12 cannot compile a braced list inside co_await.
         RoomOps::ReconnectPlan plan{_maxReconnectionAttempts, _millisecondsRetryDelay / 1000.0, "Game disconnected, attempting to reconnect",
                                     [self] { return self.IsValid(); }, [] { return S().isInRoom; }};
         RoomOps::ReconnectOutcome outcome =
