@@ -162,6 +162,14 @@ void BuildCutscene(Core::Scene& scene, const CutsceneStory& story)
     for (std::size_t i = 0; i < story.panels.size(); ++i)
         player.scenes.emplace_back(&BuildPanel(scene, story.panels[i], static_cast<int>(i), playerHandle));
 
+    // Played on top of a level, the level's props and arrows lie under the
+    // panels: while the arrow waits the click area is off, and a click meant
+    // for the cutscene would knock a door or turn the view behind it.
+    auto& blocker = scene.CreateObject("ClickBlocker");
+    auto& blockerTarget = blocker.AddComponent<Input::PointerTarget>();
+    blockerTarget.size = {PanelWidth * 2.0f, PanelHeight * 2.0f};
+    blockerTarget.sortingLayer = ControlsLayer - 1;
+
     auto& clickArea = scene.CreateObject("ClickArea");
     auto& clickTarget = clickArea.AddComponent<Input::PointerTarget>();
     clickTarget.size = {PanelWidth, PanelHeight};

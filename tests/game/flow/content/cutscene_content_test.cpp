@@ -13,6 +13,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/preferences.hpp"
+#include "engine/input/input_runtime.hpp"
+#include "engine/input/pointer_target.hpp"
 #include "engine/localization/string_store.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/image.hpp"
@@ -42,6 +44,13 @@ fs::path ScreenshotPath(const std::string& name)
     fs::create_directories(folder);
     return folder / name;
 }
+
+// Counts the clicks that reach the level under a cutscene.
+class LevelClicks final : public Core::Component, public Input::IPointerHandler {
+public:
+    int clicks = 0;
+    void OnPointerClick(const Input::PointerEventData&) override { ++clicks; }
+};
 
 class CutsceneContentTest : public ::testing::Test {
 protected:
@@ -130,6 +139,51 @@ TEST_F(CutsceneContentTest, CutsceneOnTopOfTheLevelComesBackToIt)
     EXPECT_NE(harness.GetEngine().Scenes().GetScene("Level1"), nullptr);
     EXPECT_TRUE(loader->playedCutsceneName.empty());
     EXPECT_EQ(SaveManager::GetReachedSavePoint(), SavePoint::Cutscene3);
+}
+
+TEST_F(CutsceneContentTest, ClicksOnACutsceneOnTopOfTheLevelNeverReachTheLevel)
+{
+    // The level under it takes clicks anywhere on the screen (a door, the view arrows).
+    harness.GetEngine().Scenes().Register("Level1", [](Core::Scene& scene) {
+        scene.CreateObject("CutsceneLoader").AddComponent<Cutscenes::CutsceneLoader>();
+        auto& level = scene.CreateObject("Door");
+        level.AddComponent<Input::PointerTarget>().size = {40.0f, 40.0f};
+        level.AddComponent<LevelClicks>();
+    });
+    Core::Scene* level = harness.GetEngine().Scenes().LoadScene("Level1");
+    auto* clicks = level->FindObject("Door")->GetComponent<LevelClicks>();
+    Cutscenes::CutsceneLoader::Instance()->InitCutscene(LoadableLevel::Cutscene2, Music::LevelMusicTitle::None);
+    harness.Advance(1.5);
+    Core::Scene* scene = harness.GetEngine().Scenes().GetScene("Cutscene2");
+    ASSERT_NE(scene, nullptr);
+    scene->FindObject("LevelSwitcher")->GetComponent<LevelSwitcher>()->mainAnimator->SetTrigger(LevelSwitcher::ShowTrigger);
+    harness.Advance(1.0, 1.0 / 30);
+    auto* player = scene->FindObject("ClickToAdvance")->GetComponent<Cutscenes::ClickToAdvance>();
+
+    auto& pointers = Input::InputRuntime::Current().Pointers();
+    int pointer = 0;
+    auto click = [&](Core::Vec2 at) {
+        const double now = harness.GetEngine().UnscaledTime();
+        ++pointer;
+        pointers.PointerMove(pointer, at, now);
+        pointers.PointerDown(pointer, at, Input::PointerButton::Left, now);
+        pointers.PointerUp(pointer, at, Input::PointerButton::Left, now);
+        harness.Advance(0.05);
+    };
+    // The first click skips the panel; while the arrow waits, the click area
+    // is off and clicks land around it, in the middle and at the edges.
+    click({0.0f, 0.0f});
+    ASSERT_FALSE(player->SceneAnimationPlaying());
+    ASSERT_TRUE(player->arrowAnimation->IsClickable());
+    for (const Core::Vec2 at : {Core::Vec2{0.0f, 0.0f}, Core::Vec2{-8.8f, 0.0f}, Core::Vec2{8.8f, 0.0f},
+                                Core::Vec2{-9.0f, 5.0f}, Core::Vec2{0.0f, -4.5f}})
+        click(at);
+    EXPECT_EQ(clicks->clicks, 0) << "a click on the cutscene acted on the level under it";
+    EXPECT_EQ(player->CurrentScene(), 0);
+    // The cutscene's own arrow still takes its click.
+    click(scene->FindObject("Arrow")->GetTransform().Position());
+    EXPECT_EQ(player->CurrentScene(), 1);
+    EXPECT_EQ(clicks->clicks, 0);
 }
 
 TEST_F(CutsceneContentTest, ScreenshotsOfAPanelAndASpeechBubble)

@@ -247,9 +247,10 @@ protected:
             const Json shown = player.AdvanceUntil("cutscene", [&](const Json& c) {
                 return c.is_object() && c.at("panel").get<int>() == panel && c.at("animating").get<bool>();
             });
-            if (!shown.at("canSkip").get<bool>()) {
-                // Within 2 s of the arrow a click is ignored: it would skip a
-                // panel the player has not seen.
+            if (panel > 0) {
+                // A panel starts 0.5 s after the arrow, and for 2 s from the
+                // arrow a click is ignored: it would skip a panel not yet seen.
+                EXPECT_FALSE(shown.at("canSkip").get<bool>()) << player.Name() << " " << shown.dump();
                 player.Click("ClickArea");
                 const Json ignored = player.Query("cutscene");
                 EXPECT_TRUE(ignored.at("animating").get<bool>()) << player.Name() << " " << ignored.dump();
