@@ -10,10 +10,13 @@
 
 namespace Brindlecove::Render::Detail {
 
+// Four channels of a pixel as one 4-wide vector (GCC and Clang).
+using F4 = float __attribute__((vector_size(16)));
+
 // The blur behind a blur panel, on the CPU. A region is averaged down by
-// Factor(), blurred there by three box passes and stretched back by the
-// caller with linear filtering. The passes' widths (fractional at their ends)
-// are chosen so that reduction, passes and stretch together spread a point as
+// Factor(), blurred there by three box passes and stretched back, by a
+// GPU's linear filter or by StretchInto. The passes' widths (fractional at
+// their ends) are chosen so that reduction, passes and stretch together spread a point as
 // three box passes of `radius` at full size do (variance radius*(radius+1)),
 // so a 7 px blur at 1280x720 costs a sixteenth of the full-size one and looks
 // the same. Buffers stay between frames: a steady panel allocates nothing.
@@ -39,6 +42,10 @@ class PanelBlur {
   [[nodiscard]] std::span<const std::uint8_t> Finish(std::array<std::uint8_t, 4> tint, float tintAlpha,
                                                      int alphaByte);
 
+  // Writes the finished picture stretched back over the whole region (rows
+  // `pitch` bytes apart), linearly filtered as a GPU stretches a texture.
+  void StretchInto(std::uint8_t* pixels, int pitch);
+
   // Bytes the buffers hold now (they grow to the largest panel seen).
   [[nodiscard]] std::size_t BufferBytes() const noexcept;
 
@@ -47,9 +54,16 @@ class PanelBlur {
   Size _small;
   int _factor = 1;
   int _radius = 0;
-  std::vector<float> _cells;  // reduced picture, 4 floats a pixel
-  std::vector<float> _lineA, _lineB;
+  std::vector<F4> _cells;  // reduced picture
+  struct Tap {
+    int i0 = 0, i1 = 0;  // byte offsets of the two cells in a reduced row
+    int weight = 0;      // of i1, in sixteenths
+  };
+  std::vector<std::uint16_t> _rowSums;
+  std::vector<F4> _lineA, _lineB;
   std::vector<std::uint8_t> _bytes;
+  std::vector<Tap> _stretchTaps;
+  std::vector<std::uint16_t> _stretchRow;
 };
 
 }  // namespace Brindlecove::Render::Detail

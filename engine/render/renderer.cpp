@@ -131,6 +131,12 @@ struct Renderer::State {
     std::memcpy(alphaBytes, &masks[3], 4);
     const int alphaByte = static_cast<int>(std::find(alphaBytes, alphaBytes + 4, std::uint8_t{0xFF}) - alphaBytes);
     const std::span<const std::uint8_t> picture = blur.Finish(tintBytes, tint.a, alphaByte);
+    if (inPlace) {
+      // SDL's software stretch costs three times this one, which knows its factor.
+      auto* base = static_cast<std::uint8_t*>(surface->pixels);
+      blur.StretchInto(base + static_cast<std::ptrdiff_t>(region.y) * surface->pitch + region.x * 4, surface->pitch);
+      return true;
+    }
 
     if (!blurTexture || blurFormat != format || blurTextureSize.width < small.width ||
         blurTextureSize.height < small.height) {
@@ -459,8 +465,13 @@ void Renderer::DrawBlurPanel(RectI rect, int radius, Color tint) {
   _state->FlushQuads();
   State& s = *_state;
   const Size out = s.Output();
-  const int x0 = std::clamp(rect.x, 0, out.width), y0 = std::clamp(rect.y, 0, out.height);
-  const int x1 = std::clamp(rect.x + rect.w, 0, out.width), y1 = std::clamp(rect.y + rect.h, 0, out.height);
+  // Inside the clip too: the panel draws nothing beyond it, and what lies
+  // beyond it (letterbox bars) is not the picture to blur.
+  const RectI bounds = s.clip ? *s.clip : RectI{0, 0, out.width, out.height};
+  const int x0 = std::clamp(rect.x, std::max(bounds.x, 0), out.width);
+  const int y0 = std::clamp(rect.y, std::max(bounds.y, 0), out.height);
+  const int x1 = std::clamp(rect.x + rect.w, 0, std::min(bounds.x + bounds.w, out.width));
+  const int y1 = std::clamp(rect.y + rect.h, 0, std::min(bounds.y + bounds.h, out.height));
   const SDL_Rect region{x0, y0, x1 - x0, y1 - y0};
   if (region.w <= 0 || region.h <= 0) return;
   if (radius <= 0 || !s.Blur(region, radius, tint)) {

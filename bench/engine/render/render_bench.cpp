@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One frame of a busy 1920x1080 scene: 300 sprites, 30 texts, 5 lines,
 // engine update plus render, in software offscreen and through a window's
-// hardware renderer on Xvfb (started here when DISPLAY is unset).
+// hardware renderer on Xvfb (started here when DISPLAY is unset); each also
+// under a full-screen blur panel, as a menu over a room.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera_component.hpp"
+#include "engine/render/color.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/image_store.hpp"
 #include "engine/render/render_system.hpp"
@@ -43,7 +45,7 @@ class Drift final : public Core::Component {
   }
 };
 
-void BuildBusyScene(Core::Engine& engine) {
+void BuildBusyScene(Core::Engine& engine, bool blurred) {
   engine.CreateObject("camera").AddComponent<CameraComponent>();
   const char* keys[] = {"crate", "badge", "stripes"};
   // A fixed pseudo-random layout (LCG), the same every run.
@@ -87,15 +89,25 @@ void BuildBusyScene(Core::Engine& engine) {
     line.endColor = ColorFromBytes(246, 224, 94);
     line.sortingOrder = 9;
   }
+  if (blurred) {
+    // A menu over the room: the whole frame blurred (0.12 units, 12 px at
+    // 1080p) under a dark tint, as the menus show it.
+    auto& panel = engine.CreateObject("blur").AddComponent<BlurPanel>();
+    panel.size = {19.2f, 10.8f};
+    panel.blurRadius = 0.12f;
+    panel.SetColor(Color{0.1f, 0.1f, 0.14f, 0.45f});
+    panel.sortingOrder = 20;
+  }
 }
 
+// state.range(0) is 1 for the frame under a full-screen blur panel.
 void RunFrames(benchmark::State& state, Renderer& renderer) {
   Core::ManualClock clock;
   Core::Engine engine(clock);
   ImageStore images(renderer, BC_TEST_ART_DIR);
   FontLibrary fonts;
   RenderSystem system(engine, renderer, images, fonts);
-  BuildBusyScene(engine);
+  BuildBusyScene(engine, state.range(0) != 0);
   for (int i = 0; i < 3; ++i) {  // warm caches: images, glyph atlases, layouts
     clock.Advance(1.0 / 60);
     engine.Tick();
@@ -114,7 +126,7 @@ void BM_FrameSoftwareOffscreen(benchmark::State& state) {
   auto renderer = Renderer::CreateOffscreen({1920, 1080});
   RunFrames(state, *renderer);
 }
-BENCHMARK(BM_FrameSoftwareOffscreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameSoftwareOffscreen)->ArgName("blur")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_FrameHardwareWindow(benchmark::State& state) {
   std::optional<Testing::XvfbDisplay> xvfb;
@@ -133,7 +145,7 @@ void BM_FrameHardwareWindow(benchmark::State& state) {
   }
   if (xvfb) unsetenv("DISPLAY");
 }
-BENCHMARK(BM_FrameHardwareWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameHardwareWindow)->ArgName("blur")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace Brindlecove::Render

@@ -94,6 +94,8 @@ Difference Compare(const Image& drawn, RectI region, const std::vector<double>& 
 struct BlurCase {
   int radius;
   Color tint;
+  // Off the output's own edges, so the panel's edges are its own.
+  RectI region{30, 20, 400, 220};
 };
 
 class BlurPanelPicture : public ::testing::TestWithParam<BlurCase> {};
@@ -101,12 +103,10 @@ class BlurPanelPicture : public ::testing::TestWithParam<BlurCase> {};
 // The reduced blur is a shortcut, not a different look: every pixel of the
 // panel stays close to the full-size blur, tinted as the menus tint it.
 TEST_P(BlurPanelPicture, MatchesTheFullSizeBlur) {
-  const auto [radius, tint] = GetParam();
+  const auto [radius, tint, region] = GetParam();
   auto renderer = Renderer::CreateOffscreen({480, 270});
   DrawBusyBackdrop(*renderer);
   const Image before = renderer->ReadPixels();
-  // Off the output's own edges on two sides, so the panel's edge is its own.
-  const RectI region{30, 20, 400, 220};
   renderer->DrawBlurPanel(region, radius, tint);
   const Image after = renderer->ReadPixels();
   const Difference d = Compare(after, region, FullSizeBlur(before, region, radius), tint);
@@ -119,17 +119,21 @@ TEST_P(BlurPanelPicture, MatchesTheFullSizeBlur) {
   EXPECT_GT(unblurred.mean, 4 * d.mean);
   // Outside the panel nothing changed.
   for (int x = 0; x < 480; x += 7) {
-    EXPECT_EQ(after.Pixel(x, 5)[0], before.Pixel(x, 5)[0]) << x;
-    EXPECT_EQ(after.Pixel(x, 260)[2], before.Pixel(x, 260)[2]) << x;
+    EXPECT_EQ(after.Pixel(x, region.y - 1)[0], before.Pixel(x, region.y - 1)[0]) << x;
+    EXPECT_EQ(after.Pixel(x, region.y + region.h)[2], before.Pixel(x, region.y + region.h)[2]) << x;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, BlurPanelPicture,
                          ::testing::Values(BlurCase{2, kClear}, BlurCase{4, kClear}, BlurCase{7, kClear},
                                            BlurCase{7, Color{0.12f, 0.1f, 0.16f, 0.45f}}, BlurCase{12, kClear},
-                                           BlurCase{24, Color{0.9f, 0.2f, 0.1f, 0.3f}}),
+                                           BlurCase{24, Color{0.9f, 0.2f, 0.1f, 0.3f}},
+                                           // Sides that are no multiple of the reduction: part-filled edge cells.
+                                           BlurCase{4, kClear, {31, 21, 397, 219}},
+                                           BlurCase{9, Color{0.2f, 0.5f, 0.9f, 0.2f}, {17, 9, 441, 250}}),
                          [](const ::testing::TestParamInfo<BlurCase>& info) {
-                           return "Radius" + std::to_string(info.param.radius) + (info.param.tint.a > 0 ? "Tinted" : "");
+                           return "Radius" + std::to_string(info.param.radius) + (info.param.tint.a > 0 ? "Tinted" : "") +
+                                  (info.param.region.w % 4 != 0 ? "OddSize" : "");
                          });
 
 // The menu's panel, hidden by a clear colour, must leave the backdrop sharp;
@@ -173,6 +177,27 @@ TEST(BlurPanelComponent, ClearPanelDrawsNothingAndZeroRadiusOnlyTints) {
     const int base = white ? 255 : 0;
     EXPECT_NEAR(p[0], base / 2, 1) << x;
     EXPECT_NEAR(p[2], (base + 255) / 2, 1) << x;
+  }
+}
+
+// The render pass clips to the camera's viewport: a panel wider than the clip
+// blurs and tints only inside it, and blurs nothing in from the bars.
+TEST(BlurPanelClip, StaysInsideTheClip) {
+  auto renderer = Renderer::CreateOffscreen({300, 200});
+  renderer->Clear(kWhite);
+  const RectI inside{40, 0, 220, 200};
+  renderer->SetClip(inside);
+  renderer->FillRect({40, 0, 220, 200}, kBlack);
+  renderer->DrawBlurPanel({0, 0, 300, 200}, 10, Color{1, 0, 0, 0.5f});
+  renderer->SetClip(std::nullopt);
+  const Image out = renderer->ReadPixels();
+  for (int y = 0; y < 200; y += 13) {
+    EXPECT_EQ(out.Pixel(20, y)[1], 255) << "left bar, row " << y;
+    EXPECT_EQ(out.Pixel(280, y)[1], 255) << "right bar, row " << y;
+    // Just inside the clip the black stays black under the red tint: no white from the bars.
+    const std::uint8_t* edge = out.Pixel(41, y);
+    EXPECT_NEAR(edge[0], 128, 2) << y;
+    EXPECT_LE(edge[1], 1) << y;
   }
 }
 
