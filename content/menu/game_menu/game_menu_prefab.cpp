@@ -46,9 +46,20 @@ void Lift(GameObject& object, int layer)
         target->sortingLayer = layer;
 }
 
+// While a panel of the menu is open the blurred level behind it takes no
+// click: a click beside the panel would otherwise reach the level's devices.
+void BlockTheLevel(GameObject& panel)
+{
+    auto& blocker = panel.CreateChild("LevelBlocker").AddComponent<Input::PointerTarget>();
+    blocker.layer = Input::PointerLayer::Interface;
+    blocker.size = {19.2f, 10.8f};
+    blocker.sortingOrder = -10;
+}
+
 GameObject& Panel(GameObject& parent, const char* name, Vec2 size, const char* titleKey)
 {
     auto& panel = parent.CreateChild(name, false);
+    BlockTheLevel(panel);
     Paper(panel, size, {0, 0});
     Label(panel, "Title", titleKey, {0, size.y / 2 - 0.7f}, 0.55f, Ink);
     return panel;
@@ -101,6 +112,7 @@ UI::GameMenuHandler& BuildGameMenu(Core::Scene& scene)
     handler.menu = menu.GetHandle();
 
     auto& options = root.CreateChild("Options", false);
+    BlockTheLevel(options);
     UI::BuildOptionsScreen(options);
     BackButton(options, {-7.8f, 4.4f}, call(&UI::GameMenuHandler::HideOptions));
     handler.options = options.GetHandle();

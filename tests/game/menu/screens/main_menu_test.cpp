@@ -15,6 +15,8 @@
 #include "engine/render/camera_component.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/flow/views/zoom_handler.hpp"
+#include "engine/input/pointer_target.hpp"
+#include "game/menu/options/widgets.hpp"
 #include "game/menu/main_menu/menu_pages.hpp"
 #include "game/menu/modals/alert_handler.hpp"
 #include "game/menu/modals/background_blur.hpp"
@@ -421,6 +423,42 @@ TEST(InGameMenuPrefab, OptionsOpenFromTheMenuAndTheirBackButtonReturnsToIt)
     EXPECT_TRUE(menu.Find("GameMenu/MenuButton")->ActiveSelf());
     EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
 }
+
+class InGameMenuPanels : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InGameMenuPanels, AnOpenPanelKeepsClicksBesideItFromTheLevel)
+{
+    MenuClient menu{TestSupport::DeadEndpoint()};
+    auto& engine = menu.harness.GetEngine();
+    // The level under the menu: one device over the whole view.
+    int deviceClicks = 0;
+    engine.Scenes().Register("Level1", [&](Core::Scene& scene) {
+        scene.CreateObject("Camera").AddComponent<Render::CameraComponent>();
+        auto& wall = scene.CreateObject("Wall");
+        wall.AddComponent<Input::PointerTarget>().size = {19.2f, 10.8f};
+        wall.AddComponent<UI::ClickAction>().onClick = [&deviceClicks] { ++deviceClicks; };
+        Content::BuildGameMenu(scene);
+    });
+    engine.Scenes().LoadScene("Level1");
+    menu.harness.PumpFrames(2);
+    Core::GameObject* corner = &engine.CreateObject("Corner");
+    corner->GetTransform().SetPosition({8.5f, -4.8f});
+    menu.Click(*corner);
+    ASSERT_EQ(deviceClicks, 1) << "the level takes clicks while the menu is closed";
+
+    menu.Click("GameMenu/MenuButton/Icon");
+    const std::string panel = GetParam();
+    if (panel == "Options")
+        menu.Click("GameMenu/Menu/Options");
+    if (panel == "ExitModal")
+        menu.Click("GameMenu/Menu/Exit");
+    ASSERT_TRUE(menu.Find("GameMenu/" + panel)->ActiveSelf());
+    menu.Click(*corner);
+    EXPECT_EQ(deviceClicks, 1);
+    EXPECT_TRUE(menu.Find("GameMenu/" + panel)->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, InGameMenuPanels, ::testing::Values("Menu", "Options", "ExitModal"));
 
 // A close-up of the level reaches the prefab's menu button, the level's
 // navigation and the blur through the flow's hooks, without knowing the menu.
