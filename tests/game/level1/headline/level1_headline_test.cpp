@@ -33,9 +33,9 @@ constexpr double AnimationStep = 0.05;
 // Game seconds to wait for a state before the test gives up.
 constexpr double PatienceSeconds = 60.0;
 
-class Player {
+class PlayerClient {
 public:
-    Player(std::string name, const std::filesystem::path& home, int matchmakerPort)
+    PlayerClient(std::string name, const std::filesystem::path& home, int matchmakerPort)
         : _name(std::move(name)), _home(home / _name)
     {
         std::filesystem::create_directories(_home);
@@ -49,7 +49,6 @@ public:
     }
 
     const std::string& Name() const { return _name; }
-    DriverClient& Driver() { return *_client; }
     Json Query(const std::string& name) { return _client->Query(name); }
 
     void Click(const std::string& path) { _client->Request({{"cmd", "pointer"}, {"kind", "click"}, {"path", path}}); }
@@ -128,8 +127,8 @@ protected:
         for (int i = 0; i < 500 && !Listens(port); ++i)
             std::this_thread::sleep_for(10ms);
         ASSERT_TRUE(Listens(port)) << "the server program never listened";
-        host = std::make_unique<Player>("Robin", home, port);
-        guest = std::make_unique<Player>("Sam", home, port);
+        host = std::make_unique<PlayerClient>("Robin", home, port);
+        guest = std::make_unique<PlayerClient>("Sam", home, port);
     }
 
     void TearDown() override
@@ -142,7 +141,7 @@ protected:
 
     // Main menu (the welcome first: a device that never ran the game), then
     // the co-op pages to the last one, where creating and joining are.
-    static void ToCoopLastPage(Player& player)
+    static void ToCoopLastPage(PlayerClient& player)
     {
         player.AdvanceUntilShown("Canvas/demoWelcome");
         player.Click("Canvas/demoWelcome/Continue");
@@ -183,7 +182,7 @@ protected:
     // Each picks a side with the arrow keys, both declare ready, the host starts.
     void ChooseAndStart()
     {
-        for (Player* player : {host.get(), guest.get()})
+        for (PlayerClient* player : {host.get(), guest.get()})
             player->AdvanceUntilShown("Canvas/chooseCharacter");
         host->Key("rightArrow");
         guest->Key("leftArrow");
@@ -199,7 +198,7 @@ protected:
         ally = hostDetective == "Ally" ? host.get() : guest.get();
         oldDog = ally == host.get() ? guest.get() : host.get();
 
-        for (Player* player : {host.get(), guest.get()})
+        for (PlayerClient* player : {host.get(), guest.get()})
             player->Click("Canvas/chooseCharacter/ReadyButton");
         host->AdvanceUntil("lobby", [](const Json& l) {
             int ready = 0;
@@ -214,7 +213,7 @@ protected:
 
     // Both players wait for the scene to be revealed to them; each of the
     // two clients has its own clock, so they take turns.
-    static Json BothUntil(std::initializer_list<Player*> players, const std::string& query, const Predicate& pred,
+    static Json BothUntil(std::initializer_list<PlayerClient*> players, const std::string& query, const Predicate& pred,
                           double step)
     {
         Json last;
@@ -223,7 +222,7 @@ protected:
             if (waited > PatienceSeconds)
                 throw std::runtime_error(query + " never matched for both; last " + last.dump());
             all = true;
-            for (Player* player : players) {
+            for (PlayerClient* player : players) {
                 last = player->Query(query);
                 if (!pred(last)) {
                     all = false;
@@ -236,7 +235,7 @@ protected:
 
     // Watches a cutscene through as a player does: skips each panel with a
     // click once a skip counts, then takes the arrow on.
-    static void WatchCutscene(Player& player, const std::string& scene)
+    static void WatchCutscene(PlayerClient& player, const std::string& scene)
     {
         const Json start = player.AdvanceUntil("cutscene", [&](const Json& c) {
             return c.is_object() && c.at("scene") == scene && c.at("visible").get<bool>();
@@ -266,7 +265,7 @@ protected:
     }
 
     // The radio on the window wall: power on, then the short way round to the channel.
-    static void DialRadio(Player& player, int from, int to, const Json& radios)
+    static void DialRadio(PlayerClient& player, int from, int to, const Json& radios)
     {
         player.Click(Paths::Right);
         player.Advance(0.5, AnimationStep);
@@ -280,7 +279,7 @@ protected:
     }
 
     // Back at the door, the rhythm knocked on the leaf with its exact intervals.
-    static void KnockRhythm(Player& player, const std::vector<int>& intervals)
+    static void KnockRhythm(PlayerClient& player, const std::vector<int>& intervals)
     {
         player.Click(Paths::Left);
         player.Advance(0.5, AnimationStep);
@@ -294,9 +293,9 @@ protected:
     std::filesystem::path home;
     int port = 0;
     std::unique_ptr<Process> server;
-    std::unique_ptr<Player> host, guest;
-    Player* ally = nullptr;
-    Player* oldDog = nullptr;
+    std::unique_ptr<PlayerClient> host, guest;
+    PlayerClient* ally = nullptr;
+    PlayerClient* oldDog = nullptr;
     std::string hostDetective, guestDetective;
 };
 
@@ -313,7 +312,7 @@ TEST_F(Level1Headline, FromTheMainMenuThroughTheCellToTheSecondCutscene)
     BothUntil({host.get(), guest.get()}, "cutscene",
               [](const Json& c) { return c.is_object() && c.at("scene") == "Cutscene1Intro" && c.at("visible").get<bool>(); },
               NetworkStep);
-    for (Player* player : {host.get(), guest.get()}) {
+    for (PlayerClient* player : {host.get(), guest.get()}) {
         EXPECT_EQ(player->Query("levels").front(), "Cutscene1Intro") << player->Name();
         ASSERT_NO_FATAL_FAILURE(WatchCutscene(*player, "Cutscene1Intro"));
     }
@@ -331,7 +330,7 @@ TEST_F(Level1Headline, FromTheMainMenuThroughTheCellToTheSecondCutscene)
 
     DialRadio(*ally, radios.at("start1"), radios.at("target1"), radios);
     DialRadio(*oldDog, radios.at("start2"), radios.at("target2"), radios);
-    for (Player* player : {ally, oldDog}) {
+    for (PlayerClient* player : {ally, oldDog}) {
         const Json level = player->AdvanceUntil("level1", [](const Json& l) { return l.value("radioSolved", false); },
                                                 NetworkStep);
         EXPECT_EQ(level.at("numbers"), Json::array({radios.at("target1"), radios.at("target2")})) << player->Name();
@@ -339,7 +338,7 @@ TEST_F(Level1Headline, FromTheMainMenuThroughTheCellToTheSecondCutscene)
 
     KnockRhythm(*ally, Level1Solution::KnockIntervals(door, "Ally"));
     KnockRhythm(*oldDog, Level1Solution::KnockIntervals(door, "OldDog"));
-    for (Player* player : {ally, oldDog}) {
+    for (PlayerClient* player : {ally, oldDog}) {
         const Json level = player->AdvanceUntil("level1", [](const Json& l) { return l.value("doorOpen", false); },
                                                 NetworkStep);
         EXPECT_TRUE(level.at("solved1").get<bool>()) << player->Name();
@@ -350,7 +349,7 @@ TEST_F(Level1Headline, FromTheMainMenuThroughTheCellToTheSecondCutscene)
     BothUntil({host.get(), guest.get()}, "cutscene",
               [](const Json& c) { return c.is_object() && c.at("scene") == "Cutscene2" && c.at("visible").get<bool>(); },
               NetworkStep);
-    for (Player* player : {host.get(), guest.get()}) {
+    for (PlayerClient* player : {host.get(), guest.get()}) {
         EXPECT_EQ(player->Query("level1").at("playedCutscene"), "Cutscene2") << player->Name();
         ASSERT_NO_FATAL_FAILURE(WatchCutscene(*player, "Cutscene2"));
     }
@@ -358,7 +357,7 @@ TEST_F(Level1Headline, FromTheMainMenuThroughTheCellToTheSecondCutscene)
     // Both are back in the cell, the cutscene gone, the door standing open.
     BothUntil({host.get(), guest.get()}, "level1",
               [](const Json& l) { return InLevel(l) && l.at("playedCutscene") == ""; }, NetworkStep);
-    for (Player* player : {host.get(), guest.get()}) {
+    for (PlayerClient* player : {host.get(), guest.get()}) {
         const Json scene = player->Query("scene");
         EXPECT_EQ(scene.at("loaded"), Json::array({"Level1"})) << player->Name();
         EXPECT_TRUE(player->Query("cutscene").is_null()) << player->Name();
