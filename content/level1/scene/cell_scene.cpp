@@ -8,6 +8,9 @@
 #include "content/level1/scene/cell_shortcuts.hpp"
 #include "content/level1/scene/cell_texts.hpp"
 #include "content/level1/scene/layout.hpp"
+#include "content/level1/scene/level_frame.hpp"
+#include "content/level1/scene/rooms.hpp"
+#include "content/menu/game_menu/game_menu_prefab.hpp"
 #include "engine/animation/animator.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_reverb_filter.hpp"
@@ -28,7 +31,9 @@
 #include "game/flow/cutscenes/cutscene_state.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/player/player.hpp"
+#include "game/flow/views/camera_effects.hpp"
 #include "game/flow/views/player_location.hpp"
+#include "game/flow/views/zoom_handler.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/interaction/cross_sounds/players_cross_sounds.hpp"
 #include "game/interaction/cross_sounds/sound_triggers.hpp"
@@ -49,6 +54,8 @@
 #include "game/level1/walkie_talkie/number_button.hpp"
 #include "game/level1/walkie_talkie/power_button.hpp"
 #include "game/level1/walkie_talkie/screen_number.hpp"
+#include "game/menu/modals/background_blur.hpp"
+#include "game/menu/ui/game_menu.hpp"
 
 namespace Brindlecove::Content::Level1 {
 
@@ -58,12 +65,9 @@ using Core::GameObject;
 using Core::Vec2;
 using OneLiners::OneLinerKeys;
 
-namespace {
-
 constexpr float kUnitsHigh = 10.8f;
 constexpr float kUnitsWide = 19.2f;
 
-// A one-liner through its limiter, as the props of the scene play them.
 OneLiners::OneLinerLimiter& LineLimiter(GameObject& parent, std::string name, OneLinerKeys ally, OneLinerKeys oldDog,
                                         int maxTimes)
 {
@@ -78,15 +82,6 @@ OneLiners::OneLinerLimiter& LineLimiter(GameObject& parent, std::string name, On
     return limiter;
 }
 
-Effects::EffectSequence& Sequence(GameObject& owner) { return owner.AddComponent<Effects::EffectSequence>(); }
-
-void SetActiveEntry(Effects::EffectSequence& sequence, GameObject& target, bool active)
-{
-    auto& entry = sequence.Add<Effects::SetActiveEffect>();
-    entry.target = &target;
-    entry.active = active;
-}
-
 void Wall(GameObject& view)
 {
     Rect(view, "Wall", {0, 0.6f}, {kUnitsWide, kUnitsHigh - 1.2f}, Palette::Stone, -10);
@@ -96,6 +91,17 @@ void Wall(GameObject& view)
         const float y = -3.9f + row * 1.5f;
         Line(view, "Course" + std::to_string(row), {{-9.6f, y}, {9.6f, y}}, 0.05f, Palette::StoneDark, -8);
     }
+}
+
+namespace {
+
+Effects::EffectSequence& Sequence(GameObject& owner) { return owner.AddComponent<Effects::EffectSequence>(); }
+
+void SetActiveEntry(Effects::EffectSequence& sequence, GameObject& target, bool active)
+{
+    auto& entry = sequence.Add<Effects::SetActiveEffect>();
+    entry.target = &target;
+    entry.active = active;
 }
 
 // ---- The door and its eyes --------------------------------------------------
@@ -143,10 +149,13 @@ public:
     DK::SettingsSO settings;
 };
 
-void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emitter, Detective local,
-                     const Level1Data& data)
+void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emitter, const ChapterContext& context)
 {
+    const Detective local = context.local;
+    const Level1Data& data = context.data;
     Door art = DoorArt(view);
+    // Once open (after Cutscene2), the doorway leads into the main room.
+    ChapterDoor(*art.open, {4.6f, 7.8f}, context.chapters, Chapter::MainRoom, false);
     auto& logic = Child(cell, "DoorKnock");
     auto& settings = logic.AddComponent<KnockSettings>();
     settings.settings = data.Knock(local);
@@ -176,7 +185,8 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
     open.Add<Effects::EventEffect>().onPlay.SubscribeForever([&manager] { manager.OnDoorOpened(); });
     manager._openDoorFeedback = &open;
     manager._doorUnlockedFeedback = &Sequence(Child(fx, "Unlocked"));
-    manager._hideZoomFeedback = &Sequence(Child(fx, "HideZoom"));
+    // The cutscene covers the screen: a close-up left open would greet the players after it.
+    manager._hideZoomFeedback = &EventSequence(Child(fx, "HideZoom"), [] { ZoomHandler::FindActiveAndHide(); });
     manager._walkieTalkieSolvedFeedback = &Sequence(Child(fx, "RadioSolved"));
     manager._cutscenes.shouldPlayCutscene = [] { return Cutscenes::CutsceneLoader::ShouldPlayCutscene(); };
     manager._cutscenes.initCutscene = [](LoadableLevel level, Music::LevelMusicTitle music) {
@@ -276,6 +286,57 @@ DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
     return emitter;
 }
 
+// The radio's close-up: the radio itself is lifted to the middle of the
+// screen at twice its size over the blurred wall, so its buttons (and every
+// path to them) stay the same objects; the back button puts it on the sill again.
+ZoomHandler& BuildRadioZoom(GameObject& view, GameObject& radio)
+{
+    auto& zoomObject = Child(view, "RadioZoom");
+    auto& zoom = zoomObject.AddComponent<ZoomHandler>();
+    // A dim veil that also takes the clicks meant for the wall behind.
+    Rect(zoomObject, "Veil", {}, {kUnitsWide, kUnitsHigh}, {0.04f, 0.04f, 0.06f, 0.45f}, 0);
+    zoomObject.AddComponent<Input::PointerTarget>().size = {kUnitsWide, kUnitsHigh};
+    auto& back = Child(zoomObject, "Back", {-8.6f, 4.5f});
+    Ellipse(back, "Key", {}, {0.9f, 0.9f}, Palette::Ui, 2);
+    Polygon(back, "Arrow", {{0.18f, 0.25f}, {-0.22f, 0}, {0.18f, -0.25f}}, Palette::Ink, 3);
+    Button(back, {0.9f, 0.9f}).onClick = [h = Core::Handle<ZoomHandler>(zoom)] {
+        if (auto* z = h.Get()) z->Hide();
+    };
+    back.GetComponent<Input::PointerTarget>()->sortingOrder = 5;
+    Lift(zoomObject, Layers::CloseUp);
+
+    const Core::Handle<GameObject> prop(&radio);
+    const Vec2 home = radio.GetTransform().LocalPosition();
+    zoom.onOpenCallback = [prop] {
+        if (auto* r = prop.Get()) {
+            r->GetTransform().SetLocalPosition({0, -0.4f});
+            r->GetTransform().SetLocalScale({2.0f, 2.0f});
+            Lift(*r, Layers::CloseUpProp);
+        }
+    };
+    zoom.onCloseCallback = [prop, home] {
+        if (auto* r = prop.Get()) {
+            r->GetTransform().SetLocalPosition(home);
+            r->GetTransform().SetLocalScale({1.0f, 1.0f});
+            Lift(*r, Layers::Views);
+        }
+    };
+    // The magnifier beside the screen opens the close-up, and so does a
+    // press anywhere on the radio's body behind its keys.
+    auto open = [h = Core::Handle<ZoomHandler>(zoom)] {
+        if (auto* z = h.Get(); z != nullptr && !z->GetGameObject().ActiveSelf()) z->Show();
+    };
+    auto& magnifier = Child(radio, "Magnifier", {1.75f, 1.55f});
+    Ellipse(magnifier, "Ring", {0.05f, 0.05f}, {0.5f, 0.5f}, Palette::Ui, 13);
+    Ellipse(magnifier, "Glass", {0.05f, 0.05f}, {0.34f, 0.34f}, Palette::Sky, 14);
+    Line(magnifier, "Handle", {{-0.14f, -0.14f}, {-0.32f, -0.32f}}, 0.1f, Palette::Ui, 13);
+    Button(magnifier, {0.7f, 0.7f}).onClick = open;
+    auto& body = *radio.FindChild("Body");
+    Button(body, {2.6f, 3.4f}).onClick = open;
+    body.GetComponent<Input::PointerTarget>()->sortingOrder = -1;
+    return zoom;
+}
+
 // ---- Clues: each player's number is only findable in the other cell ---------
 
 // Tally marks in groups of five, as a prisoner scratches days.
@@ -361,6 +422,8 @@ void BuildSink(GameObject& view, Detective local, const Level1Data& data)
     }
 }
 
+} // namespace
+
 // ---- Hud: arrows, hints, draw ------------------------------------------------
 
 UI::Hints& HintsPanel(GameObject& hud, std::string name, const PuzzleHints& texts)
@@ -418,32 +481,49 @@ UI::Hints& HintsPanel(GameObject& hud, std::string name, const PuzzleHints& text
     return hints;
 }
 
-void BuildHud(Core::Scene& scene, LevelView::ViewsSwitch& views, Detective local, const Level1Data& data)
+namespace {
+
+// The hud of every chapter: the arrows turn between the views of the chapter
+// on screen (with the turn transitions), the hints button opens the panel of
+// the puzzle in sight, the draw button covers the view with the draw surface.
+void BuildHud(Core::Scene& scene, GameObject& hud, Level1Chapters& chapters, Detective local)
 {
-    auto& hud = scene.CreateObject("Hud");
+    const Core::Handle<Level1Chapters> frame(&chapters);
+    using Fade = CameraEffects::Manager::FadeTypes;
+    using Switch = CameraEffects::Invoker::ViewSwitchType;
     for (const auto& [name, x, step] : {std::tuple{"Left", -8.8f, -1}, std::tuple{"Right", 8.8f, 1}}) {
         auto& arrow = Child(hud, name, {x, 0});
         Polygon(arrow, "Arrow", {{-0.35f * step, 0.5f}, {0.35f * step, 0}, {-0.35f * step, -0.5f}}, Palette::Ui, 30);
-        Button(arrow, {0.9f, 1.2f}).onClick = [&views, step = step] { step > 0 ? views.NextView() : views.PreviousView(); };
+        Button(arrow, {0.9f, 1.2f});
+        auto& invoker = arrow.AddComponent<CameraEffects::Invoker>();
+        invoker._viewSwitchType = step > 0 ? Switch::Next : Switch::Previous;
+        invoker._cameraEffectType = step > 0 ? Fade::TurnRight : Fade::TurnLeft;
+        (step > 0 ? chapters.right : chapters.left) = Core::Handle<CameraEffects::Invoker>(&invoker);
     }
-    auto& walkieHints = HintsPanel(hud, "WalkieHints", WalkieTalkieHints(data));
-    auto& doorHints = HintsPanel(hud, "DoorHints", DoorKnockHints(data));
+    // Close-ups hide the navigation: the arrows go with it, the rest of the hud stays.
+    auto& navigation = scene.CreateObject("Navigation");
+    navigation.SetTag(std::string(UI::GameMenuHandler::NavigationTag));
+    navigation.AddComponent<NavigationArrows>().arrows = {hud.FindChild("Left")->GetHandle(),
+                                                          hud.FindChild("Right")->GetHandle()};
+
     auto& hintsButton = Child(hud, "HintsButton", {8.6f, 4.7f});
     Ellipse(hintsButton, "Key", {}, {0.8f, 0.8f}, Palette::Brass, 30);
     Text(hintsButton, "Label", {}, "?", 0.5f, Palette::Ink, 31);
-    // The panel of the puzzle in sight: the door's at the door, the radio's elsewhere.
-    Button(hintsButton, {0.8f, 0.8f}).onClick = [&views, &walkieHints, &doorHints] {
-        (views.CurrentView() == 0 ? doorHints : walkieHints).Show();
+    Button(hintsButton, {0.8f, 0.8f}).onClick = [frame] {
+        if (auto* f = frame.Get())
+            if (UI::Hints* hints = f->HintsInSightNow()) hints->Show();
     };
 
     auto& surface = scene.CreateObject("DrawSurface", false);
     auto& target = surface.AddComponent<Input::PointerTarget>();
     target.size = {kUnitsWide, kUnitsHigh - 1.6f};
+    target.sortingLayer = Layers::Draw;
     target.sortingOrder = 25;
     auto& draw = surface.AddComponent<DrawManager>();
     draw.LineColor = local == Detective::Ally ? Render::Color{0.95f, 0.85f, 0.3f, 1} : Render::Color{0.5f, 0.85f, 0.95f, 1};
     draw.lineTemplate = [](GameObject& parent) -> Render::LineRenderer& {
         auto& line = parent.CreateChild("Stroke").AddComponent<Render::LineRenderer>();
+        line.sortingLayer = Layers::Draw;
         line.sortingOrder = 26;
         return line;
     };
@@ -464,8 +544,9 @@ void BuildHud(Core::Scene& scene, LevelView::ViewsSwitch& views, Detective local
 
     auto& shortcuts = hud.AddComponent<CellShortcuts>();
     shortcuts.drawButton = &toggle;
-    shortcuts.toggleHints = [&views, &walkieHints, &doorHints](const Input::CallbackContext& context) {
-        (views.CurrentView() == 0 ? doorHints : walkieHints).InputToggle(context);
+    shortcuts.toggleHints = [frame](const Input::CallbackContext& context) {
+        if (auto* f = frame.Get())
+            if (UI::Hints* hints = f->HintsInSightNow()) hints->InputToggle(context);
     };
 
     // The first view's tutorial: the arrows, until the player has used one.
@@ -490,15 +571,8 @@ void BuildHud(Core::Scene& scene, LevelView::ViewsSwitch& views, Detective local
     }
 }
 
-} // namespace
-
-void BuildCell(Core::Scene& scene, Detective local)
+void BuildCellChapter(GameObject& cell, const ChapterContext& context)
 {
-    const Level1Data& data = DefaultLevel1Data();
-    auto& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.AddComponent<Render::CameraComponent>().orthographicSize = kUnitsHigh / 2;
-
-    auto& cell = scene.CreateObject(Paths::Root);
     auto& viewsObject = Child(cell, "Views");
     auto& doorView = Child(viewsObject, "DoorView", {}, false);
     auto& windowView = Child(viewsObject, "WindowView", {}, false);
@@ -510,7 +584,7 @@ void BuildCell(Core::Scene& scene, Detective local)
     // The cells share the sink wall: behind the player at the door, to the
     // right at the window, in front at the sink.
     using Filter = PlayersCrossSounds::PlayersAudioFilter;
-    auto& crossObject = scene.CreateObject("CrossSounds");
+    auto& crossObject = context.scene.CreateObject("CrossSounds");
     auto& cross = crossObject.AddComponent<PlayersCrossSounds>();
     // The cell's sounds: the knock heard next door here, the dot and line
     // of the rhythm for the effects' audio when the program has installed one.
@@ -528,30 +602,101 @@ void BuildCell(Core::Scene& scene, Detective local)
     auto& views = viewsObject.AddComponent<LevelView::ViewsSwitch>();
     views._viewObjects = {&doorView, &windowView, &sinkView};
     views._initialView = 0;
+    auto& root = cell.AddComponent<ChapterRoot>();
+    root.chapter = Chapter::Cell;
+    root.views = &views;
 
     auto& emitter = BuildRadio(cell, windowView);
-    BuildDoorPuzzle(cell, doorView, emitter, local, data);
-    BuildWindow(windowView, local, data);
-    BuildSink(sinkView, local, data);
-    BuildHud(scene, views, local, data);
+    auto& radioZoom = BuildRadioZoom(windowView, *windowView.FindChild("WalkieTalkie"));
+    BuildDoorPuzzle(cell, doorView, emitter, context);
+    BuildWindow(windowView, context.local, context.data);
+    BuildSink(sinkView, context.local, context.data);
+
+    // The panel of the puzzle in sight: the door's at the door, the radio's elsewhere.
+    auto& walkieHints = HintsPanel(context.hud, "WalkieHints", WalkieTalkieHints(context.data));
+    auto& doorHints = HintsPanel(context.hud, "DoorHints", DoorKnockHints(context.data));
+    doorView.AddComponent<HintsInSight>().panel = &doorHints;
+    for (auto* view : {&windowView, &sinkView, &radioZoom.GetGameObject()})
+        view->AddComponent<HintsInSight>().panel = &walkieHints;
     views.UpdateView(0);
+}
+
+} // namespace
+
+void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
+{
+    const Level1Data& data = DefaultLevel1Data();
+    auto& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.AddComponent<Render::CameraComponent>().orthographicSize = kUnitsHigh / 2;
+
+    // The transitions between views: a cover over the views, and the point
+    // the enter-room effects zoom into.
+    auto& effects = scene.CreateObject("CameraEffects");
+    auto& transitionCover = effects.AddComponent<Render::FadeOverlay>();
+    transitionCover.sortingLayer = Layers::Transition;
+    transitionCover.SetColor({0.03f, 0.03f, 0.05f, 0});
+    auto& camera = effects.AddComponent<CameraEffects::Manager>();
+    camera.fadeInTarget = Child(effects, "FadeInTarget").GetHandle();
+    camera.BuildStandardTransitions(Core::Handle<Render::RendererComponent>(&transitionCover), cameraObject.GetHandle());
+
+    // The chapter roots are its views: the doors between chapters are invokers on it.
+    auto& chaptersObject = scene.CreateObject("Chapters");
+    auto& chapters = chaptersObject.AddComponent<LevelView::ViewsSwitch>();
+    auto& frame = chaptersObject.AddComponent<Level1Chapters>();
+    frame.chapters = &chapters;
+
+    auto& hud = scene.CreateObject("Hud");
+    BuildHud(scene, hud, frame, local);
+    const ChapterContext context{scene, hud, chapters, local, data};
+    auto& cell = scene.CreateObject(Paths::Root, false);
+    BuildCellChapter(cell, context);
+    auto& mainRoom = BuildMainRoom(context);
+    auto& finalRoom = BuildFinalRoom(context);
+    chapters._viewObjects = {&cell, &mainRoom, &finalRoom};
+    chapters._initialView = static_cast<int>(start);
+    Lift(hud, Layers::Hud);
+
+    // The blur behind close-ups and the in-game menu: it hides itself at
+    // alpha 0, so the level is sharp until one of them opens.
+    auto& blurObject = scene.CreateObject("BackgroundBlur");
+    auto& blurPanel = blurObject.AddComponent<Render::BlurPanel>();
+    blurPanel.size = {kUnitsWide * 1.2f, kUnitsHigh * 1.2f};
+    blurPanel.blurRadius = 0.1f;
+    blurPanel.SetColor({0.05f, 0.05f, 0.08f, 0});
+    blurPanel.sortingLayer = Layers::Blur;
+    auto& blur = blurObject.AddComponent<UI::BackgroundBlur>();
+    for (const auto& [name, alpha, feedback] :
+         {std::tuple{"Show", 0.35f, &blur.showFeedback}, std::tuple{"Hide", 0.0f, &blur.hideFeedback}}) {
+        auto& sequence = Sequence(Child(blurObject, name));
+        auto& fade = sequence.Add<Effects::ColorFade>();
+        fade.target = Core::Handle<Render::RendererComponent>(&blurPanel);
+        fade.toAlpha = alpha;
+        fade.duration = 0.25f;
+        *feedback = &sequence;
+    }
+    BuildGameMenu(scene);
 
     // The cutscene loader lives with the level; Cutscene2 plays on top of it.
     scene.CreateObject("CutsceneLoader").AddComponent<Cutscenes::CutsceneLoader>();
     auto& cover = scene.CreateObject("Cover");
     auto& fade = cover.AddComponent<Render::FadeOverlay>();
+    fade.sortingLayer = Layers::Cover;
     fade.sortingOrder = 100;
     fade.SetColor({0.05f, 0.05f, 0.07f, 1});
     auto& animator = cover.AddComponent<Animation::Animator>();
     LevelSwitcher::BuildCoverAnimator(animator, 0.5f);
     auto& switcher = scene.CreateObject("LevelSwitcher").AddComponent<LevelSwitcher>();
     switcher.mainAnimator = &animator;
+    chapters.UpdateView(static_cast<int>(start));
 }
+
+void BuildCell(Core::Scene& scene, Detective local) { BuildLevel1(scene, local, Chapter::Cell); }
 
 void BuildLevel1(Core::Scene& scene)
 {
     const auto* player = Player::Instance();
-    BuildCell(scene, player != nullptr ? player->detective : Detective::OldDog);
+    BuildLevel1(scene, player != nullptr ? player->detective : Detective::OldDog,
+                player != nullptr ? StartChapter(player->RequestedLevels()) : Chapter::Cell);
 }
 
 void RegisterLevel1Scenes(Core::SceneManager& scenes)

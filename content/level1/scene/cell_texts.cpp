@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "content/level1/scene/cell_texts.hpp"
 
+#include <fstream>
+#include <sstream>
+
 #include "content/level1/data/level1_data.hpp"
 #include "engine/localization/string_store.hpp"
 
@@ -55,5 +58,23 @@ PuzzleHints DoorKnockHints(const Level1Data& data)
 }
 
 std::string HintButtonText(std::string_view key) { return Text(key); }
+
+std::string RoomText(std::string_view key)
+{
+    auto& store = L10n::StringStore::Shared();
+    if (!store.HasKey(RoomsTable, key)) {
+        // The table travels with the level's content; read once per store.
+        static const std::string csv = [] {
+            std::ifstream file(std::string(BC_CONTENT_DIR) + "/level1/texts/rooms.csv");
+            std::ostringstream text;
+            text << file.rdbuf();
+            return text.str();
+        }();
+        if (store.Keys(RoomsTable).empty()) (void)store.AddTable(std::string(RoomsTable), csv);
+    }
+    return store.GetText(RoomsTable, key);
+}
+
+PuzzleHints IntroOnlyHints(std::string_view introKey) { return {RoomText(introKey), {}, {}}; }
 
 } // namespace Brindlecove::Content::Level1

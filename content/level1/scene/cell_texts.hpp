@@ -22,6 +22,13 @@ struct PuzzleHints {
 [[nodiscard]] PuzzleHints DoorKnockHints(const Level1Data& data);
 // One text of the level's table in the current language (the key itself when missing).
 [[nodiscard]] std::string HintButtonText(std::string_view key);
+// One text of the rooms' table ("Level1Rooms", content/level1/texts/rooms.csv,
+// added to the shared store on first use) in the current language.
+[[nodiscard]] std::string RoomText(std::string_view key);
+inline constexpr std::string_view RoomsTable = "Level1Rooms";
+// A panel for a puzzle of a later chapter: its introduction alone, until
+// the puzzle and its hints are built.
+[[nodiscard]] PuzzleHints IntroOnlyHints(std::string_view introKey);
 // "short, short, long..." as a person would say the rhythm, from its symbols.
 [[nodiscard]] std::string SpokenRhythm(const std::vector<Brindlecove::Level1::DoorKnock::MorseCode>& pattern);
 

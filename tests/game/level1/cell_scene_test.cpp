@@ -30,82 +30,19 @@
 #include "game/network/level1_enums.hpp"
 #include "game/network/network_manager.hpp"
 #include "schema/game_state.hpp"
-#include "tests/game/level1/game_room_fixture.hpp"
+#include "tests/game/level1/level1_scene_fixture.hpp"
 
 namespace Brindlecove::Content::Level1 {
 namespace {
 
-using Brindlecove::Level1::Testing::GameRoomFixture;
+using Testing::Level1Scene;
 
-// The language tests switch the shared store's language, which it saves: keep
-// that file out of the user's own configuration.
-const bool kConfigInTemp = [] {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "level1_cell_config";
-    std::filesystem::create_directories(dir);
-    return ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1) == 0;
-}();
-
-// The cell as the game loads it, for the detective of the parameter, with
-// the real pointer dispatcher (screen pixels read as world units here) and
-// the real game server; the partner is a bare room client.
-class CellScene : public ::testing::TestWithParam<Detective>, protected GameRoomFixture {
-protected:
-    void SetUp() override
-    {
-        input = std::make_unique<Input::InputRuntime>(harness.GetEngine(), Input::InputRuntime::Options{false, {}});
-        input->Pointers().SetScreenToWorld([](Input::Vector2 screen) { return screen; });
-        Open(GetParam());
-        RegisterLevel1Scenes(harness.GetEngine().Scenes());
-        harness.GetEngine().Scenes().LoadScene(Level1SceneName);
-        harness.PumpFrames(3);
-    }
-    void TearDown() override
-    {
-        // The cell's shortcuts hold input actions: they go before the input system.
-        harness.GetEngine().Scenes().UnloadScene(Level1SceneName);
-        harness.PumpFrames(2);
-        input.reset();
-    }
-
-    Core::GameObject& Find(const char* path)
-    {
-        const std::string_view full(path);
-        const auto slash = full.find('/');
-        auto* o = harness.GetEngine().Scenes().ActiveScene()->FindObject(full.substr(0, slash));
-        if (o != nullptr && slash != std::string_view::npos) o = o->FindChild(full.substr(slash + 1));
-        if (o == nullptr) ADD_FAILURE() << "no object " << path;
-        return *o;
-    }
-    // A press and a release where the player sees the object.
-    void Press(const char* path)
-    {
-        const auto at = Find(path).GetTransform().Position();
-        input->Pointers().PointerMove(Input::kMousePointerId, at, Now());
-        input->Pointers().PointerDown(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
-        harness.Advance(0.01);
-    }
-    void Release(const char* path)
-    {
-        const auto at = Find(path).GetTransform().Position();
-        input->Pointers().PointerUp(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
-        harness.Advance(0.01);
-    }
-    void Click(const char* path)
-    {
-        Press(path);
-        Release(path);
-    }
-    double Now() { return harness.GetEngine().UnscaledTime(); }
-    LevelView::ViewsSwitch& Views() { return *Find(Paths::Views).GetComponent<LevelView::ViewsSwitch>(); }
-    const Level1Data& Data() { return DefaultLevel1Data(); }
-
-    std::unique_ptr<Input::InputRuntime> input;
-};
+class CellScene : public Level1Scene {};
 
 TEST_P(CellScene, ArrowsTurnBetweenTheThreeWallsAndReportWhereThePlayerStands)
 {
     EXPECT_TRUE(Find(Paths::DoorView).ActiveSelf());
-    Click(Paths::Right);
+    Turn(Paths::Right);
     ASSERT_TRUE(PumpUntil([&] { return Find(Paths::WindowView).ActiveSelf(); }));
     EXPECT_FALSE(Find(Paths::DoorView).ActiveSelf());
     const bool ally = GetParam() == Detective::Ally;
@@ -113,10 +50,10 @@ TEST_P(CellScene, ArrowsTurnBetweenTheThreeWallsAndReportWhereThePlayerStands)
         const auto& world = PartnerState().gameWorld().playerLocation();
         return (ally ? world.location1() : world.location2()) == static_cast<int>(PlayerStayLocation::CrossWindow);
     }));
-    Click(Paths::Right);
-    Click(Paths::Right);
+    Turn(Paths::Right);
+    Turn(Paths::Right);
     EXPECT_TRUE(PumpUntil([&] { return Find(Paths::DoorView).ActiveSelf(); })) << "three walls, then round again";
-    Click(Paths::Left);
+    Turn(Paths::Left);
     EXPECT_TRUE(PumpUntil([&] { return Find(Paths::SinkView).ActiveSelf(); }));
 }
 
@@ -138,7 +75,7 @@ TEST_P(CellScene, EachPlayersNumberIsOnlyInThePartnersCell)
 
 TEST_P(CellScene, TheRadioOnTheSillDialsThroughTheServer)
 {
-    Click(Paths::Right); // the window wall
+    Turn(Paths::Right); // the window wall
     harness.PumpFrames(2);
     Click(Paths::RadioUp); // off: nothing is sent
     Click(Paths::RadioPower);
@@ -159,7 +96,7 @@ TEST_P(CellScene, TheRadioOnTheSillDialsThroughTheServer)
 
 TEST_P(CellScene, AHoldGoesOnWhenThePointerSlidesOffTheButtonAndEndsAtTheRelease)
 {
-    Click(Paths::Right);
+    Turn(Paths::Right);
     harness.PumpFrames(2);
     Click(Paths::RadioPower);
     const bool ally = GetParam() == Detective::Ally;
@@ -245,7 +182,7 @@ TEST_P(CellScene, KnocksOnTheDoorOrTheSharedWallAreHeardNextDoor)
     };
     Click(Paths::DoorLeaf);
     EXPECT_TRUE(PumpUntil([&] { return partnerHeard() == 1; }));
-    Click(Paths::Left); // the sink wall
+    Turn(Paths::Left); // the sink wall
     ASSERT_TRUE(PumpUntil([&] { return Find(Paths::SinkView).ActiveSelf(); }));
     Click("Cell/Views/SinkView/SharedWall");
     EXPECT_TRUE(PumpUntil([&] { return partnerHeard() == 2; }));
@@ -280,7 +217,7 @@ TEST_P(CellScene, KeysOpenTheHintsInSightAndDrawingAndTheTutorialGoesWithTheFirs
     auto& tutorial = *Find("Hud/Tutorial").GetComponent<UI::DismissibleTutorial>();
     for (int i = 0; i < 40; ++i) harness.Advance(0.1);
     EXPECT_TRUE(tutorial.visible);
-    Click(Paths::Right);
+    Turn(Paths::Right);
     EXPECT_TRUE(tutorial.dismissed);
 }
 

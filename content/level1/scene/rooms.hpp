@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "content/level1/scene/level_frame.hpp"
+#include "engine/core/math.hpp"
+#include "game/flow/player/detective.hpp"
+#include "game/interaction/one_liners/one_liner_keys.hpp"
+
+namespace Brindlecove::Core {
+class Scene;
+class GameObject;
+}
+namespace Brindlecove::OneLiners {
+class OneLinerLimiter;
+}
+namespace Brindlecove::LevelView {
+class ViewsSwitch;
+}
+namespace Brindlecove::UI {
+class Hints;
+}
+
+// The builders of the level's chapters and what they share.
+namespace Brindlecove::Content::Level1 {
+
+struct Level1Data;
+struct PuzzleHints;
+
+// What every chapter builder needs: where the hints panels go and the
+// views switch of the chapter roots (for the doors between chapters).
+struct ChapterContext {
+    Core::Scene& scene;
+    Core::GameObject& hud;
+    LevelView::ViewsSwitch& chapters;
+    Detective local;
+    const Level1Data& data;
+};
+
+// A hints panel in the hud (hidden until asked for).
+UI::Hints& HintsPanel(Core::GameObject& hud, std::string name, const PuzzleHints& texts);
+// A one-liner played through its limiter, each detective their own line.
+OneLiners::OneLinerLimiter& LineLimiter(Core::GameObject& parent, std::string name, OneLiners::OneLinerKeys ally,
+                                        OneLiners::OneLinerKeys oldDog, int maxTimes);
+// Stone walls, floor and mortar courses, in the cells' palette.
+void Wall(Core::GameObject& view);
+// Every renderer and pointer target under `object` (inactive ones too) to `layer`.
+void Lift(Core::GameObject& object, int layer);
+
+// A door to another chapter: a click plays the enter-room transition and
+// shows that chapter (EnterRoomFinal when `final`).
+void ChapterDoor(Core::GameObject& door, Core::Vec2 size, LevelView::ViewsSwitch& chapters, Chapter to, bool final);
+
+// The chapter roots: root objects of the scene named "MainRoom" and
+// "FinalRoom", built inactive (the "Chapters" switch shows one).
+Core::GameObject& BuildMainRoom(const ChapterContext& context);
+Core::GameObject& BuildFinalRoom(const ChapterContext& context);
+
+} // namespace Brindlecove::Content::Level1

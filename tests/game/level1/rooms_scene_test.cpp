@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: MIT
+// The frame of Level 1 beyond the cell's puzzles: the in-game menu, the
+// radio's close-up, the chapters and their doors, the views of the main room
+// and the final room with what they report and show, and their pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "content/level1/scene/cell_scene.hpp"
+#include "content/level1/scene/level_frame.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/image_store.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "game/flow/levels/level_switcher.hpp"
+#include "game/flow/player/player.hpp"
+#include "game/flow/views/player_location.hpp"
+#include "game/flow/views/views_switch.hpp"
+#include "game/flow/views/zoom_handler.hpp"
+#include "game/interaction/hints/hints.hpp"
+#include "game/level1/walkie_talkie/screen_number.hpp"
+#include "game/menu/modals/background_blur.hpp"
+#include "game/network/level1_enums.hpp"
+#include "schema/game_state.hpp"
+#include "tests/game/level1/level1_scene_fixture.hpp"
+
+namespace Brindlecove::Content::Level1 {
+namespace {
+
+using Testing::Level1Scene;
+
+class Level1Frame : public Level1Scene {
+protected:
+    bool Ally() const { return GetParam() == Detective::Ally; }
+    int Own(const Network::GameState& state)
+    {
+        const auto& radios = state.level1().walkieTalkie();
+        return Ally() ? radios.number1() : radios.number2();
+    }
+    // The key the view on screen reports.
+    PlayerStayLocation ShownKey()
+    {
+        auto* views = Frame().CurrentViews();
+        auto& view = *views->_viewObjects[static_cast<std::size_t>(views->CurrentView())].Get();
+        return view.GetComponent<PlayerMover>()->_key;
+    }
+    void TellPartnerStandsAt(PlayerStayLocation where)
+    {
+        PartnerSend("ChangePlayerLocationCommand",
+                    Rooms::Payload().Set("value", std::string(ToName(where))).Set("isPlayer1", !Ally()));
+    }
+};
+
+TEST_P(Level1Frame, TheMenuButtonOpensTheInGameMenuOverTheLevelAndHidesTheArrowsUntilResumed)
+{
+    Click(Paths::MenuButton);
+    EXPECT_TRUE(Find("GameMenu/Menu").ActiveSelf());
+    EXPECT_FALSE(Find(Paths::Left).ActiveInHierarchy()) << "the navigation goes while the menu is open";
+    EXPECT_TRUE(Find(Paths::HintsButton).ActiveInHierarchy());
+    ASSERT_NE(UI::BackgroundBlur::Find(), nullptr);
+    EXPECT_TRUE(UI::BackgroundBlur::Find()->blurActive);
+    EXPECT_EQ(&UI::BackgroundBlur::Find()->GetGameObject(), &Find("BackgroundBlur")) << "the level's own blur";
+    Click("GameMenu/Menu/Resume");
+    EXPECT_FALSE(Find("GameMenu/Menu").ActiveSelf());
+    EXPECT_TRUE(Find(Paths::Left).ActiveInHierarchy());
+    EXPECT_TRUE(Find(Paths::MenuButton).ActiveInHierarchy());
+}
+
+TEST_P(Level1Frame, TheRadioCloseUpLiftsTheRadioWhoseButtonsStillDialAndItsBackButtonPutsItBack)
+{
+    Turn(Paths::Right);
+    auto& radio = Find("Cell/Views/WindowView/WalkieTalkie");
+    const auto home = radio.GetTransform().Position();
+    Click(Paths::RadioMagnifier);
+    ASSERT_TRUE(Find(Paths::RadioZoom).ActiveSelf());
+    EXPECT_FALSE(Find(Paths::Left).ActiveInHierarchy());
+    EXPECT_FALSE(Find(Paths::MenuButton).ActiveInHierarchy());
+    EXPECT_GT(radio.GetTransform().LossyScale().x, 1.5f);
+    EXPECT_EQ(Frame().HintsInSightNow(), Find("Hud/WalkieHints").GetComponent<UI::Hints>()) << "the radio's hints";
+
+    const int start = Ally() ? Data().walkieTalkie.start1 : Data().walkieTalkie.start2;
+    Click(Paths::RadioPower);
+    Click(Paths::RadioUp);
+    Click(Paths::RadioUp);
+    Click(Paths::RadioDown);
+    ASSERT_TRUE(PumpUntil([&] { return Own(LocalState()) == start + 1; })) << Own(LocalState());
+
+    Click(Paths::RadioZoomBack);
+    EXPECT_FALSE(Find(Paths::RadioZoom).ActiveSelf());
+    EXPECT_TRUE(Find(Paths::Left).ActiveInHierarchy());
+    EXPECT_TRUE(Find(Paths::MenuButton).ActiveInHierarchy());
+    EXPECT_EQ(radio.GetTransform().Position().x, home.x);
+    EXPECT_EQ(radio.GetTransform().LossyScale().x, 1.0f);
+    Click(Paths::RadioUp);
+    EXPECT_TRUE(PumpUntil([&] { return Own(LocalState()) == start + 2; })) << "on the sill again";
+}
+
+TEST_P(Level1Frame, TheOpenCellDoorLeadsIntoTheMainRoomWhoseFinalDoorStaysShutAndWhoseCellDoorLeadsBack)
+{
+    // The door knock opens it after Cutscene2; here it is opened by hand.
+    Find(Paths::CellDoorway).SetActive(true);
+    Turn(Paths::CellDoorway);
+    EXPECT_EQ(Frame().CurrentChapter(), Chapter::MainRoom);
+    EXPECT_FALSE(Find(Paths::Root).ActiveSelf());
+    ASSERT_TRUE(Find("MainRoom").ActiveSelf());
+    Turn(Paths::Right);
+    EXPECT_EQ(ShownKey(), PlayerStayLocation::MagnetWall) << "the arrows turn the main room now";
+    EXPECT_TRUE(PumpUntil([&] { return ReportedLocation() == static_cast<int>(PlayerStayLocation::MagnetWall); }));
+    Turn(Paths::Left);
+
+    Turn("MainRoom/Views/EscapeWall/FinalDoor");
+    EXPECT_EQ(Frame().CurrentChapter(), Chapter::MainRoom) << "three locks, none open yet";
+
+    // Ally's way back is beside the final door, OldDog's on his doors wall.
+    for (int turn = 0; turn < (Ally() ? 0 : 3); ++turn) Turn(Paths::Left);
+    const char* cellDoor = Ally() ? "MainRoom/Views/EscapeWall/CellDoor" : "MainRoom/Views/DoorsWall/CellDoor";
+    ASSERT_TRUE(Find(cellDoor).ActiveInHierarchy());
+    Turn(cellDoor);
+    EXPECT_EQ(Frame().CurrentChapter(), Chapter::Cell);
+    EXPECT_TRUE(Find(Paths::DoorView).ActiveInHierarchy());
+    EXPECT_TRUE(PumpUntil([&] { return ReportedLocation() == static_cast<int>(PlayerStayLocation::EscapeWall); }));
+}
+
+// Every view of every chapter reports its place and carries the hud: the
+// in-game menu button, the arrows, and a hints button with a panel in sight.
+TEST_P(Level1Frame, EveryViewOfEveryChapterReportsItsPlaceAndCarriesTheMenuHintsAndDrawButtons)
+{
+    std::set<int> reported;
+    for (Chapter chapter : {Chapter::Cell, Chapter::MainRoom, Chapter::FinalRoom}) {
+        Frame().EnterForTesting(chapter);
+        harness.PumpFrames(2);
+        auto& views = *Frame().CurrentViews();
+        for (int v = 0; v < views.ViewCount(); ++v) {
+            views.UpdateView(v);
+            const auto key = static_cast<int>(ShownKey());
+            SCOPED_TRACE(std::to_string(static_cast<int>(chapter)) + "/" + std::to_string(v));
+            EXPECT_NE(key, 0);
+            EXPECT_TRUE(PumpUntil([&] { return ReportedLocation() == key; }));
+            reported.insert(key);
+            for (const char* path : {Paths::MenuButton, Paths::Left, Paths::Right, Paths::HintsButton, Paths::DrawButton})
+                EXPECT_TRUE(Find(path).ActiveInHierarchy()) << path;
+            UI::Hints* panel = Frame().HintsInSightNow();
+            ASSERT_NE(panel, nullptr);
+            Click(Paths::HintsButton);
+            EXPECT_TRUE(panel->hintsVisible);
+            panel->Hide();
+        }
+    }
+    // The walls are the same four places for both; each has one side wall of its own.
+    for (auto where : {PlayerStayLocation::EscapeWall, PlayerStayLocation::MagnetWall, PlayerStayLocation::WaterWall,
+                       PlayerStayLocation::CrossWindow, PlayerStayLocation::FinalDevice})
+        EXPECT_EQ(reported.count(static_cast<int>(where)), 1u) << ToName(where);
+    EXPECT_EQ(reported.count(static_cast<int>(PlayerStayLocation::DoorsWall)), Ally() ? 0u : 1u);
+}
+
+// The close-ups of the main room report their place while open and give the
+// place before them back; the magnet one is each detective's own half.
+TEST_P(Level1Frame, CloseUpsReportTheirPlaceWhileOpenAndTheViewsPlaceAgainWhenClosed)
+{
+    Frame().EnterForTesting(Chapter::MainRoom);
+    harness.PumpFrames(2);
+    auto& views = *Frame().CurrentViews();
+    struct Case {
+        const char* view;
+        const char* opener;
+        const char* zoom;
+        PlayerStayLocation where;
+    };
+    const Case magnet = Ally() ? Case{"MagnetWall", "MazeBoard", "MagnetMazeZoom", PlayerStayLocation::MagnetMaze}
+                               : Case{"MagnetWall", "Crane", "MagnetCraneZoom", PlayerStayLocation::MagnetCrane};
+    for (const Case& c : {magnet, Case{"CrossWindow", "Computer", "CatMouseZoom", PlayerStayLocation::CatMouse}}) {
+        SCOPED_TRACE(c.zoom);
+        const std::string view = std::string("MainRoom/Views/") + c.view;
+        for (int v = 0; v < views.ViewCount(); ++v)
+            if (views._viewObjects[static_cast<std::size_t>(v)].Get() == &Find(view.c_str())) views.UpdateView(v);
+        const int wall = static_cast<int>(ShownKey());
+        ASSERT_TRUE(PumpUntil([&] { return ReportedLocation() == wall; }));
+        Click((view + "/" + c.opener).c_str());
+        auto& zoom = Find((view + "/" + c.zoom).c_str());
+        ASSERT_TRUE(zoom.ActiveSelf());
+        EXPECT_FALSE(Find(Paths::Left).ActiveInHierarchy());
+        EXPECT_TRUE(PumpUntil([&] { return ReportedLocation() == static_cast<int>(c.where); }));
+        EXPECT_EQ(Frame().HintsInSightNow(), zoom.GetComponent<HintsInSight>()->panel.Get());
+        Click((view + "/" + c.zoom + "/Back").c_str());
+        EXPECT_FALSE(zoom.ActiveSelf());
+        EXPECT_TRUE(PumpUntil([&] { return ReportedLocation() == wall; }));
+    }
+}
+
+TEST_P(Level1Frame, ThePartnerShowsThroughTheWindowAndTheDeviceWhereThePartnerStands)
+{
+    Frame().EnterForTesting(Chapter::MainRoom);
+    auto& views = *Frame().CurrentViews();
+    views.UpdateView(views.ViewCount() - 1);
+    ASSERT_EQ(ShownKey(), PlayerStayLocation::CrossWindow);
+    const std::string window = "MainRoom/Views/CrossWindow/Window/";
+    const std::pair<PlayerStayLocation, const char*> places[] = {{PlayerStayLocation::CrossWindow, "PartnerAtWindow"},
+                                                                {PlayerStayLocation::CatMouse, "PartnerAtComputer"},
+                                                                {PlayerStayLocation::WaterWall, "PartnerAtWater"}};
+    for (const auto& [where, shown] : places) {
+        TellPartnerStandsAt(where);
+        EXPECT_TRUE(PumpUntil([&] { return Find((window + shown).c_str()).ActiveSelf(); })) << shown;
+        for (const auto& [other, name] : places)
+            if (other != where) EXPECT_FALSE(Find((window + name).c_str()).ActiveSelf()) << name;
+    }
+    TellPartnerStandsAt(PlayerStayLocation::MagnetWall);
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& [where, name] : places)
+            if (Find((window + name).c_str()).ActiveSelf()) return false;
+        return true;
+    })) << "out of sight of the window";
+
+    Frame().EnterForTesting(Chapter::FinalRoom);
+    TellPartnerStandsAt(PlayerStayLocation::FinalDevice);
+    EXPECT_TRUE(PumpUntil([&] { return Find("FinalRoom/Views/FinalDevice/FinalDevice/Slot/Partner").ActiveSelf(); }));
+}
+
+TEST_P(Level1Frame, EachDetectiveSeesOnlyTheirOwnJoysticksOfTheFinalDevice)
+{
+    Frame().EnterForTesting(Chapter::FinalRoom);
+    harness.PumpFrames(2);
+    const char* own = Ally() ? "FinalRoom/Views/FinalDevice/AllyJoysticks" : "FinalRoom/Views/FinalDevice/OldDogJoysticks";
+    const char* other = Ally() ? "FinalRoom/Views/FinalDevice/OldDogJoysticks" : "FinalRoom/Views/FinalDevice/AllyJoysticks";
+    EXPECT_TRUE(Find(own).ActiveSelf());
+    EXPECT_FALSE(Find(other).ActiveSelf());
+    // A detection that names the other detective swaps them in place.
+    player->detective = Ally() ? Detective::OldDog : Detective::Ally;
+    player->OnDetectiveChange.Invoke();
+    EXPECT_FALSE(Find(own).ActiveSelf());
+    EXPECT_TRUE(Find(other).ActiveSelf());
+}
+
+// Every view of the main room and the final room, and the close-ups, drawn
+// offscreen at 1920x1080 once the partner has arrived. The pictures go to
+// BC_SCREENSHOT_DIR when it is set (docs/screenshots/), else to the temp folder.
+TEST_P(Level1Frame, EveryViewOfTheLaterChaptersAndEveryCloseUpIsDrawn)
+{
+    auto renderer = Render::Renderer::CreateOffscreen({1920, 1080});
+    Render::ImageStore images(*renderer, BC_CONTENT_DIR);
+    Render::FontLibrary fonts;
+    Render::RenderSystem system(harness.GetEngine(), *renderer, images, fonts, false);
+    PartnerSend("MovedToLevelPlayerCommand", Rooms::Payload().Set("level", std::string(Level1SceneName)));
+    auto& switcher = *Find("LevelSwitcher").GetComponent<LevelSwitcher>();
+    ASSERT_TRUE(PumpUntil([&] {
+        harness.Advance(0.05);
+        return switcher.IsLevelVisible();
+    }));
+    Settle(1.0);
+    const char* env = std::getenv("BC_SCREENSHOT_DIR");
+    const std::filesystem::path dir = env != nullptr ? env : ::testing::TempDir();
+    std::filesystem::create_directories(dir);
+    std::string who(ToName(GetParam()));
+    for (auto& c : who) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto shoot = [&](const std::string& name) {
+        Settle(0.5);
+        system.Render();
+        const Render::Image picture = renderer->ReadPixels();
+        const auto* middle = picture.Pixel(960, 500);
+        const auto* floor = picture.Pixel(960, 1075);
+        EXPECT_NE(middle[0] + middle[1] + middle[2], floor[0] + floor[1] + floor[2]) << name;
+        const auto file = dir / ("level1_" + who + "_" + name + ".png");
+        EXPECT_TRUE(renderer->SaveScreenshot(file.string())) << file;
+    };
+    auto name = [](const std::string& s) {
+        std::string out;
+        for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+
+    Turn(Paths::Right);
+    Click(Paths::RadioMagnifier);
+    shoot("cell_radio_closeup");
+    Click(Paths::RadioZoomBack);
+    for (const auto& [chapter, label] : {std::pair{Chapter::MainRoom, "mainroom"}, std::pair{Chapter::FinalRoom, "finalroom"}}) {
+        Frame().EnterForTesting(chapter);
+        auto& views = *Frame().CurrentViews();
+        for (int v = 0; v < views.ViewCount(); ++v) {
+            views.UpdateView(v);
+            auto& view = *views._viewObjects[static_cast<std::size_t>(v)].Get();
+            shoot(std::string(label) + "_" + name(view.Name()));
+            for (ZoomHandler* zoom : view.GetComponentsInChildren<ZoomHandler>(true)) {
+                zoom->Show();
+                shoot(std::string(label) + "_" + name(zoom->GetGameObject().Name()));
+                zoom->Hide();
+            }
+        }
+    }
+    Frame().EnterForTesting(Chapter::MainRoom);
+    Click(Paths::MenuButton);
+    shoot("mainroom_menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(Detectives, Level1Frame, ::testing::Values(Detective::Ally, Detective::OldDog),
+                         [](const auto& info) { return std::string(ToName(info.param)); });
+
+TEST(Level1StartChapter, TheStoryResumesInTheChapterOfTheCutscenePlayedAsItsOwnScene)
+{
+    using L = LoadableLevel;
+    const std::pair<std::vector<L>, Chapter> cases[] = {
+        {{}, Chapter::Cell},
+        {{L::Cutscene1Intro, L::Level1}, Chapter::Cell},
+        {{L::MainMenu, L::Cutscene2, L::Level1}, Chapter::MainRoom},
+        {{L::Cutscene3, L::Level1}, Chapter::FinalRoom},
+        {{L::Cutscene4, L::Level1}, Chapter::FinalRoom},
+        // The outro ends the game; a later Level1 after the menu starts over.
+        {{L::Cutscene2, L::Level1, L::MainMenu, L::Cutscene1Intro, L::Level1}, Chapter::Cell},
+        {{L::Cutscene2}, Chapter::Cell},
+    };
+    for (const auto& [requested, expected] : cases)
+        EXPECT_EQ(StartChapter(requested), expected) << requested.size();
+}
+
+} // namespace
+} // namespace Brindlecove::Content::Level1
