@@ -83,11 +83,11 @@ public:
         }
         return value;
     }
-    void AdvanceUntilShown(const std::string& path, double step = AnimationStep)
+    void AdvanceUntilShown(const std::string& path, bool shown = true, double step = AnimationStep)
     {
-        for (double waited = 0; !Shown(path); waited += step) {
+        for (double waited = 0; Shown(path) != shown; waited += step) {
             if (waited > PatienceSeconds)
-                throw std::runtime_error(_name + ": " + path + " never showed");
+                throw std::runtime_error(_name + ": " + path + (shown ? " never showed" : " never went"));
             Advance(step, step);
         }
     }
@@ -264,11 +264,14 @@ protected:
         }
     }
 
-    // The radio on the window wall: power on, then the short way round to the channel.
+    // The radio on the window wall, in its close-up: power on, then the
+    // short way round to the channel, and back to the wall.
     static void DialRadio(PlayerClient& player, int from, int to, const Json& radios)
     {
         player.Click(Paths::Right);
-        player.Advance(0.5, AnimationStep);
+        player.AdvanceUntilShown(Paths::WindowView);
+        player.Click(Paths::RadioMagnifier);
+        player.AdvanceUntilShown(Paths::RadioZoom);
         player.Click(Paths::RadioPower);
         EXPECT_TRUE(player.Query("level1").at("powerOn").get<bool>()) << player.Name();
         const auto dial = Level1Solution::ShortestDial(from, to, radios.at("min"), radios.at("max"));
@@ -276,13 +279,15 @@ protected:
             player.Click(dial.up ? Paths::RadioUp : Paths::RadioDown);
             player.Advance(0.05);
         }
+        player.Click(Paths::RadioZoomBack);
+        player.AdvanceUntilShown(Paths::RadioZoom, false);
     }
 
     // Back at the door, the rhythm knocked on the leaf with its exact intervals.
     static void KnockRhythm(PlayerClient& player, const std::vector<int>& intervals)
     {
         player.Click(Paths::Left);
-        player.Advance(0.5, AnimationStep);
+        player.AdvanceUntilShown(Paths::DoorView);
         player.Click(Paths::DoorLeaf);
         for (int interval : intervals) {
             player.Advance(interval / 1000.0);
@@ -361,7 +366,7 @@ TEST_F(Level1Headline, FromTheMainMenuThroughTheCellToTheSecondCutscene)
         const Json scene = player->Query("scene");
         EXPECT_EQ(scene.at("loaded"), Json::array({"Level1"})) << player->Name();
         EXPECT_TRUE(player->Query("cutscene").is_null()) << player->Name();
-        player->AdvanceUntilShown(std::string(Paths::DoorView) + "/Door/Open");
+        player->AdvanceUntilShown(Paths::CellDoorway);
         EXPECT_EQ(player->Query("level1").at("playedCutscenes"), Json::array({"Cutscene2"})) << player->Name();
         // The second cutscene is a save point of this device alone.
         EXPECT_EQ(player->Preferences().value("ReachedSavePoint", ""), "Cutscene2") << player->Name();
