@@ -188,9 +188,15 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
     // The cutscene covers the screen: a close-up left open would greet the players after it.
     manager._hideZoomFeedback = &EventSequence(Child(fx, "HideZoom"), [] { ZoomHandler::FindActiveAndHide(); });
     manager._walkieTalkieSolvedFeedback = &Sequence(Child(fx, "RadioSolved"));
-    manager._cutscenes.shouldPlayCutscene = [] { return Cutscenes::CutsceneLoader::ShouldPlayCutscene(); };
-    manager._cutscenes.initCutscene = [](LoadableLevel level, Music::LevelMusicTitle music) {
-        if (auto* loader = Cutscenes::CutsceneLoader::Instance()) loader->InitCutscene(level, music);
+    // A game started from a later save point has seen Cutscene2 as its own
+    // scene: back in the cell, the solved door just stands open.
+    const bool seenCutscene = context.start != Chapter::Cell;
+    manager._cutscenes.shouldPlayCutscene = [seenCutscene] {
+        return !seenCutscene && Cutscenes::CutsceneLoader::ShouldPlayCutscene();
+    };
+    manager._cutscenes.initCutscene = [seenCutscene](LoadableLevel level, Music::LevelMusicTitle music) {
+        if (auto* loader = Cutscenes::CutsceneLoader::Instance(); loader != nullptr && !seenCutscene)
+            loader->InitCutscene(level, music);
     };
     manager._cutscenes.allPlayersStartedCutscene = [] { return CutsceneState::StartedOrMissing(); };
     manager._cutscenes.allPlayersFinishedCutscene = [] { return CutsceneState::FinishedOrMissing(); };
@@ -647,7 +653,7 @@ void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
 
     auto& hud = scene.CreateObject("Hud");
     BuildHud(scene, hud, frame, local);
-    const ChapterContext context{scene, hud, chapters, local, data};
+    const ChapterContext context{scene, hud, chapters, local, data, start};
     auto& cell = scene.CreateObject(Paths::Root, false);
     BuildCellChapter(cell, context);
     auto& mainRoom = BuildMainRoom(context);

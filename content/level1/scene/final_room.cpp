@@ -110,7 +110,7 @@ void AllyEscapeWall(GameObject& view, const ChapterContext& context, OneLiners::
                     OneLiners::OneLinerLimiter& locked)
 {
     ExitDoor(view, {1.0f, -1.0f}, locked);
-    auto& light = Placeholder(view, "FinalLight", {1.0f, 3.6f}, {2.4f, 1.2f}, Palette::StoneDark, "L1R_FINAL_LIGHT",
+    auto& light = Placeholder(view, "FinalLight", {1.0f, 4.35f}, {2.4f, 1.0f}, Palette::StoneDark, "L1R_FINAL_LIGHT",
                               &waiting);
     Ellipse(light, "Bulb", {}, {0.8f, 0.8f}, Palette::EyeOff, 5);
     auto& goal = Placeholder(view, "SliderGoal", {5.6f, 0.8f}, {3.0f, 3.0f}, Palette::Paper, "L1R_SLIDER_GOAL",

@@ -144,8 +144,9 @@ void CrossWindow(GameObject& view, Detective local, const Lines& lines)
     Rect(view, "Sill", {-1.0f, -1.2f}, {8.6f, 0.35f}, Palette::StoneDark, 5);
 
     auto& desk = Child(view, "Desk", {5.6f, -3.2f});
-    Rect(desk, "Top", {0, 0.9f}, {4.0f, 0.3f}, Palette::Wood, 1);
-    Rect(desk, "Legs", {0, 0}, {3.6f, 1.6f}, Palette::WoodDark, 0);
+    Rect(desk, "Top", {0, 0.9f}, {4.0f, 0.3f}, Palette::Brass, 1);
+    Rect(desk, "Legs", {0, 0}, {3.6f, 1.6f}, Palette::Wood, 0);
+    Rect(desk, "Drawer", {0.8f, 0.2f}, {1.4f, 0.6f}, Palette::WoodDark, 1);
     auto& computer = Placeholder(view, "Computer", {5.6f, -1.2f}, {2.6f, 2.0f}, {0.12f, 0.14f, 0.12f, 1},
                                  "L1R_COMPUTER", nullptr);
     Rect(computer, "Screen", {0, 0.1f}, {2.0f, 1.4f}, Palette::Screen, 5);

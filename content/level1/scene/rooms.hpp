@@ -36,6 +36,8 @@ struct ChapterContext {
     LevelView::ViewsSwitch& chapters;
     Detective local;
     const Level1Data& data;
+    // The chapter the level opens in: past the cell, Cutscene2 has been seen.
+    Chapter start = Chapter::Cell;
 };
 
 // A hints panel in the hud (hidden until asked for).

@@ -44,10 +44,12 @@ protected:
         // The texts of the level in the game's first language, as the program loads them.
         L10n::StringStore::Shared().LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization");
         Open(GetParam());
-        RegisterLevel1Scenes(harness.GetEngine().Scenes());
+        RegisterLevel();
         harness.GetEngine().Scenes().LoadScene(Level1SceneName);
         harness.PumpFrames(3);
     }
+    // Registers the "Level1" scene the test loads once both are in the room.
+    virtual void RegisterLevel() { RegisterLevel1Scenes(harness.GetEngine().Scenes()); }
     void TearDown() override
     {
         // The cell's shortcuts hold input actions: they go before the input system.

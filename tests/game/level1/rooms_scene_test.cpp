@@ -18,6 +18,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/flow/views/player_location.hpp"
@@ -255,8 +256,7 @@ TEST_P(Level1Frame, EveryViewOfTheLaterChaptersAndEveryCloseUpIsDrawn)
     const char* env = std::getenv("BC_SCREENSHOT_DIR");
     const std::filesystem::path dir = env != nullptr ? env : ::testing::TempDir();
     std::filesystem::create_directories(dir);
-    std::string who(ToName(GetParam()));
-    for (auto& c : who) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string who(ToName(GetParam()));
     auto shoot = [&](const std::string& name) {
         Settle(0.5);
         system.Render();
@@ -273,11 +273,14 @@ TEST_P(Level1Frame, EveryViewOfTheLaterChaptersAndEveryCloseUpIsDrawn)
         return out;
     };
 
+    // The partner stands at their own window, and then at their side of the device.
+    TellPartnerStandsAt(PlayerStayLocation::CrossWindow);
     Turn(Paths::Right);
     Click(Paths::RadioMagnifier);
     shoot("cell_radio_closeup");
     Click(Paths::RadioZoomBack);
     for (const auto& [chapter, label] : {std::pair{Chapter::MainRoom, "mainroom"}, std::pair{Chapter::FinalRoom, "finalroom"}}) {
+        if (chapter == Chapter::FinalRoom) TellPartnerStandsAt(PlayerStayLocation::FinalDevice);
         Frame().EnterForTesting(chapter);
         auto& views = *Frame().CurrentViews();
         for (int v = 0; v < views.ViewCount(); ++v) {
@@ -297,6 +300,51 @@ TEST_P(Level1Frame, EveryViewOfTheLaterChaptersAndEveryCloseUpIsDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectives, Level1Frame, ::testing::Values(Detective::Ally, Detective::OldDog),
+                         [](const auto& info) { return std::string(ToName(info.param)); });
+
+// A game started from Cutscene2: the room's first reported scene is that
+// cutscene (the server marks the cell's puzzles solved), then Level1 opens.
+class Level1FromCutscene2 : public Level1Scene {
+protected:
+    void RegisterLevel() override
+    {
+        PartnerSend("MovedToLevelPlayerCommand", Rooms::Payload().Set("level", std::string("Cutscene2")));
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto& door = LocalState().level1().doorKnock();
+            return door.solved1() && door.solved2();
+        }));
+        // The cutscene as the game plays it on top of the level, so that a
+        // request for it would show.
+        Cutscenes::CutscenesListSO::Register(std::string(Cutscenes::CutsceneLoader::AssetKey), [] {
+            auto settings = std::make_shared<Cutscenes::CutscenesListSO>();
+            settings->fadeInDuration = 0.1f;
+            settings->scenes = {{LoadableLevel::Cutscene2, "Cutscene2", Core::LoadSceneMode::Additive}};
+            return std::shared_ptr<const Cutscenes::CutscenesListSO>(settings);
+        });
+        harness.GetEngine().Scenes().Register("Cutscene2", [](Core::Scene&) {});
+        harness.GetEngine().Scenes().Register(std::string(Level1SceneName), [detective = GetParam()](Core::Scene& scene) {
+            BuildLevel1(scene, detective, StartChapter({LoadableLevel::MainMenu, LoadableLevel::Cutscene2,
+                                                        LoadableLevel::Level1}));
+        });
+    }
+};
+
+TEST_P(Level1FromCutscene2, OpensInTheMainRoomAndTheCellDoorStandsOpenWithoutAskingForTheCutsceneAgain)
+{
+    EXPECT_EQ(Frame().CurrentChapter(), Chapter::MainRoom);
+    EXPECT_TRUE(Find("MainRoom").ActiveSelf());
+    EXPECT_FALSE(Find(Paths::Root).ActiveSelf());
+    EXPECT_TRUE(PumpUntil([&] { return ReportedLocation() == static_cast<int>(PlayerStayLocation::EscapeWall); }));
+
+    Frame().EnterForTesting(Chapter::Cell);
+    EXPECT_TRUE(PumpUntil([&] { return Find(Paths::CellDoorway).ActiveSelf(); }));
+    Settle(1.0);
+    EXPECT_EQ(harness.Count("Playing cutscene"), 0) << "Cutscene2 was seen before the level";
+    Turn(Paths::CellDoorway);
+    EXPECT_EQ(Frame().CurrentChapter(), Chapter::MainRoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Detectives, Level1FromCutscene2, ::testing::Values(Detective::Ally, Detective::OldDog),
                          [](const auto& info) { return std::string(ToName(info.param)); });
 
 TEST(Level1StartChapter, TheStoryResumesInTheChapterOfTheCutscenePlayedAsItsOwnScene)
