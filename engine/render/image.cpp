@@ -19,10 +19,15 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 std::optional<Image> FromSurface(SDL_Surface* raw) {
-  SurfacePtr source(raw);
-  if (!source) return std::nullopt;
-  SurfacePtr rgba(SDL_ConvertSurfaceFormat(source.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  SurfacePtr rgba(raw);
   if (!rgba) return std::nullopt;
+  // At most two copies of the pixels at once (a 1080p backdrop is 8 MB each):
+  // the decoded surface goes as soon as it is converted, and one already in
+  // RGBA order (as rasterised SVGs are) is not converted at all.
+  if (rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba.reset(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) return std::nullopt;
+  }
   Image image;
   image.size = {rgba->w, rgba->h};
   image.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);

@@ -2,7 +2,7 @@
 // One frame of a busy 1920x1080 scene: 300 sprites, 30 texts, 5 lines,
 // engine update plus render, in software offscreen and through a window's
 // hardware renderer on Xvfb (started here when DISPLAY is unset); each also
-// under a full-screen blur panel, as a menu over a room.
+// under a full-screen blur panel, as a menu over a room; and that blur alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -146,6 +146,49 @@ void BM_FrameHardwareWindow(benchmark::State& state) {
   if (xvfb) unsetenv("DISPLAY");
 }
 BENCHMARK(BM_FrameHardwareWindow)->ArgName("blur")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The menus' blur alone over a drawn frame: 0.12 units, 7 px at 1280x720
+// (the window's default size) and 12 px at 1080p. Args: width, height.
+void RunBlur(benchmark::State& state, Renderer& renderer) {
+  const Size out = renderer.OutputSize();
+  // As a BlurPanel of 0.12 units works it out.
+  const int radius = static_cast<int>(0.12f * (static_cast<float>(out.height) / (2.0f * 5.4f)));
+  for (auto _ : state) {
+    renderer.Clear(ColorFromBytes(40, 36, 52));
+    renderer.FillRect({out.width * 0.25f, out.height * 0.25f, out.width * 0.5f, out.height * 0.5f},
+                      ColorFromBytes(220, 180, 90));
+    renderer.DrawBlurPanel({0, 0, out.width, out.height}, radius, Color{0.1f, 0.1f, 0.14f, 0.45f});
+    renderer.Present();
+  }
+  state.counters["radius_px"] = radius;
+  state.SetLabel(renderer.DriverName());
+}
+
+void BM_BlurPanelOffscreen(benchmark::State& state) {
+  auto renderer = Renderer::CreateOffscreen({static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+  RunBlur(state, *renderer);
+}
+BENCHMARK(BM_BlurPanelOffscreen)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+void BM_BlurPanelWindow(benchmark::State& state) {
+  std::optional<Testing::XvfbDisplay> xvfb;
+  if (!std::getenv("DISPLAY")) {
+    xvfb.emplace("1920x1080x24");
+    if (!xvfb->Running()) {
+      state.SkipWithError("no DISPLAY and Xvfb did not start");
+      return;
+    }
+    setenv("DISPLAY", xvfb->Name().c_str(), 1);
+  }
+  {
+    Window window({.title = "bench", .width = static_cast<int>(state.range(0)),
+                   .height = static_cast<int>(state.range(1)), .resizable = false, .highDpi = false});
+    auto renderer = Renderer::CreateForWindow(window);
+    RunBlur(state, *renderer);
+  }
+  if (xvfb) unsetenv("DISPLAY");
+}
+BENCHMARK(BM_BlurPanelWindow)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Brindlecove::Render

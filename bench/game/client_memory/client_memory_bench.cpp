@@ -3,10 +3,13 @@
 // up: windowed on an X server of its own, and headless. The target is under
 // 150 MB; the counter VmHWM_MB is the figure, the time is the start-up to the
 // menu. A fresh settings folder per run, so a first-open welcome is included.
+// BC_CLIENT_PROGRAM in the environment measures another build of the client
+// (an older one, to compare).
 #include "tests/apps/support/client_process.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -51,7 +54,9 @@ void PeakAtMainMenu(benchmark::State& state, bool windowed)
         if (!windowed)
             arguments.push_back("--headless");
         const auto start = Clock::now();
-        DrivenClient client(BC_CLIENT_PROGRAM, arguments, environment);
+        const char* program = std::getenv("BC_CLIENT_PROGRAM");
+        DrivenClient client(program != nullptr && *program != '\0' ? program : BC_CLIENT_PROGRAM, arguments,
+                            environment);
         while (!MenuShown(client)) {
             if (Clock::now() - start > std::chrono::seconds(60)) {
                 state.SkipWithError("the main menu never showed");
