@@ -206,7 +206,8 @@ DriverClient::DriverClient(const std::string& program, std::vector<std::string> 
 {
     // The driver says it is ready before anything else.
     for (;;) {
-        const auto line = _process.ReadLine(std::chrono::seconds(20));
+        // A windowed client under a fresh X server can take a while to open.
+        const auto line = _process.ReadLine(std::chrono::seconds(30));
         if (!line)
             throw std::runtime_error("the client never said it was ready");
         const Json message = Json::parse(*line, nullptr, false);

@@ -25,41 +25,15 @@ VirtualDisplay::~VirtualDisplay() = default;
 
 DrivenClient::DrivenClient(const std::string& program, std::vector<std::string> arguments,
                            std::map<std::string, std::string> environment)
-    : _process(std::make_unique<E2E::Process>(program, std::move(arguments), std::move(environment)))
+    : _client(std::make_unique<E2E::DriverClient>(program, std::move(arguments), std::move(environment)))
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto line = _process->ReadLine(std::chrono::seconds(30));
-        if (!line)
-            break;
-        const Json event = Json::parse(*line, nullptr, false);
-        if (event.is_object() && event.value("event", "") == "ready")
-            return;
-    }
-    throw std::runtime_error("the client program never said it was ready");
 }
 
 DrivenClient::~DrivenClient() = default;
 
 Json DrivenClient::Request(Json request, std::chrono::milliseconds timeout)
 {
-    const int id = _nextId++;
-    request["id"] = id;
-    _process->WriteLine(request.dump());
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto line = _process->ReadLine(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-        if (!line)
-            break;
-        const Json answer = Json::parse(*line, nullptr, false);
-        if (!answer.is_object() || answer.value("id", -1) != id)
-            continue;
-        if (!answer.value("ok", false))
-            throw std::runtime_error("request " + request.dump() + " failed: " + answer["error"].dump());
-        return answer["result"];
-    }
-    throw std::runtime_error("no answer to " + request.dump());
+    return _client->Request(std::move(request), timeout);
 }
 
 Json DrivenClient::WaitForObject(const std::string& path, const std::function<bool(const Json&)>& pred,
@@ -82,11 +56,11 @@ Json DrivenClient::WaitForObject(const std::string& path, const std::function<bo
 
 std::optional<int> DrivenClient::Quit()
 {
-    _process->WriteLine(Json{{"cmd", "quit"}, {"id", _nextId++}}.dump());
-    return _process->Wait(std::chrono::seconds(10));
+    _client->GetProcess().WriteLine(Json{{"cmd", "quit"}}.dump());
+    return _client->GetProcess().Wait(std::chrono::seconds(10));
 }
 
-pid_t DrivenClient::Pid() const noexcept { return _process->Pid(); }
+pid_t DrivenClient::Pid() const noexcept { return _client->GetProcess().Pid(); }
 
 std::optional<long> PeakResidentKb(pid_t pid)
 {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 namespace Brindlecove::E2E {
+class DriverClient;
 class Process;
 }
 
@@ -60,8 +61,7 @@ public:
     [[nodiscard]] pid_t Pid() const noexcept;
 
 private:
-    std::unique_ptr<E2E::Process> _process;
-    int _nextId = 1;
+    std::unique_ptr<E2E::DriverClient> _client;
 };
 
 // Peak resident set size (VmHWM) of a running process in kB; nullopt when unreadable.
