@@ -43,7 +43,9 @@ bool WriteAll(int fd, const std::string& data) {
 std::filesystem::path Preferences::DefaultPath() {
     if (const char* file = std::getenv("BRINDLECOVE_PREFERENCES"); file && *file) return file;
     std::filesystem::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the other settings
+    // files do: otherwise preferences and settings would part ways.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
         config = xdg;
     } else {
         const char* home = std::getenv("HOME");

@@ -113,11 +113,18 @@ TEST_F(PreferencesTest, SurvivesAWriterKilledMidWrite) {
 TEST(PreferencesLocation, FollowsTheEnvironment) {
     const char* oldFile = std::getenv("BRINDLECOVE_PREFERENCES");
     const std::string saved = oldFile ? oldFile : "";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
     ::unsetenv("BRINDLECOVE_PREFERENCES");
     ::setenv("XDG_CONFIG_HOME", "/tmp/bc-config", 1);
     EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/tmp/bc-config/brindlecove/preferences.json"));
+    // Relative is invalid: the home folder's .config, where the other settings files go too.
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    ::setenv("HOME", "/tmp/bc-home", 1);
+    EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/tmp/bc-home/.config/brindlecove/preferences.json"));
     ::setenv("BRINDLECOVE_PREFERENCES", "/tmp/elsewhere.json", 1);
     EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/tmp/elsewhere.json"));
+    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
     if (oldFile) {
         ::setenv("BRINDLECOVE_PREFERENCES", saved.c_str(), 1);
     } else {
