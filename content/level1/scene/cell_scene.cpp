@@ -476,10 +476,15 @@ UI::Hints& HintsPanel(GameObject& hud, std::string name, const PuzzleHints& text
         pill.image = &o.AddComponent<Render::ShapeRenderer>();
         static_cast<Render::ShapeRenderer*>(pill.image)->shape = Render::ShapeKind::Ellipse;
         static_cast<Render::ShapeRenderer*>(pill.image)->size = {0.35f, 0.35f};
+        // Made when the panel starts, after the hud was lifted to its layer.
+        pill.image->sortingLayer = Layers::Hud;
         pill.image->sortingOrder = 42;
         pill.colorIfIsCurrent = Palette::Brass;
         pill.colorIfNotCurrent = Palette::Stone;
-        o.AddComponent<Input::PointerTarget>().size = {0.4f, 0.4f};
+        auto& target = o.AddComponent<Input::PointerTarget>();
+        target.size = {0.4f, 0.4f};
+        target.sortingLayer = Layers::Hud;
+        target.sortingOrder = 42;
         return pill;
     };
     hints.OnShow.SubscribeForever([&panel] { panel.SetActive(true); });

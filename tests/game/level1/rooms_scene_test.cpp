@@ -17,6 +17,7 @@
 #include "engine/render/image_store.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/levels/level_switcher.hpp"
@@ -25,6 +26,7 @@
 #include "game/flow/views/views_switch.hpp"
 #include "game/flow/views/zoom_handler.hpp"
 #include "game/interaction/hints/hints.hpp"
+#include "game/interaction/hints/progress_pill.hpp"
 #include "game/level1/walkie_talkie/screen_number.hpp"
 #include "game/menu/modals/background_blur.hpp"
 #include "game/network/level1_enums.hpp"
@@ -126,6 +128,28 @@ TEST_P(Level1Frame, TheOpenCellDoorLeadsIntoTheMainRoomWhoseFinalDoorStaysShutAn
     EXPECT_EQ(Frame().CurrentChapter(), Chapter::Cell);
     EXPECT_TRUE(Find(Paths::DoorView).ActiveInHierarchy());
     EXPECT_TRUE(PumpUntil([&] { return ReportedLocation() == static_cast<int>(PlayerStayLocation::EscapeWall); }));
+}
+
+// The hints panel opens over the door, whose leaf takes every press: its
+// progress pills (made when the panel starts) are drawn and pressed above it.
+TEST_P(Level1Frame, AHintsPanelsPillsLieAboveTheViewBehindIt)
+{
+    Click(Paths::HintsButton);
+    auto& hints = *Find("Hud/DoorHints").GetComponent<UI::Hints>();
+    ASSERT_TRUE(hints.hintsVisible);
+    ASSERT_FALSE(hints.progressPills.empty());
+    auto& pill = hints.progressPills.front()->GetGameObject();
+    EXPECT_EQ(pill.GetComponent<Render::ShapeRenderer>()->sortingLayer,
+              Find("Hud/DoorHints/Backdrop").GetComponent<Render::ShapeRenderer>()->sortingLayer);
+    const auto at = pill.GetTransform().Position();
+    input->Pointers().PointerDown(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
+    harness.Advance(0.01);
+    input->Pointers().PointerUp(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
+    harness.Advance(0.01);
+    EXPECT_EQ(hints.visibleHint, 0);
+    harness.PumpFrames(5);
+    const auto& knocks = PartnerState().gameWorld().playerKnock();
+    EXPECT_EQ(Ally() ? knocks.knockA() : knocks.knockB(), 0) << "the door behind took no knock";
 }
 
 // Every view of every chapter reports its place and carries the hud: the
