@@ -5,6 +5,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
+#include "engine/input/pointer_target.hpp"
 #include "engine/render/camera_component.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/interaction/input_maps/controls_blocker.hpp"
@@ -14,6 +15,8 @@ namespace Brindlecove::Cutscenes {
 namespace {
 // Above the level's art, below the cutscene panels drawn on top of it (700).
 constexpr int OverlaySortingLayer = 600;
+// Far wider than any view, so that every point on the screen hits the cover.
+constexpr float CoverWorldSize = 1000.0f;
 
 void PlayWithFirstFade(Effects::EffectSequence* sequence, float seconds)
 {
@@ -61,6 +64,11 @@ Core::GameObject& CutsceneFadeInOut::MakeDefault(Core::Scene& scene)
     auto& cover = root.AddComponent<Render::FadeOverlay>();
     cover.sortingLayer = OverlaySortingLayer;
     cover.SetColor(Render::Color{0.0f, 0.0f, 0.0f, 0.0f});
+    // While the screen fades to black and back the level is still under the
+    // cover: a click there would knock a door or turn the view unseen.
+    auto& blocker = root.AddComponent<Input::PointerTarget>();
+    blocker.size = {CoverWorldSize, CoverWorldSize};
+    blocker.sortingLayer = OverlaySortingLayer;
     auto& fade = root.AddComponent<CutsceneFadeInOut>();
 
     auto& in = root.CreateChild("FadeIn").AddComponent<Effects::EffectSequence>();

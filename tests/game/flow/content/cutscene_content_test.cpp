@@ -66,8 +66,36 @@ protected:
     }
     void TearDown() override { fs::remove(prefs); }
 
+    // A level with a cutscene loader whose door takes clicks anywhere on the
+    // screen, as a door and the view arrows do together.
+    LevelClicks* LoadLevelThatTakesClicksEverywhere()
+    {
+        harness.GetEngine().Scenes().Register("Level1", [](Core::Scene& scene) {
+            scene.CreateObject("CutsceneLoader").AddComponent<Cutscenes::CutsceneLoader>();
+            auto& level = scene.CreateObject("Door");
+            level.AddComponent<Input::PointerTarget>().size = {40.0f, 40.0f};
+            level.AddComponent<LevelClicks>();
+        });
+        Core::Scene* level = harness.GetEngine().Scenes().LoadScene("Level1");
+        return level->FindObject("Door")->GetComponent<LevelClicks>();
+    }
+    // A press and release at one world point, then a little game time.
+    void Click(Core::Vec2 at)
+    {
+        auto& pointers = Input::InputRuntime::Current().Pointers();
+        const double now = harness.GetEngine().UnscaledTime();
+        ++_pointer;
+        pointers.PointerMove(_pointer, at, now);
+        pointers.PointerDown(_pointer, at, Input::PointerButton::Left, now);
+        pointers.PointerUp(_pointer, at, Input::PointerButton::Left, now);
+        harness.Advance(0.05);
+    }
+
     fs::path prefs;
     FlowTesting::FlowHarness harness{false};
+
+private:
+    int _pointer = 0;
 };
 
 TEST_F(CutsceneContentTest, EveryCutsceneHasThreeToSevenCaptionedPanelsInEveryLanguage)
@@ -141,17 +169,20 @@ TEST_F(CutsceneContentTest, CutsceneOnTopOfTheLevelComesBackToIt)
     EXPECT_EQ(SaveManager::GetReachedSavePoint(), SavePoint::Cutscene3);
 }
 
+TEST_F(CutsceneContentTest, ClicksDuringTheFadeIntoACutsceneNeverReachTheLevel)
+{
+    LevelClicks* clicks = LoadLevelThatTakesClicksEverywhere();
+    Cutscenes::CutsceneLoader::Instance()->InitCutscene(LoadableLevel::Cutscene2, Music::LevelMusicTitle::None);
+    harness.Advance(0.2);
+    ASSERT_NE(harness.GetEngine().Scenes().ActiveScene()->FindObject("CutsceneFade"), nullptr);
+    for (const Core::Vec2 at : {Core::Vec2{0.0f, 0.0f}, Core::Vec2{-8.8f, 4.5f}, Core::Vec2{8.8f, -4.5f}})
+        Click(at);
+    EXPECT_EQ(clicks->clicks, 0) << "a click during the fade acted on the level under it";
+}
+
 TEST_F(CutsceneContentTest, ClicksOnACutsceneOnTopOfTheLevelNeverReachTheLevel)
 {
-    // The level under it takes clicks anywhere on the screen (a door, the view arrows).
-    harness.GetEngine().Scenes().Register("Level1", [](Core::Scene& scene) {
-        scene.CreateObject("CutsceneLoader").AddComponent<Cutscenes::CutsceneLoader>();
-        auto& level = scene.CreateObject("Door");
-        level.AddComponent<Input::PointerTarget>().size = {40.0f, 40.0f};
-        level.AddComponent<LevelClicks>();
-    });
-    Core::Scene* level = harness.GetEngine().Scenes().LoadScene("Level1");
-    auto* clicks = level->FindObject("Door")->GetComponent<LevelClicks>();
+    LevelClicks* clicks = LoadLevelThatTakesClicksEverywhere();
     Cutscenes::CutsceneLoader::Instance()->InitCutscene(LoadableLevel::Cutscene2, Music::LevelMusicTitle::None);
     harness.Advance(1.5);
     Core::Scene* scene = harness.GetEngine().Scenes().GetScene("Cutscene2");
@@ -160,28 +191,18 @@ TEST_F(CutsceneContentTest, ClicksOnACutsceneOnTopOfTheLevelNeverReachTheLevel)
     harness.Advance(1.0, 1.0 / 30);
     auto* player = scene->FindObject("ClickToAdvance")->GetComponent<Cutscenes::ClickToAdvance>();
 
-    auto& pointers = Input::InputRuntime::Current().Pointers();
-    int pointer = 0;
-    auto click = [&](Core::Vec2 at) {
-        const double now = harness.GetEngine().UnscaledTime();
-        ++pointer;
-        pointers.PointerMove(pointer, at, now);
-        pointers.PointerDown(pointer, at, Input::PointerButton::Left, now);
-        pointers.PointerUp(pointer, at, Input::PointerButton::Left, now);
-        harness.Advance(0.05);
-    };
     // The first click skips the panel; while the arrow waits, the click area
     // is off and clicks land around it, in the middle and at the edges.
-    click({0.0f, 0.0f});
+    Click({0.0f, 0.0f});
     ASSERT_FALSE(player->SceneAnimationPlaying());
     ASSERT_TRUE(player->arrowAnimation->IsClickable());
     for (const Core::Vec2 at : {Core::Vec2{0.0f, 0.0f}, Core::Vec2{-8.8f, 0.0f}, Core::Vec2{8.8f, 0.0f},
                                 Core::Vec2{-9.0f, 5.0f}, Core::Vec2{0.0f, -4.5f}})
-        click(at);
+        Click(at);
     EXPECT_EQ(clicks->clicks, 0) << "a click on the cutscene acted on the level under it";
     EXPECT_EQ(player->CurrentScene(), 0);
     // The cutscene's own arrow still takes its click.
-    click(scene->FindObject("Arrow")->GetTransform().Position());
+    Click(scene->FindObject("Arrow")->GetTransform().Position());
     EXPECT_EQ(player->CurrentScene(), 1);
     EXPECT_EQ(clicks->clicks, 0);
 }
