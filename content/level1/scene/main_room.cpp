@@ -178,8 +178,16 @@ ZoomHandler& AllyMagnetWall(GameObject& view, const Lines& lines)
          Palette::Brass, 5);
     Ellipse(maze, "Ball", {-1.6f, 1.0f}, {0.4f, 0.4f}, Palette::Porcelain, 6);
     auto& zoom = CloseUp(view, "MagnetMazeZoom", PlayerStayLocation::MagnetMaze, maze, {5.0f, 4.2f});
-    Placeholder(*zoom.GetGameObject().FindChild("Panel"), "Maze", {0, 0.3f}, {9.0f, 6.0f}, Palette::Stone,
-                "L1R_MAGNET_MAZE", lines.waiting);
+    auto& big = Placeholder(*zoom.GetGameObject().FindChild("Panel"), "Maze", {0, 0.3f}, {9.0f, 6.0f},
+                            Palette::Stone, "L1R_MAGNET_MAZE", lines.waiting);
+    Line(big, "Walls",
+         {{-4.0f, 2.4f}, {3.6f, 2.4f}, {3.6f, 0.6f}, {-2.0f, 0.6f}, {-2.0f, -1.2f}, {4.0f, -1.2f}}, 0.2f, Palette::Brass,
+         5);
+    Line(big, "Walls2", {{-4.0f, -2.6f}, {1.0f, -2.6f}}, 0.2f, Palette::Brass, 5);
+    for (int i = 0; i < 2; ++i)
+        Ellipse(big, "Magnet" + std::to_string(i + 1), {(i == 0 ? -3.0f : 2.4f), (i == 0 ? -0.4f : 1.5f)},
+                {0.6f, 0.6f}, {0.6f, 0.15f, 0.12f, 1}, 6);
+    Ellipse(big, "Ball", {-3.2f, 1.6f}, {0.6f, 0.6f}, Palette::Porcelain, 6);
     Lift(zoom.GetGameObject(), Layers::CloseUp);
     return zoom;
 }
@@ -196,8 +204,12 @@ ZoomHandler& OldDogMagnetWall(GameObject& view, const Lines& lines)
     for (int i = 0; i < 3; ++i)
         Rect(crane, "Can" + std::to_string(i + 1), {2.0f + i * 0.9f, -2.0f}, {0.5f, 0.7f}, Palette::Scratch, 6);
     auto& zoom = CloseUp(view, "MagnetCraneZoom", PlayerStayLocation::MagnetCrane, crane, {11.0f, 5.4f});
-    Placeholder(*zoom.GetGameObject().FindChild("Panel"), "CraneCloseUp", {0, 0.3f}, {9.0f, 6.0f},
-                {0.22f, 0.24f, 0.3f, 1}, "L1R_MAGNET_CRANE", lines.waiting);
+    auto& big = Placeholder(*zoom.GetGameObject().FindChild("Panel"), "CraneCloseUp", {0, 0.3f}, {9.0f, 6.0f},
+                            {0.22f, 0.24f, 0.3f, 1}, "L1R_MAGNET_CRANE", lines.waiting);
+    Rect(big, "Hook", {-1.0f, 2.2f}, {0.16f, 1.6f}, Palette::Iron, 5);
+    Ellipse(big, "Magnet", {-1.0f, 1.2f}, {1.6f, 0.9f}, {0.6f, 0.15f, 0.12f, 1}, 6);
+    Ellipse(big, "Ball", {1.5f, -1.8f}, {0.9f, 0.9f}, Palette::Porcelain, 6);
+    Rect(big, "Finish", {3.4f, -2.3f}, {1.6f, 0.6f}, Palette::Brass, 5);
     Lift(zoom.GetGameObject(), Layers::CloseUp);
     return zoom;
 }
