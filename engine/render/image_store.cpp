@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/render/image_store.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -59,13 +60,55 @@ Sprite ImageStore::Get(std::string_view key) {
     image = LoadImageFile(png);
   }
   if (!image || image->Empty()) return {};
-  Sprite sprite{_renderer.CreateTexture(*image), ppu, {0, 0, 1, 1}};
+  Sprite sprite = image->size.width <= kLargestShared && image->size.height <= kLargestShared
+                      ? Place(*image, ppu)
+                      : Sprite{_renderer.CreateTexture(*image), ppu, {0, 0, 1, 1}};
   _cache.emplace(std::string(key), sprite);
   return sprite;
 }
 
+Sprite ImageStore::Place(const Image& image, float pixelsPerUnit) {
+  const int w = image.size.width + 2, h = image.size.height + 2;
+  // Shelves, left to right and top to bottom, on the newest page only.
+  Page* page = _pages.empty() ? nullptr : &_pages.back();
+  if (page && page->cursorX + w > kPageSize) {
+    page->shelfY += page->shelfHeight;
+    page->shelfHeight = 0;
+    page->cursorX = 0;
+  }
+  if (page && (page->shelfY + std::max(h, page->shelfHeight) > kPageSize)) page = nullptr;
+  if (!page) {
+    Image blank;
+    blank.size = {kPageSize, kPageSize};
+    blank.rgba.assign(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
+    _pages.push_back({_renderer.CreateTexture(blank)});
+    page = &_pages.back();
+  }
+  const int x = page->cursorX, y = page->shelfY;
+  page->cursorX += w;
+  page->shelfHeight = std::max(page->shelfHeight, h);
+
+  Image bordered;
+  bordered.size = {w, h};
+  bordered.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  for (int by = 0; by < h; ++by) {
+    const int sy = std::clamp(by - 1, 0, image.size.height - 1);
+    for (int bx = 0; bx < w; ++bx) {
+      const int sx = std::clamp(bx - 1, 0, image.size.width - 1);
+      std::copy_n(image.Pixel(sx, sy), 4, bordered.rgba.begin() + (static_cast<std::ptrdiff_t>(by) * w + bx) * 4);
+    }
+  }
+  _renderer.UpdateTexture(*page->texture, bordered, {x, y, w, h});
+  const float side = static_cast<float>(kPageSize);
+  return {page->texture, pixelsPerUnit,
+          {(x + 1) / side, (y + 1) / side, image.size.width / side, image.size.height / side}};
+}
+
 void ImageStore::Add(std::string key, Sprite sprite) { _cache[std::move(key)] = std::move(sprite); }
 
-void ImageStore::Clear() noexcept { _cache.clear(); }
+void ImageStore::Clear() noexcept {
+  _cache.clear();
+  _pages.clear();
+}
 
 }  // namespace Brindlecove::Render

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/geometry.hpp"
 
@@ -13,6 +14,7 @@ namespace Brindlecove::Render {
 
 class Renderer;
 class Texture;
+struct Image;
 
 // An image placed in the world: a texture and how many of its pixels make one world unit.
 struct Sprite {
@@ -27,6 +29,11 @@ struct Sprite {
 // Images by key from a content folder: key "level1/door" finds
 // "<root>/level1/door.svg" or ".png". SVGs are rasterised at `svgScale` times
 // their own size so they stay sharp on large outputs; textures are cached.
+// Images up to kLargestShared pixels a side share pages of kPageSize (a
+// sprite's uv says where it lies): each change of texture ends a batch of
+// the window renderer's draws, and 300 props on three textures cost half as
+// much again as on one. Each packed image keeps a 1-pixel border repeating
+// its edge, so linear filtering sees what it would at a texture's edge.
 class ImageStore {
  public:
   ImageStore(Renderer& renderer, std::filesystem::path root, float svgScale = 1.0f);
@@ -40,7 +47,16 @@ class ImageStore {
   [[nodiscard]] static bool IsValidKey(std::string_view key) noexcept;
   void Clear() noexcept;
 
+  static constexpr int kPageSize = 512;
+  static constexpr int kLargestShared = 256;
+
  private:
+  struct Page {
+    std::shared_ptr<Texture> texture;
+    int shelfY = 0, shelfHeight = 0, cursorX = 0;
+  };
+  [[nodiscard]] Sprite Place(const Image& image, float pixelsPerUnit);
+  std::vector<Page> _pages;
   Renderer& _renderer;
   std::filesystem::path _root;
   float _svgScale;

@@ -280,6 +280,27 @@ void Renderer::UpdateTexture(Texture& texture, const Image& image) {
   if (_state->surface) texture.SetTexels(Detail::Premultiply(image.rgba.data(), image.rgba.size() / 4));
 }
 
+void Renderer::UpdateTexture(Texture& texture, const Image& image, RectI rect) {
+  _state->FlushQuads();
+  const Size size = texture.GetSize();
+  if (image.size != Size{rect.w, rect.h} || rect.x < 0 || rect.y < 0 || rect.x + rect.w > size.width ||
+      rect.y + rect.h > size.height)
+    throw std::invalid_argument("Renderer::UpdateTexture: the region is not inside the texture or not the image's size");
+  if (image.Empty()) return;
+  const SDL_Rect where{rect.x, rect.y, rect.w, rect.h};
+  SDL_UpdateTexture(texture.Native(), &where, image.rgba.data(), image.size.width * 4);
+  if (_state->surface) {
+    // A new copy: draws still queued keep the texels they were given.
+    std::vector<std::uint32_t> texels = texture.Texels() ? *texture.Texels()
+                                                         : std::vector<std::uint32_t>(static_cast<std::size_t>(size.width) * size.height, 0u);
+    for (int y = 0; y < rect.h; ++y) {
+      const auto row = Detail::Premultiply(image.Pixel(0, y), static_cast<std::size_t>(rect.w));
+      std::copy(row.begin(), row.end(), texels.begin() + static_cast<std::ptrdiff_t>(rect.y + y) * size.width + rect.x);
+    }
+    texture.SetTexels(std::move(texels));
+  }
+}
+
 void Renderer::Clear(Color color) {
   _state->FlushQuads();
   const SDL_Color c = ToSdl(color);

@@ -40,6 +40,8 @@ class Renderer {
   [[nodiscard]] std::shared_ptr<Texture> CreateTexture(const Image& image);
   // Replaces a texture's pixels; `image` must be the texture's size.
   void UpdateTexture(Texture& texture, const Image& image);
+  // Replaces the pixels of `rect` (inside the texture, `image`'s size).
+  void UpdateTexture(Texture& texture, const Image& image, RectI rect);
 
   void Clear(Color color);
   // Restricts drawing to `rect` (output pixels); nullopt lifts it.

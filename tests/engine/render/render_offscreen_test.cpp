@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/render/camera.hpp"
 #include "engine/render/image.hpp"
@@ -131,6 +135,12 @@ TEST(OffscreenRender, BlurPanelSoftensAnEdgeOnlyInsideThePanel) {
   EXPECT_EQ(PixelAt(out, {103, 75})[0], 255);
 }
 
+// The pixels a sprite's uv covers on its texture, as the offscreen renderer holds them (premultiplied).
+Size TexelExtent(const Sprite& sprite) {
+  const Size page = sprite.texture->GetSize();
+  return {static_cast<int>(std::lround(sprite.uv.w * page.width)), static_cast<int>(std::lround(sprite.uv.h * page.height))};
+}
+
 TEST(ImageStoreLoad, LoadsSvgAndPngByKeyAndCachesThem) {
   auto renderer = Renderer::CreateOffscreen({64, 64});
   const auto dir = kOutputDir / "image_store";
@@ -144,15 +154,88 @@ TEST(ImageStoreLoad, LoadsSvgAndPngByKeyAndCachesThem) {
   ImageStore store(*renderer, dir, 2.0f);
   const Sprite tile = store.Get("sub/tile");
   ASSERT_TRUE(tile);
-  EXPECT_EQ(tile.texture->GetSize(), (Size{3, 2}));
+  EXPECT_EQ(TexelExtent(tile), (Size{3, 2}));
   EXPECT_EQ(store.Get("sub/tile").texture, tile.texture);
   const Sprite svg = store.Get("badge");
   ASSERT_TRUE(svg);
   // Rasterised at twice its 128 px, with pixels per unit doubled so its world size stays.
-  EXPECT_EQ(svg.texture->GetSize(), (Size{256, 256}));
+  EXPECT_EQ(TexelExtent(svg), (Size{256, 256}));
   EXPECT_FLOAT_EQ(svg.WorldSize().x, 1.28f);
   EXPECT_FALSE(store.Get("missing"));
   EXPECT_FALSE(store.Get("../image_store/badge"));
+}
+
+// Small images share a page, each where its uv says, with its edge repeated
+// one pixel around it; an image too large for a page keeps a texture of its own.
+TEST(ImageStoreLoad, PacksSmallImagesOntoSharedPages) {
+  auto renderer = Renderer::CreateOffscreen({64, 64});
+  const auto dir = kOutputDir / "image_pages";
+  std::filesystem::create_directories(dir);
+  struct Made {
+    std::string key;
+    Size size;
+  };
+  std::vector<Made> made;
+  // Enough 200 px images to need a second page, and odd small ones between.
+  for (int i = 0; i < 14; ++i) made.push_back({"p" + std::to_string(i), i % 3 == 2 ? Size{5, 7} : Size{200, 120 + i}});
+  made.push_back({"big", {ImageStore::kLargestShared + 1, 20}});
+  auto pixel = [](int i, int x, int y) {
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(17 * i + 7), static_cast<std::uint8_t>(x % 251),
+                                       static_cast<std::uint8_t>(y % 251), 255};
+  };
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    Image img;
+    img.size = made[i].size;
+    for (int y = 0; y < img.size.height; ++y)
+      for (int x = 0; x < img.size.width; ++x) {
+        const auto p = pixel(static_cast<int>(i), x, y);
+        img.rgba.insert(img.rgba.end(), p.begin(), p.end());
+      }
+    ASSERT_TRUE(SavePng(img, dir / (made[i].key + ".png")));
+  }
+
+  ImageStore store(*renderer, dir);
+  std::set<const Texture*> pages;
+  std::vector<std::pair<const Texture*, RectI>> placed;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const Sprite sprite = store.Get(made[i].key);
+    ASSERT_TRUE(sprite) << made[i].key;
+    EXPECT_EQ(TexelExtent(sprite), made[i].size) << made[i].key;
+    EXPECT_FLOAT_EQ(sprite.WorldSize().x, made[i].size.width / 100.0f) << made[i].key;
+    const Size page = sprite.texture->GetSize();
+    if (made[i].key == "big") {
+      EXPECT_EQ(page, made[i].size);
+      continue;
+    }
+    EXPECT_EQ(page, (Size{ImageStore::kPageSize, ImageStore::kPageSize}));
+    pages.insert(sprite.texture.get());
+    const RectI r{static_cast<int>(std::lround(sprite.uv.x * page.width)),
+                  static_cast<int>(std::lround(sprite.uv.y * page.height)), made[i].size.width, made[i].size.height};
+    ASSERT_GE(r.x, 1);
+    ASSERT_GE(r.y, 1);
+    ASSERT_LE(r.x + r.w + 1, page.width);
+    ASSERT_LE(r.y + r.h + 1, page.height);
+    // Borders included, no two images on one page overlap.
+    for (const auto& [texture, o] : placed) {
+      if (texture != sprite.texture.get()) continue;
+      EXPECT_TRUE(r.x + r.w + 1 <= o.x - 1 || o.x + o.w + 1 <= r.x - 1 || r.y + r.h + 1 <= o.y - 1 ||
+                  o.y + o.h + 1 <= r.y - 1)
+          << made[i].key;
+    }
+    placed.emplace_back(sprite.texture.get(), r);
+    const auto& texels = *sprite.texture->Texels();
+    auto texel = [&](int x, int y) {
+      const std::uint32_t t = texels[static_cast<std::size_t>(y) * page.width + x];
+      return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(t), static_cast<std::uint8_t>(t >> 8),
+                                         static_cast<std::uint8_t>(t >> 16), static_cast<std::uint8_t>(t >> 24)};
+    };
+    const int last = made[i].size.width - 1, bottom = made[i].size.height - 1;
+    EXPECT_EQ(texel(r.x + 3 % made[i].size.width, r.y + 2), pixel(static_cast<int>(i), 3 % made[i].size.width, 2));
+    EXPECT_EQ(texel(r.x - 1, r.y - 1), pixel(static_cast<int>(i), 0, 0)) << "border repeats the corner";
+    EXPECT_EQ(texel(r.x + last + 1, r.y + bottom), pixel(static_cast<int>(i), last, bottom)) << "right border";
+    EXPECT_EQ(texel(r.x, r.y + bottom + 1), pixel(static_cast<int>(i), 0, bottom)) << "bottom border";
+  }
+  EXPECT_EQ(pages.size(), 2u) << "eight 200x130 images fill a 512 px page, two more spill onto a second";
 }
 
 }  // namespace
