@@ -138,9 +138,10 @@ struct Renderer::State {
       return true;
     }
 
-    if (!blurTexture || blurFormat != format || blurTextureSize.width < small.width ||
-        blurTextureSize.height < small.height) {
-      blurTextureSize = {std::max(small.width, blurTextureSize.width), std::max(small.height, blurTextureSize.height)};
+    // Exactly the picture's size: a GPU's linear filter reads past a smaller
+    // picture's last texel (37 % of it at a fourth) into a larger texture.
+    if (!blurTexture || blurFormat != format || blurTextureSize != small) {
+      blurTextureSize = small;
       blurFormat = format;
       blurTexture.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, blurTextureSize.width,
                                           blurTextureSize.height));

@@ -76,26 +76,29 @@ TEST(WindowUnderXvfb, BlurPanelMatchesTheOffscreenOne) {
   Testing::XvfbDisplay xvfb;
   ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start (install xvfb)";
   setenv("DISPLAY", xvfb.Name().c_str(), 1);
-  auto draw = [](Renderer& renderer) {
+  auto draw = [](Renderer& renderer, RectI panel) {
     renderer.Clear(ColorFromBytes(20, 40, 200));
     renderer.FillRect({0, 0, 240, 270}, ColorFromBytes(230, 60, 20));
     renderer.FillRect({100, 100, 280, 40}, ColorFromBytes(40, 220, 90));
-    renderer.DrawBlurPanel({40, 30, 400, 210}, 9, Color{1.0f, 0.8f, 0.2f, 0.35f});
+    renderer.DrawBlurPanel(panel, 9, Color{1.0f, 0.8f, 0.2f, 0.35f});
   };
-  auto offscreen = Renderer::CreateOffscreen({480, 270});
-  draw(*offscreen);
-  const Image expected = offscreen->ReadPixels();
   Window window({.title = "Brindlecove blur test", .width = 480, .height = 270, .resizable = false, .highDpi = false});
   auto renderer = Renderer::CreateForWindow(window);
-  ASSERT_EQ(renderer->OutputSize(), expected.size);
-  for (int i = 0; i < 2; ++i) {  // the second frame reuses the blur's buffers and texture
-    draw(*renderer);
-    const Image drawn = renderer->ReadPixels();
-    const ImageDifference diff = CompareImages(drawn, expected);
-    std::cout << renderer->DriverName() << " frame " << i << ": mean difference " << diff.meanAbsolute << ", max "
-              << diff.maxChannel << "\n";
+  auto offscreen = Renderer::CreateOffscreen({480, 270});
+  ASSERT_EQ(renderer->OutputSize(), offscreen->OutputSize());
+  // The whole frame, then a smaller panel twice: a panel that shrinks and one
+  // that stays reuse the blur's buffers and texture.
+  for (const RectI panel : {RectI{0, 0, 480, 270}, RectI{40, 30, 397, 210}, RectI{40, 30, 397, 210}}) {
+    draw(*offscreen, panel);
+    draw(*renderer, panel);
+    const ImageDifference diff = CompareImages(renderer->ReadPixels(), offscreen->ReadPixels());
+    std::cout << renderer->DriverName() << " panel " << panel.w << "x" << panel.h << ": mean difference "
+              << diff.meanAbsolute << ", max " << diff.maxChannel << "\n";
     EXPECT_LT(diff.meanAbsolute, 1.5);
     EXPECT_LT(diff.differingFraction, 0.01);
+    // The two stretches round differently by a few levels; a texel from
+    // outside the picture shows as 40 and more along the panel's edge.
+    EXPECT_LE(diff.maxChannel, 28);
     renderer->Present();
   }
 }
