@@ -11,6 +11,7 @@
 #include "content/level1/scene/level_frame.hpp"
 #include "content/level1/scene/rooms.hpp"
 #include "content/menu/game_menu/game_menu_prefab.hpp"
+#include "content/menu/main/menu_widgets.hpp"
 #include "engine/animation/animator.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_reverb_filter.hpp"
@@ -657,7 +658,11 @@ void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
     frame.chapters = &chapters;
 
     auto& hud = scene.CreateObject("Hud");
+    // The enter-room effects move the camera: the hud, the drawing and the
+    // blur stay where the player sees them.
+    hud.AddComponent<MenuWidgets::StayOnScreen>();
     BuildHud(scene, hud, frame, local);
+    scene.FindObject("DrawSurface")->AddComponent<MenuWidgets::StayOnScreen>();
     const ChapterContext context{scene, hud, chapters, local, data, start};
     auto& cell = scene.CreateObject(Paths::Root, false);
     BuildCellChapter(cell, context);
@@ -675,6 +680,7 @@ void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
     blurPanel.blurRadius = 0.1f;
     blurPanel.SetColor({0.05f, 0.05f, 0.08f, 0});
     blurPanel.sortingLayer = Layers::Blur;
+    blurObject.AddComponent<MenuWidgets::StayOnScreen>();
     auto& blur = blurObject.AddComponent<UI::BackgroundBlur>();
     for (const auto& [name, alpha, feedback] :
          {std::tuple{"Show", 0.35f, &blur.showFeedback}, std::tuple{"Hide", 0.0f, &blur.hideFeedback}}) {

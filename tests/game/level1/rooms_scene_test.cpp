@@ -124,7 +124,14 @@ TEST_P(Level1Frame, TheOpenCellDoorLeadsIntoTheMainRoomWhoseFinalDoorStaysShutAn
     for (int turn = 0; turn < (Ally() ? 0 : 3); ++turn) Turn(Paths::Left);
     const char* cellDoor = Ally() ? "MainRoom/Views/EscapeWall/CellDoor" : "MainRoom/Views/DoorsWall/CellDoor";
     ASSERT_TRUE(Find(cellDoor).ActiveInHierarchy());
-    Turn(cellDoor);
+    Click(cellDoor);
+    // Halfway in, the camera walks towards the door at the side; the hud stays on screen.
+    Settle(0.2);
+    const auto camera = Find("Main Camera").GetTransform().Position();
+    EXPECT_LT(camera.x, -1.0f);
+    EXPECT_EQ(Find("Hud").GetTransform().Position().x, camera.x);
+    Settle();
+    EXPECT_EQ(Find("Main Camera").GetTransform().Position().x, 0.0f) << "the cell seen from where the camera stood";
     EXPECT_EQ(Frame().CurrentChapter(), Chapter::Cell);
     EXPECT_TRUE(Find(Paths::DoorView).ActiveInHierarchy());
     EXPECT_TRUE(PumpUntil([&] { return ReportedLocation() == static_cast<int>(PlayerStayLocation::EscapeWall); }));
