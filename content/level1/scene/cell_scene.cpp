@@ -5,14 +5,10 @@
 #include <string>
 
 #include "content/level1/data/level1_data.hpp"
-#include "content/level1/scene/cell_shortcuts.hpp"
 #include "content/level1/scene/cell_texts.hpp"
 #include "content/level1/scene/layout.hpp"
 #include "content/level1/scene/level_frame.hpp"
 #include "content/level1/scene/rooms.hpp"
-#include "content/menu/game_menu/game_menu_prefab.hpp"
-#include "content/menu/main/menu_widgets.hpp"
-#include "engine/animation/animator.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_reverb_filter.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -25,26 +21,16 @@
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
 #include "engine/input/pointer_target.hpp"
-#include "engine/render/camera_component.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/cutscenes/cutscene_state.hpp"
-#include "game/flow/levels/level_switcher.hpp"
-#include "game/flow/player/player.hpp"
-#include "game/flow/views/camera_effects.hpp"
 #include "game/flow/views/player_location.hpp"
 #include "game/flow/views/zoom_handler.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/interaction/cross_sounds/players_cross_sounds.hpp"
 #include "game/interaction/cross_sounds/sound_triggers.hpp"
-#include "game/interaction/draw/draw_manager.hpp"
-#include "game/interaction/pointer/cursor_controller.hpp"
-#include "game/interaction/draw/draw_on_anything_button.hpp"
-#include "game/interaction/hints/dismissible_tutorial.hpp"
-#include "game/interaction/hints/hint.hpp"
 #include "game/interaction/hints/hints.hpp"
-#include "game/interaction/hints/progress_pill.hpp"
 #include "game/interaction/one_liners/one_liner_feedback.hpp"
 #include "game/interaction/one_liners/one_liner_limiter.hpp"
 #include "game/level1/door_knock/door_knock_pattern.hpp"
@@ -55,8 +41,6 @@
 #include "game/level1/walkie_talkie/number_button.hpp"
 #include "game/level1/walkie_talkie/power_button.hpp"
 #include "game/level1/walkie_talkie/screen_number.hpp"
-#include "game/menu/modals/background_blur.hpp"
-#include "game/menu/ui/game_menu.hpp"
 
 namespace Brindlecove::Content::Level1 {
 
@@ -431,158 +415,6 @@ void BuildSink(GameObject& view, Detective local, const Level1Data& data)
 
 } // namespace
 
-// ---- Hud: arrows, hints, draw ------------------------------------------------
-
-UI::Hints& HintsPanel(GameObject& hud, std::string name, const PuzzleHints& texts)
-{
-    auto& panel = Child(hud, name, {0, 0}, false);
-    Rect(panel, "Backdrop", {}, {12.0f, 7.0f}, {0.08f, 0.08f, 0.1f, 0.92f}, 40);
-    auto& intro = Child(panel, "Intro", {0, 0.6f});
-    Text(intro, "Text", {}, texts.intro, 0.32f, Palette::Ui, 41).boxSize = {10.5f, 3.5f};
-    auto& list = Child(panel, "List", {0, 0.6f});
-    for (std::size_t i = 0; i < texts.ally.size(); ++i) {
-        auto& h = Child(list, "Hint" + std::to_string(i));
-        auto& hint = h.AddComponent<UI::Hint>();
-        hint.hintAlly = texts.ally[i];
-        hint.hintOldDog = texts.oldDog[i];
-        hint.label = &Text(h, "Text", {}, "", 0.32f, Palette::Ui, 41);
-        hint.label->boxSize = {10.5f, 3.5f};
-    }
-    auto& hints = panel.AddComponent<UI::Hints>();
-    hints.buttonInitialLabel = HintButtonText("UI_HINTS_FIRST");
-    hints.buttonNextLabel = HintButtonText("UI_HINTS_NEXT");
-    hints.buttonFinalLabel = HintButtonText("UI_HINTS_SOLUTION");
-    hints.hintIntro = &intro;
-    hints.hintList = &list;
-    auto& next = Child(panel, "Next", {2.8f, -2.7f});
-    Rect(next, "Key", {}, {4.6f, 0.8f}, Palette::Brass, 41);
-    hints.nextHintButtonText = &Text(next, "Label", {}, hints.buttonInitialLabel, 0.3f, Palette::Ink, 42);
-    Button(next, {4.6f, 0.8f}).onClick = [&hints] { hints.ShowNextHint(); };
-    hints.nextHintButton = &next;
-    auto& previous = Child(panel, "Previous", {-2.8f, -2.7f});
-    Rect(previous, "Key", {}, {3.0f, 0.8f}, Palette::Stone, 41);
-    Text(previous, "Label", {}, HintButtonText("UI_HINTS_BACK"), 0.3f, Palette::Ui, 42);
-    Button(previous, {3.0f, 0.8f}).onClick = [&hints] { hints.ShowPreviousHint(); };
-    hints.previousHintButton = &previous;
-    auto& close = Child(panel, "Close", {5.5f, 3.0f});
-    Ellipse(close, "Key", {}, {0.6f, 0.6f}, Palette::Stone, 41);
-    Text(close, "Label", {}, "x", 0.35f, Palette::Ui, 42);
-    Button(close, {0.6f, 0.6f}).onClick = [&hints] { hints.Hide(); };
-    auto& pills = Child(panel, "Pills", {-1.0f, -1.9f});
-    hints.progressContainer = &pills;
-    hints.progressPillTemplate = [](GameObject& container) -> UI::ProgressPill& {
-        const auto index = static_cast<float>(container.Children().size());
-        auto& o = Child(container, "Pill", {index * 0.6f, 0});
-        auto& pill = o.AddComponent<UI::ProgressPill>();
-        pill.image = &o.AddComponent<Render::ShapeRenderer>();
-        static_cast<Render::ShapeRenderer*>(pill.image)->shape = Render::ShapeKind::Ellipse;
-        static_cast<Render::ShapeRenderer*>(pill.image)->size = {0.35f, 0.35f};
-        // Made when the panel starts, after the hud was lifted to its layer.
-        pill.image->sortingLayer = Layers::Hud;
-        pill.image->sortingOrder = 42;
-        pill.colorIfIsCurrent = Palette::Brass;
-        pill.colorIfNotCurrent = Palette::Stone;
-        auto& target = o.AddComponent<Input::PointerTarget>();
-        target.size = {0.4f, 0.4f};
-        target.sortingLayer = Layers::Hud;
-        target.sortingOrder = 42;
-        return pill;
-    };
-    hints.OnShow.SubscribeForever([&panel] { panel.SetActive(true); });
-    hints.OnHide.SubscribeForever([&panel] { panel.SetActive(false); });
-    return hints;
-}
-
-namespace {
-
-// The hud of every chapter: the arrows turn between the views of the chapter
-// on screen (with the turn transitions), the hints button opens the panel of
-// the puzzle in sight, the draw button covers the view with the draw surface.
-void BuildHud(Core::Scene& scene, GameObject& hud, Level1Chapters& chapters, Detective local)
-{
-    const Core::Handle<Level1Chapters> frame(&chapters);
-    using Fade = CameraEffects::Manager::FadeTypes;
-    using Switch = CameraEffects::Invoker::ViewSwitchType;
-    for (const auto& [name, x, step] : {std::tuple{"Left", -8.8f, -1}, std::tuple{"Right", 8.8f, 1}}) {
-        auto& arrow = Child(hud, name, {x, 0});
-        Polygon(arrow, "Arrow", {{-0.35f * step, 0.5f}, {0.35f * step, 0}, {-0.35f * step, -0.5f}}, Palette::Ui, 30);
-        Button(arrow, {0.9f, 1.2f});
-        auto& invoker = arrow.AddComponent<CameraEffects::Invoker>();
-        invoker._viewSwitchType = step > 0 ? Switch::Next : Switch::Previous;
-        invoker._cameraEffectType = step > 0 ? Fade::TurnRight : Fade::TurnLeft;
-        (step > 0 ? chapters.right : chapters.left) = Core::Handle<CameraEffects::Invoker>(&invoker);
-    }
-    // Close-ups hide the navigation: the arrows go with it, the rest of the hud stays.
-    auto& navigation = scene.CreateObject("Navigation");
-    navigation.SetTag(std::string(UI::GameMenuHandler::NavigationTag));
-    navigation.AddComponent<NavigationArrows>().arrows = {hud.FindChild("Left")->GetHandle(),
-                                                          hud.FindChild("Right")->GetHandle()};
-
-    auto& hintsButton = Child(hud, "HintsButton", {8.6f, 4.7f});
-    Ellipse(hintsButton, "Key", {}, {0.8f, 0.8f}, Palette::Brass, 30);
-    Text(hintsButton, "Label", {}, "?", 0.5f, Palette::Ink, 31);
-    Button(hintsButton, {0.8f, 0.8f}).onClick = [frame] {
-        if (auto* f = frame.Get())
-            if (UI::Hints* hints = f->HintsInSightNow()) hints->Show();
-    };
-
-    auto& surface = scene.CreateObject("DrawSurface", false);
-    auto& target = surface.AddComponent<Input::PointerTarget>();
-    target.size = {kUnitsWide, kUnitsHigh - 1.6f};
-    target.sortingLayer = Layers::Draw;
-    target.sortingOrder = 25;
-    auto& draw = surface.AddComponent<DrawManager>();
-    draw.LineColor = local == Detective::Ally ? Render::Color{0.95f, 0.85f, 0.3f, 1} : Render::Color{0.5f, 0.85f, 0.95f, 1};
-    draw.lineTemplate = [](GameObject& parent) -> Render::LineRenderer& {
-        auto& line = parent.CreateChild("Stroke").AddComponent<Render::LineRenderer>();
-        line.sortingLayer = Layers::Draw;
-        line.sortingOrder = 26;
-        return line;
-    };
-    auto& drawButton = Child(hud, "DrawButton", {8.6f, 3.6f});
-    Ellipse(drawButton, "Key", {}, {0.8f, 0.8f}, Palette::Ui, 30);
-    auto& enable = Child(drawButton, "Enable");
-    Line(enable, "Pencil", {{-0.2f, -0.2f}, {0.2f, 0.2f}}, 0.1f, Palette::Ink, 31);
-    auto& disable = Child(drawButton, "Disable", {}, false);
-    Line(disable, "Cross1", {{-0.2f, -0.2f}, {0.2f, 0.2f}}, 0.08f, Palette::Ink, 31);
-    Line(disable, "Cross2", {{-0.2f, 0.2f}, {0.2f, -0.2f}}, 0.08f, Palette::Ink, 31);
-    auto& toggle = drawButton.AddComponent<UI::DrawOnAnythingButton>();
-    toggle.drawManager = &draw;
-    toggle.drawManagerCanvas = &surface;
-    toggle.textEnable = &enable;
-    toggle.textDisable = &disable;
-    toggle.resetCursor = [] { CursorController::Reset(); };
-    drawButton.AddComponent<Input::PointerTarget>().size = {0.8f, 0.8f};
-
-    auto& shortcuts = hud.AddComponent<CellShortcuts>();
-    shortcuts.drawButton = &toggle;
-    shortcuts.toggleHints = [frame](const Input::CallbackContext& context) {
-        if (auto* f = frame.Get())
-            if (UI::Hints* hints = f->HintsInSightNow()) hints->InputToggle(context);
-    };
-
-    // The first view's tutorial: the arrows, until the player has used one.
-    auto& tutorial = Child(hud, "Tutorial", {0, -4.7f});
-    auto& hintText = Text(tutorial, "Text", {}, HintButtonText("L1_TUTORIAL_ARROWS"), 0.35f, Palette::Ui, 32);
-    auto& dismissible = tutorial.AddComponent<UI::DismissibleTutorial>();
-    dismissible.delay = 3.0f;
-    dismissible.spriteRenderer = &hintText;
-    dismissible.showTutorialFeedback = &EventSequence(Child(tutorial, "Show"), [&hintText] {
-        auto color = hintText.GetColor();
-        color.a = 1.0f;
-        hintText.SetColor(color);
-    });
-    dismissible.dismissTutorialFeedback = &EventSequence(Child(tutorial, "Hide"), [&hintText] {
-        auto color = hintText.GetColor();
-        color.a = 0.0f;
-        hintText.SetColor(color);
-    });
-    for (const char* arrow : {"Left", "Right"}) {
-        auto* actions = hud.FindChild(arrow)->GetComponent<PointerActions>();
-        actions->onDown = [&dismissible] { dismissible.DismissTutorial(); };
-    }
-}
-
 void BuildCellChapter(GameObject& cell, const ChapterContext& context)
 {
     auto& viewsObject = Child(cell, "Views");
@@ -631,94 +463,6 @@ void BuildCellChapter(GameObject& cell, const ChapterContext& context)
     for (auto* view : {&windowView, &sinkView, &radioZoom.GetGameObject()})
         view->AddComponent<HintsInSight>().panel = &walkieHints;
     views.UpdateView(0);
-}
-
-} // namespace
-
-void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
-{
-    const Level1Data& data = DefaultLevel1Data();
-    auto& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.AddComponent<Render::CameraComponent>().orthographicSize = kUnitsHigh / 2;
-
-    // The transitions between views: a cover over the views, and the point
-    // the enter-room effects zoom into.
-    auto& effects = scene.CreateObject("CameraEffects");
-    auto& transitionCover = effects.AddComponent<Render::FadeOverlay>();
-    transitionCover.sortingLayer = Layers::Transition;
-    transitionCover.SetColor({0.03f, 0.03f, 0.05f, 0});
-    auto& camera = effects.AddComponent<CameraEffects::Manager>();
-    camera.fadeInTarget = Child(effects, "FadeInTarget").GetHandle();
-    camera.BuildStandardTransitions(Core::Handle<Render::RendererComponent>(&transitionCover), cameraObject.GetHandle());
-
-    // The chapter roots are its views: the doors between chapters are invokers on it.
-    auto& chaptersObject = scene.CreateObject("Chapters");
-    auto& chapters = chaptersObject.AddComponent<LevelView::ViewsSwitch>();
-    auto& frame = chaptersObject.AddComponent<Level1Chapters>();
-    frame.chapters = &chapters;
-
-    auto& hud = scene.CreateObject("Hud");
-    // The enter-room effects move the camera: the hud, the drawing and the
-    // blur stay where the player sees them.
-    hud.AddComponent<MenuWidgets::StayOnScreen>();
-    BuildHud(scene, hud, frame, local);
-    scene.FindObject("DrawSurface")->AddComponent<MenuWidgets::StayOnScreen>();
-    const ChapterContext context{scene, hud, chapters, local, data, start};
-    auto& cell = scene.CreateObject(Paths::Root, false);
-    BuildCellChapter(cell, context);
-    auto& mainRoom = BuildMainRoom(context);
-    auto& finalRoom = BuildFinalRoom(context);
-    chapters._viewObjects = {&cell, &mainRoom, &finalRoom};
-    chapters._initialView = static_cast<int>(start);
-    Lift(hud, Layers::Hud);
-
-    // The blur behind close-ups and the in-game menu: it hides itself at
-    // alpha 0, so the level is sharp until one of them opens.
-    auto& blurObject = scene.CreateObject("BackgroundBlur");
-    auto& blurPanel = blurObject.AddComponent<Render::BlurPanel>();
-    blurPanel.size = {kUnitsWide * 1.2f, kUnitsHigh * 1.2f};
-    blurPanel.blurRadius = 0.1f;
-    blurPanel.SetColor({0.05f, 0.05f, 0.08f, 0});
-    blurPanel.sortingLayer = Layers::Blur;
-    blurObject.AddComponent<MenuWidgets::StayOnScreen>();
-    auto& blur = blurObject.AddComponent<UI::BackgroundBlur>();
-    for (const auto& [name, alpha, feedback] :
-         {std::tuple{"Show", 0.35f, &blur.showFeedback}, std::tuple{"Hide", 0.0f, &blur.hideFeedback}}) {
-        auto& sequence = Sequence(Child(blurObject, name));
-        auto& fade = sequence.Add<Effects::ColorFade>();
-        fade.target = Core::Handle<Render::RendererComponent>(&blurPanel);
-        fade.toAlpha = alpha;
-        fade.duration = 0.25f;
-        *feedback = &sequence;
-    }
-    BuildGameMenu(scene);
-
-    // The cutscene loader lives with the level; Cutscene2 plays on top of it.
-    scene.CreateObject("CutsceneLoader").AddComponent<Cutscenes::CutsceneLoader>();
-    auto& cover = scene.CreateObject("Cover");
-    auto& fade = cover.AddComponent<Render::FadeOverlay>();
-    fade.sortingLayer = Layers::Cover;
-    fade.sortingOrder = 100;
-    fade.SetColor({0.05f, 0.05f, 0.07f, 1});
-    auto& animator = cover.AddComponent<Animation::Animator>();
-    LevelSwitcher::BuildCoverAnimator(animator, 0.5f);
-    auto& switcher = scene.CreateObject("LevelSwitcher").AddComponent<LevelSwitcher>();
-    switcher.mainAnimator = &animator;
-    chapters.UpdateView(static_cast<int>(start));
-}
-
-void BuildCell(Core::Scene& scene, Detective local) { BuildLevel1(scene, local, Chapter::Cell); }
-
-void BuildLevel1(Core::Scene& scene)
-{
-    const auto* player = Player::Instance();
-    BuildLevel1(scene, player != nullptr ? player->detective : Detective::OldDog,
-                player != nullptr ? StartChapter(player->RequestedLevels()) : Chapter::Cell);
-}
-
-void RegisterLevel1Scenes(Core::SceneManager& scenes)
-{
-    scenes.Register(std::string(Level1SceneName), [](Core::Scene& scene) { BuildLevel1(scene); });
 }
 
 } // namespace Brindlecove::Content::Level1

@@ -130,10 +130,10 @@ void OldDogDoorsWall(GameObject& view, const ChapterContext& context, OneLiners:
                               &waiting);
     const Vec2 bricks[][2] = {{{-1.5f, 1.5f}, {1.8f, 0.8f}}, {{1.2f, 1.0f}, {0.8f, 1.8f}}, {{-0.3f, -0.4f}, {2.6f, 0.8f}},
                               {{-1.8f, -1.6f}, {0.8f, 1.8f}}, {{0.9f, -1.7f}, {1.8f, 0.8f}}};
-    int n = 0;
-    for (const auto& [at, size] : bricks)
-        Rect(board, "Brick" + std::to_string(++n), at, size, n == 3 ? Render::Color{0.6f, 0.15f, 0.12f, 1} : Palette::Wood,
-             5);
+    // The third brick is the key brick, in the red of the cells' valves.
+    for (int i = 0; i < 5; ++i)
+        Rect(board, "Brick" + std::to_string(i + 1), bricks[i][0], bricks[i][1],
+             i == 2 ? Render::Color{0.6f, 0.15f, 0.12f, 1} : Palette::Wood, 5);
     ExitDoor(view, {5.4f, -1.0f}, locked);
     DoorBack(view, context, {-6.4f, -1.0f});
 }

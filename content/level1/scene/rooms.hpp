@@ -54,6 +54,13 @@ void Lift(Core::GameObject& object, int layer);
 // shows that chapter (EnterRoomFinal when `final`).
 void ChapterDoor(Core::GameObject& door, Core::Vec2 size, LevelView::ViewsSwitch& chapters, Chapter to, bool final);
 
+// The hud every chapter shares: the arrows (their invokers registered with
+// `chapters`), the "Navigation" object they follow, the hints and draw
+// buttons, the draw surface, the shortcuts and the arrows' tutorial.
+void BuildHud(Core::Scene& scene, Core::GameObject& hud, Level1Chapters& chapters, Detective local);
+// The cell chapter under its root `cell`: three views, the radio and its
+// close-up, the door and its knock, the crossed clues and their hints.
+void BuildCellChapter(Core::GameObject& cell, const ChapterContext& context);
 // The chapter roots: root objects of the scene named "MainRoom" and
 // "FinalRoom", built inactive (the "Chapters" switch shows one).
 Core::GameObject& BuildMainRoom(const ChapterContext& context);
