@@ -15,8 +15,10 @@
 #include "engine/core/scene.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
+#include "engine/input/pointer_target.hpp"
 #include "engine/render/camera_component.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
+#include "game/flow/cutscenes/cutscene_state.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/flow/views/camera_effects.hpp"
@@ -91,7 +93,9 @@ void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
     BuildGameMenu(scene);
 
     // The cutscene loader lives with the level; Cutscene2 plays on top of it.
+    // The door waits on the cutscene state until both players have come back.
     scene.CreateObject("CutsceneLoader").AddComponent<Cutscenes::CutsceneLoader>();
+    scene.CreateObject("CutsceneState").AddComponent<CutsceneState>();
     auto& cover = scene.CreateObject("Cover");
     auto& fade = cover.AddComponent<Render::FadeOverlay>();
     fade.sortingLayer = Layers::Cover;
@@ -99,8 +103,17 @@ void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
     fade.SetColor({0.05f, 0.05f, 0.07f, 1});
     auto& animator = cover.AddComponent<Animation::Animator>();
     LevelSwitcher::BuildCoverAnimator(animator, 0.5f);
+    // While covered, clicks stop here: a world target above every layer of the
+    // level, under the menu's interface targets. Twice the screen and on
+    // screen, so a camera walking to a door does not uncover an edge.
+    cover.AddComponent<MenuWidgets::StayOnScreen>();
+    auto& blocker = cover.AddComponent<Input::PointerTarget>();
+    blocker.size = {kUnitsWide * 2, kUnitsHigh * 2};
+    blocker.sortingLayer = Layers::Cover;
+    blocker.sortingOrder = 100;
     auto& switcher = scene.CreateObject("LevelSwitcher").AddComponent<LevelSwitcher>();
     switcher.mainAnimator = &animator;
+    switcher.coverClickBlocker = &blocker;
     chapters.UpdateView(static_cast<int>(start));
 }
 

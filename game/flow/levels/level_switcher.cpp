@@ -7,6 +7,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/input/pointer_target.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/menu/modals/modal_manager.hpp"
@@ -38,6 +39,10 @@ void LevelSwitcher::ListenToCover()
     Animation::Animator* animator = mainAnimator.Get();
     if (animator == nullptr || _animationEvents.IsConnected())
         return;
+    // Every change of the cover's state, also Play(Covered) on a reveal
+    // attempt, decides whether the level beneath takes clicks.
+    _coverStates = animator->OnStateEntered().Subscribe([this](const std::string&) { BlockClicksWhileCovered(); });
+    BlockClicksWhileCovered();
     // The cover's clip events are how its animations end the reveal and the cover-up.
     _animationEvents = animator->OnAnimationEvent().Subscribe([this](const std::string& function) {
         if (function == ShowCompletedEvent)
@@ -47,7 +52,23 @@ void LevelSwitcher::ListenToCover()
     });
 }
 
-void LevelSwitcher::OnDestroy() { _animationEvents.Unsubscribe(); }
+void LevelSwitcher::BlockClicksWhileCovered()
+{
+    Input::PointerTarget* blocker = coverClickBlocker.Get();
+    if (blocker == nullptr)
+        return;
+    // Before its first state the animator draws the cover's initial pose: covered too.
+    const Animation::Animator* animator = mainAnimator.Get();
+    const bool revealed =
+        animator != nullptr && (animator->IsInState(RevealingState) || animator->IsInState(RevealedState));
+    blocker->SetEnabled(!revealed);
+}
+
+void LevelSwitcher::OnDestroy()
+{
+    _animationEvents.Unsubscribe();
+    _coverStates.Unsubscribe();
+}
 
 void LevelSwitcher::OnEnable()
 {
@@ -187,14 +208,14 @@ void LevelSwitcher::BuildCoverAnimator(Animation::Animator& animator, float seco
         return made;
     };
     animator.AddState({CoveredState, still(CoveredState, 1.0f)}, true);
-    animator.AddState({"Revealing", clip("Revealing", 1.0f, 0.0f, ShowCompletedEvent)});
-    animator.AddState({"Revealed", still("Revealed", 0.0f)});
+    animator.AddState({RevealingState, clip(RevealingState, 1.0f, 0.0f, ShowCompletedEvent)});
+    animator.AddState({RevealedState, still(RevealedState, 0.0f)});
     animator.AddState({"Covering", clip("Covering", 0.0f, 1.0f, FadeInCompletedEvent)});
     animator.AddState({"Hidden", still("Hidden", 1.0f)});
     animator.AddTrigger(ShowTrigger);
     animator.AddTrigger(HideTrigger);
-    animator.AddTransition({"*", "Revealing", {{Animation::AnimatorCondition::Kind::Trigger, ShowTrigger}}});
-    animator.AddTransition({"Revealing", "Revealed", {}, true, 1.0f});
+    animator.AddTransition({"*", RevealingState, {{Animation::AnimatorCondition::Kind::Trigger, ShowTrigger}}});
+    animator.AddTransition({RevealingState, RevealedState, {}, true, 1.0f});
     animator.AddTransition({"*", "Covering", {{Animation::AnimatorCondition::Kind::Trigger, HideTrigger}}});
     animator.AddTransition({"Covering", "Hidden", {}, true, 1.0f});
 }

@@ -16,6 +16,9 @@ class Animator;
 namespace Brindlecove::Render {
 class RendererComponent;
 }
+namespace Brindlecove::Input {
+class PointerTarget;
+}
 
 namespace Brindlecove {
 
@@ -34,6 +37,8 @@ public:
     static constexpr const char* HideTrigger = "hideLevel";
     // The animator's states and the clip events that end them.
     static constexpr const char* CoveredState = "Covered";
+    static constexpr const char* RevealingState = "Revealing";
+    static constexpr const char* RevealedState = "Revealed";
     static constexpr const char* ShowCompletedEvent = "OnShowLevelCompleted";
     static constexpr const char* FadeInCompletedEvent = "OnFadeInCompleted";
     static constexpr const char* OtherPlayerLeftAlert = "Other player left, returning to main menu";
@@ -44,6 +49,12 @@ public:
     LoadableLevel nextLevel = LoadableLevel::MainMenu;
     // The cover: "showLevel" fades it away, "hideLevel" fades it in.
     Core::Handle<Animation::Animator> mainAnimator;
+    // Optional: a target over the whole level at the cover's layer. It takes
+    // the clicks while the cover is on (Covered, Covering, Hidden), so a
+    // player waiting for the partner cannot turn the view or act on a prop
+    // behind it; from the start of the reveal the level takes them. Whatever
+    // is drawn above the cover (the in-game menu, the modals) keeps its clicks.
+    Core::Handle<Input::PointerTarget> coverClickBlocker;
     Core::Event<> OnShowLevelCompletedCallback;
 
     void MoveToNextLevel();
@@ -65,6 +76,7 @@ protected:
 
 private:
     void ListenToCover();
+    void BlockClicksWhileCovered();
     void ConnectSteps();
     void DisconnectSteps();
     void ShowLevelIfPossible();
@@ -77,6 +89,7 @@ private:
     Core::Subscription _connect;
     Core::Subscription _disconnect;
     Core::Subscription _animationEvents;
+    Core::Subscription _coverStates;
 };
 
 } // namespace Brindlecove

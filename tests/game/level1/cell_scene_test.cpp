@@ -137,8 +137,8 @@ TEST_P(CellScene, KnockingTheRhythmOnTheDoorSolvesThisSide)
     }));
 }
 
-// Every wall of the cell drawn offscreen at 1920x1080 once the partner has
-// arrived and the cover is gone. The pictures go to BC_SCREENSHOT_DIR when it
+// Every wall of the cell drawn offscreen at 1920x1080 (the partner has
+// arrived and the cover is gone). The pictures go to BC_SCREENSHOT_DIR when it
 // is set (docs/screenshots/ holds the committed set), else to the temp folder.
 TEST_P(CellScene, EveryWallDrawsItsPropsOnceThePartnerArrives)
 {
@@ -146,13 +146,7 @@ TEST_P(CellScene, EveryWallDrawsItsPropsOnceThePartnerArrives)
     Render::ImageStore images(*renderer, BC_CONTENT_DIR);
     Render::FontLibrary fonts;
     Render::RenderSystem system(harness.GetEngine(), *renderer, images, fonts, false);
-    PartnerSend("MovedToLevelPlayerCommand", Rooms::Payload().Set("level", std::string(Level1SceneName)));
-    auto& switcher = *Find("LevelSwitcher").GetComponent<LevelSwitcher>();
-    ASSERT_TRUE(PumpUntil([&] {
-        harness.Advance(0.05);
-        return switcher.IsLevelVisible();
-    }));
-    for (int i = 0; i < 20; ++i) harness.Advance(0.05); // the cover's fade
+    ASSERT_TRUE(Switcher().IsLevelVisible());
 
     const char* env = std::getenv("BC_SCREENSHOT_DIR");
     const std::filesystem::path dir = env != nullptr ? env : ::testing::TempDir();
@@ -222,6 +216,48 @@ TEST_P(CellScene, KeysOpenTheHintsInSightAndDrawingAndTheTutorialGoesWithTheFirs
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectives, CellScene, ::testing::Values(Detective::Ally, Detective::OldDog),
+                         [](const auto& info) { return std::string(ToName(info.param)); });
+
+// The cell before the partner has arrived: the cover is still on.
+class CoveredCell : public Level1Scene {
+protected:
+    void EnterTogether() override {}
+};
+
+TEST_P(CoveredCell, TakesNoClickButTheMenusUntilThePartnerArrives)
+{
+    const bool ally = GetParam() == Detective::Ally;
+    auto partnerHeard = [&] {
+        const auto& knocks = PartnerState().gameWorld().playerKnock();
+        return static_cast<int>(ally ? knocks.knockA() : knocks.knockB());
+    };
+    auto reported = [&](PlayerStayLocation where) {
+        return PumpUntil([&] { return ReportedLocation() == static_cast<int>(where); });
+    };
+    ASSERT_FALSE(Switcher().IsLevelVisible());
+    Click(Paths::DoorLeaf);
+    Turn(Paths::Right);
+    EXPECT_TRUE(Find(Paths::DoorView).ActiveSelf()) << "the arrow is behind the cover";
+    // The way out stays open above the cover.
+    Click(Paths::MenuButton);
+    EXPECT_TRUE(Find("GameMenu/Menu").ActiveSelf());
+    Click("GameMenu/Menu/Resume");
+    EXPECT_FALSE(Find("GameMenu/Menu").ActiveSelf());
+
+    Level1Scene::EnterTogether();
+    // At the door, the partner hears this knock as the first: the one behind
+    // the cover went nowhere. And the arrows turn now.
+    Views().UpdateView(0);
+    Click(Paths::DoorLeaf);
+    EXPECT_TRUE(PumpUntil([&] { return partnerHeard() >= 1; }));
+    harness.PumpFrames(10);
+    EXPECT_EQ(partnerHeard(), 1) << "a knock went through the cover";
+    Turn(Paths::Right);
+    EXPECT_TRUE(Find(Paths::WindowView).ActiveSelf());
+    EXPECT_TRUE(reported(PlayerStayLocation::CrossWindow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Detectives, CoveredCell, ::testing::Values(Detective::Ally, Detective::OldDog),
                          [](const auto& info) { return std::string(ToName(info.param)); });
 
 class CellTexts : public ::testing::TestWithParam<const char*> {

@@ -16,6 +16,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/input/input_runtime.hpp"
 #include "engine/localization/string_store.hpp"
+#include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "schema/game_state.hpp"
 #include "tests/game/level1/game_room_fixture.hpp"
@@ -47,7 +48,20 @@ protected:
         RegisterLevel();
         harness.GetEngine().Scenes().LoadScene(Level1SceneName);
         harness.PumpFrames(3);
+        EnterTogether();
     }
+    // The partner's client reports the level too, as it does on arriving, and
+    // the cover fades: the level takes clicks only once it is revealed.
+    virtual void EnterTogether()
+    {
+        PartnerSend("MovedToLevelPlayerCommand", Rooms::Payload().Set("level", std::string(Level1SceneName)));
+        ASSERT_TRUE(PumpUntil([&] {
+            harness.Advance(0.05);
+            return Switcher().IsLevelVisible();
+        }));
+        Settle(1.0); // the cover's fade
+    }
+    LevelSwitcher& Switcher() { return *Find("LevelSwitcher").GetComponent<LevelSwitcher>(); }
     // Registers the "Level1" scene the test loads once both are in the room.
     virtual void RegisterLevel() { RegisterLevel1Scenes(harness.GetEngine().Scenes()); }
     void TearDown() override

@@ -269,7 +269,7 @@ TEST_P(Level1Frame, EachDetectiveSeesOnlyTheirOwnJoysticksOfTheFinalDevice)
 }
 
 // Every view of the main room and the final room, and the close-ups, drawn
-// offscreen at 1920x1080 once the partner has arrived. The pictures go to
+// offscreen at 1920x1080 (the partner has arrived). The pictures go to
 // BC_SCREENSHOT_DIR when it is set (docs/screenshots/), else to the temp folder.
 TEST_P(Level1Frame, EveryViewOfTheLaterChaptersAndEveryCloseUpIsDrawn)
 {
@@ -277,13 +277,7 @@ TEST_P(Level1Frame, EveryViewOfTheLaterChaptersAndEveryCloseUpIsDrawn)
     Render::ImageStore images(*renderer, BC_CONTENT_DIR);
     Render::FontLibrary fonts;
     Render::RenderSystem system(harness.GetEngine(), *renderer, images, fonts, false);
-    PartnerSend("MovedToLevelPlayerCommand", Rooms::Payload().Set("level", std::string(Level1SceneName)));
-    auto& switcher = *Find("LevelSwitcher").GetComponent<LevelSwitcher>();
-    ASSERT_TRUE(PumpUntil([&] {
-        harness.Advance(0.05);
-        return switcher.IsLevelVisible();
-    }));
-    Settle(1.0);
+    ASSERT_TRUE(Switcher().IsLevelVisible());
     const char* env = std::getenv("BC_SCREENSHOT_DIR");
     const std::filesystem::path dir = env != nullptr ? env : ::testing::TempDir();
     std::filesystem::create_directories(dir);

@@ -3,7 +3,8 @@
 // objects, the Level1 scene, the engine's input and the test driver on
 // stdin/stdout, on a manual clock. It joins a game room directly (no lobby),
 // then loads Level1 as the level flow does; everything after that is done by
-// the driver as a player would: clicks on the props and time going by.
+// the driver as a player would: clicks on the props and time going by. The
+// cutscenes are the program's own, played on top of the level as it does.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/brindlecove/driver_input.hpp"
+#include "content/cutscenes/cutscene_scenes.hpp"
 #include "content/level1/scene/cell_scene.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
@@ -23,6 +25,8 @@
 #include "engine/input/input_runtime.hpp"
 #include "engine/localization/string_store.hpp"
 #include "engine/testdriver/test_driver.hpp"
+#include "game/flow/cutscenes/click_to_advance.hpp"
+#include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/level1/door_knock/manager.hpp"
@@ -42,10 +46,11 @@ namespace L1 = Content::Level1;
 volatile std::sig_atomic_t g_stop = 0;
 void OnStop(int) { g_stop = 1; }
 
+// In the level, also while a cutscene is loaded on top of it.
 template <class T>
 T* FindIn(Core::Engine& engine, const char* path)
 {
-    auto* scene = engine.Scenes().ActiveScene();
+    auto* scene = engine.Scenes().GetScene(L1::Level1SceneName);
     if (scene == nullptr) return nullptr;
     const std::string_view full(path);
     const auto slash = full.find('/');
@@ -60,14 +65,22 @@ struct Entering {
     bool done = false;
 };
 
+bool Revealed(const Core::Scene& scene)
+{
+    auto* switcher = scene.FindObject("LevelSwitcher");
+    auto* component = switcher != nullptr ? switcher->GetComponent<LevelSwitcher>() : nullptr;
+    return component != nullptr && component->IsLevelVisible();
+}
+
 Json CellJson(Core::Engine& engine)
 {
     Json j;
     j["inRoom"] = Network::NetworkManager::IsInRoom();
-    auto* scene = engine.Scenes().ActiveScene();
+    auto* scene = engine.Scenes().GetScene(L1::Level1SceneName);
     j["scene"] = scene != nullptr ? scene->Name() : "";
-    auto* switcher = scene != nullptr ? scene->FindObject("LevelSwitcher") : nullptr;
-    j["visible"] = switcher != nullptr && switcher->GetComponent<LevelSwitcher>()->IsLevelVisible();
+    j["visible"] = scene != nullptr && Revealed(*scene);
+    if (auto* loader = FindIn<Cutscenes::CutsceneLoader>(engine, "CutsceneLoader"))
+        j["playedCutscene"] = loader->playedCutsceneName;
     if (auto* radio = FindIn<Level1::WalkieTalkie::Manager>(engine, L1::Paths::Radio)) {
         j["powerOn"] = radio->PowerOn();
         j["radioSolved"] = radio->Solved();
@@ -80,6 +93,24 @@ Json CellJson(Core::Engine& engine)
         j["solved2"] = level.doorKnock().solved2();
     }
     return j;
+}
+
+// The cutscene on top of the level, as its player sees it; null when none is loaded.
+Json CutsceneJson(Core::Engine& engine)
+{
+    const auto loaded = engine.Scenes().LoadedScenes();
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+        auto* object = (*it)->FindObject("ClickToAdvance");
+        auto* panels = object != nullptr ? object->GetComponent<Cutscenes::ClickToAdvance>() : nullptr;
+        if (panels == nullptr) continue;
+        const Cutscenes::CutsceneArrow* arrow = panels->arrowAnimation.Get();
+        return {{"scene", (*it)->Name()},
+                {"visible", Revealed(**it)},
+                {"panel", panels->CurrentScene()},
+                {"panels", panels->scenes.size()},
+                {"arrow", arrow != nullptr && arrow->IsClickable()}};
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -108,6 +139,7 @@ int main()
     auto& network = engine.FindObject("NetworkManager")->AddComponent<Network::NetworkManager>();
     L10n::StringStore::Shared().LoadFolder(std::string(BC_CONTENT_DIR) + "/localization");
     L1::RegisterLevel1Scenes(engine.Scenes());
+    Content::RegisterCutscenes(engine.Scenes());
 
     Entering entering;
     driver.RegisterAction("enterGame", [&](const Json& args) {
@@ -133,6 +165,7 @@ int main()
     });
     driver.RegisterQuery("entered", [&](const Json&) { return Json{{"done", entering.done}, {"error", entering.error}}; });
     driver.RegisterQuery("cell", [&](const Json&) { return CellJson(engine); });
+    driver.RegisterQuery("cutscene", [&](const Json&) { return CutsceneJson(engine); });
     driver.AttachStdio();
 
     std::signal(SIGTERM, OnStop);

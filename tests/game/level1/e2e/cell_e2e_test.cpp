@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Two client processes and the server program solve the cell: power on both
-// radios and dial the pair, knock both rhythms, and the door opens for both.
-// The solution comes from content/level1/puzzles.json, as the scene's does.
+// radios and dial the pair, knock both rhythms, watch the second cutscene, and
+// the door opens for both once both are back from it. The solution comes from
+// content/level1/puzzles.json, as the scene's does.
 #include "tests/e2e/process.hpp"
 #include "tests/game/level1/headline/level1_solution.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <memory>
+#include <unistd.h>
 
 namespace Brindlecove::E2E {
 namespace {
@@ -24,8 +27,21 @@ protected:
             std::map<std::string, std::string>{{"BRINDLECOVE_ALLOW_ANY_ROOM_ID", "1"}, {"BRINDLECOVE_LOG_LEVEL", "warn"}});
         for (int i = 0; i < 500 && !Listens(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(Listens(port));
-        ally = std::make_unique<DriverClient>(BC_CELL_CLIENT, std::vector<std::string>{});
-        oldDog = std::make_unique<DriverClient>(BC_CELL_CLIENT, std::vector<std::string>{});
+        // The cutscene is a save point: each client writes its own preferences file.
+        home = std::filesystem::temp_directory_path() / ("bc_cell_e2e_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home);
+        auto preferences = [&](const char* who) {
+            return std::map<std::string, std::string>{{"BRINDLECOVE_PREFERENCES", (home / who).string() + ".json"}};
+        };
+        ally = std::make_unique<DriverClient>(BC_CELL_CLIENT, std::vector<std::string>{}, preferences("Ally"));
+        oldDog = std::make_unique<DriverClient>(BC_CELL_CLIENT, std::vector<std::string>{}, preferences("OldDog"));
+    }
+    void TearDown() override
+    {
+        ally.reset();
+        oldDog.reset();
+        server.reset();
+        std::filesystem::remove_all(home);
     }
 
     void Enter(DriverClient& client, const char* detective, bool create)
@@ -67,6 +83,36 @@ protected:
             Advance(client, 0.05);
         }
     }
+    static bool DoorwayOpen(DriverClient& client)
+    {
+        return client.Request({{"cmd", "find"}, {"path", "Cell/Views/DoorView/Door/Open"}}).at("activeSelf").get<bool>();
+    }
+    // Each client has its own clock: game time passes for whoever is not there yet.
+    void BothUntil(const char* query, const std::function<bool(const Json&)>& pred)
+    {
+        for (int i = 0; i < 600; ++i) {
+            bool all = true;
+            for (auto* client : {ally.get(), oldDog.get()})
+                if (!pred(client->Query(query))) {
+                    all = false;
+                    Advance(*client, 0.1);
+                }
+            if (all) return;
+        }
+        ADD_FAILURE() << query << " never matched for both";
+    }
+    // Watches the cutscene to its end as a player would, taking the arrow on
+    // if it shows, until it is gone from this client.
+    static void WatchCutscene(DriverClient& client)
+    {
+        for (int i = 0; i < 600; ++i) {
+            const Json cutscene = client.Query("cutscene");
+            if (cutscene.is_null()) return;
+            if (cutscene.value("arrow", false)) Click(client, "Arrow");
+            Advance(client, 0.1);
+        }
+        ADD_FAILURE() << "the cutscene never ended";
+    }
     static void Knock(DriverClient& client, const std::vector<int>& intervals)
     {
         Click(client, "Cell/Views/DoorView/Door/Leaf");
@@ -77,6 +123,7 @@ protected:
     }
 
     int port = 0;
+    std::filesystem::path home;
     std::unique_ptr<Process> server;
     std::unique_ptr<DriverClient> ally, oldDog;
 };
@@ -120,10 +167,25 @@ TEST_F(CellEndToEnd, BothDetectivesDialThePairKnockTheirRhythmsAndTheDoorOpens)
         const auto cell = AdvanceUntil(*client, [](const Json& j) { return j.value("doorOpen", false); });
         EXPECT_TRUE(cell.at("solved1").get<bool>());
         EXPECT_TRUE(cell.at("solved2").get<bool>());
-        // The door swings open once the eyes are lit and the cutscene is asked for.
-        Advance(*client, 1.0);
-        const auto found = client->Request({{"cmd", "find"}, {"path", "Cell/Views/DoorView/Door/Open"}});
-        EXPECT_TRUE(found.at("activeSelf").get<bool>()) << found.dump();
+    }
+
+    // Both eyes lit: the second cutscene on top of the level, shown once both are in it.
+    BothUntil("cutscene", [](const Json& c) { return c.is_object() && c.at("scene") == "Cutscene2" && c.at("visible").get<bool>(); });
+    for (auto* client : {ally.get(), oldDog.get()}) {
+        EXPECT_EQ(Cell(*client).at("playedCutscene"), "Cutscene2");
+        EXPECT_FALSE(DoorwayOpen(*client)) << "the door opens after the cutscene, not under it";
+    }
+    // Ally is back first: her cell stays covered and its door shut while
+    // OldDog is still watching.
+    WatchCutscene(*ally);
+    Advance(*ally, 3.0);
+    EXPECT_FALSE(Cell(*ally).at("visible").get<bool>());
+    EXPECT_FALSE(DoorwayOpen(*ally)) << "the door opened before the partner was back";
+    WatchCutscene(*oldDog);
+    BothUntil("cell", [](const Json& j) { return j.value("visible", false) && j.value("playedCutscene", "x").empty(); });
+    for (auto* client : {ally.get(), oldDog.get()}) {
+        for (int i = 0; i < 50 && !DoorwayOpen(*client); ++i) Advance(*client, 0.1);
+        EXPECT_TRUE(DoorwayOpen(*client)) << "the door opens once both are back";
     }
 }
 

@@ -234,11 +234,13 @@ protected:
     }
 
     // Watches a cutscene through as a player does: skips each panel with a
-    // click once a skip counts, then takes the arrow on.
-    static void WatchCutscene(PlayerClient& player, const std::string& scene)
+    // click once a skip counts, then takes the arrow on. `shownBefore`: it was
+    // revealed to this player already, and the partner has left it since (the
+    // room's level moved on, so the scene no longer counts as revealed).
+    static void WatchCutscene(PlayerClient& player, const std::string& scene, bool shownBefore = false)
     {
         const Json start = player.AdvanceUntil("cutscene", [&](const Json& c) {
-            return c.is_object() && c.at("scene") == scene && c.at("visible").get<bool>();
+            return c.is_object() && c.at("scene") == scene && (shownBefore || c.at("visible").get<bool>());
         });
         const int panels = start.at("panels").get<int>();
         ASSERT_GT(panels, 0);
@@ -356,8 +358,16 @@ TEST_F(Level1Headline, FromTheMainMenuThroughTheCellToTheSecondCutscene)
               NetworkStep);
     for (PlayerClient* player : {host.get(), guest.get()}) {
         EXPECT_EQ(player->Query("level1").at("playedCutscene"), "Cutscene2") << player->Name();
-        ASSERT_NO_FATAL_FAILURE(WatchCutscene(*player, "Cutscene2"));
+        EXPECT_FALSE(player->Shown(Paths::CellDoorway)) << player->Name() << ": the door opened under the cutscene";
     }
+    // The host is back first: the cell stays covered and its door shut while
+    // the guest (whose clock stands still) is still watching.
+    ASSERT_NO_FATAL_FAILURE(WatchCutscene(*host, "Cutscene2"));
+    host->AdvanceUntil("cutscene", [](const Json& c) { return c.is_null(); });
+    host->Advance(2.0, AnimationStep);
+    EXPECT_FALSE(host->Query("level1").value("visible", false)) << "Level1 was revealed before the partner was back";
+    EXPECT_FALSE(host->Shown(Paths::CellDoorway)) << "the door opened before the partner was back";
+    ASSERT_NO_FATAL_FAILURE(WatchCutscene(*guest, "Cutscene2", true));
 
     // Both are back in the cell, the cutscene gone, the door standing open.
     BothUntil({host.get(), guest.get()}, "level1",
