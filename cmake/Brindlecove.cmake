@@ -61,8 +61,20 @@ function(bc_add_fuzzer name)
     target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   elseif(BC_BUILD_TESTS)
-    add_test(NAME fuzz_${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz ${name} ${F_SECONDS})
-    # One fuzzing build directory is shared, so fuzz tests take turns.
-    set_tests_properties(fuzz_${name} PROPERTIES LABELS unit TIMEOUT 900 RESOURCE_LOCK fuzz_build)
+    # The fuzzers share one build directory: fuzz_build (bc_add_fuzz_build)
+    # builds them all in one parallel run first, then they fuzz side by side.
+    set_property(GLOBAL APPEND PROPERTY BC_FUZZERS ${name})
+    add_test(NAME fuzz_${name}
+             COMMAND ${CMAKE_COMMAND} -E env BC_FUZZ_PREBUILT=1 ${PROJECT_SOURCE_DIR}/scripts/fuzz ${name} ${F_SECONDS})
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS unit TIMEOUT 900 FIXTURES_REQUIRED fuzz_targets)
+  endif()
+endfunction()
+
+# After every bc_add_fuzzer: the test that builds all fuzzers for the fuzz tests.
+function(bc_add_fuzz_build)
+  get_property(fuzzers GLOBAL PROPERTY BC_FUZZERS)
+  if(fuzzers AND BC_BUILD_TESTS AND NOT BC_FUZZ)
+    add_test(NAME fuzz_build COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz --build ${fuzzers})
+    set_tests_properties(fuzz_build PROPERTIES LABELS unit TIMEOUT 1800 FIXTURES_SETUP fuzz_targets)
   endif()
 endfunction()
