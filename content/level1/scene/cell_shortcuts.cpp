@@ -31,22 +31,22 @@ void CellShortcuts::OnDisable()
 
 void CellShortcuts::OnToggleHints(const Controls::Context& context)
 {
-    if (toggleHints) toggleHints(context);
+    if (toggleHints && Available()) toggleHints(context);
 }
 
 void CellShortcuts::OnToggle(const Controls::Context& context)
 {
-    if (drawButton != nullptr) drawButton->InputToggle(context);
+    if (drawButton != nullptr && Available()) drawButton->InputToggle(context);
 }
 
 void CellShortcuts::OnUndo(const Controls::Context& context)
 {
-    if (drawButton != nullptr) drawButton->InputUndo(context);
+    if (drawButton != nullptr && Available()) drawButton->InputUndo(context);
 }
 
 void CellShortcuts::OnReset(const Controls::Context& context)
 {
-    if (drawButton != nullptr) drawButton->InputReset(context);
+    if (drawButton != nullptr && Available()) drawButton->InputReset(context);
 }
 
 } // namespace Brindlecove::Content::Level1

@@ -22,6 +22,8 @@ class CellShortcuts final : public Core::Component,
 public:
     std::function<void(const Input::CallbackContext&)> toggleHints;
     UI::DrawOnAnythingButton* drawButton = nullptr;
+    // False while the keys must not act (the level is still covered); unset: always.
+    std::function<bool()> available;
 
 protected:
     void OnEnable() override;
@@ -33,6 +35,7 @@ private:
     void OnToggle(const Controls::Context& context) override;
     void OnUndo(const Controls::Context& context) override;
     void OnReset(const Controls::Context& context) override;
+    [[nodiscard]] bool Available() const { return !available || available(); }
 
     std::unique_ptr<Controls> _controls;
 };

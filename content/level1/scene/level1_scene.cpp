@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "content/level1/data/level1_data.hpp"
+#include "content/level1/scene/cell_shortcuts.hpp"
 #include "content/level1/scene/layout.hpp"
 #include "content/level1/scene/level_frame.hpp"
 #include "content/level1/scene/rooms.hpp"
@@ -114,6 +115,14 @@ void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
     auto& switcher = scene.CreateObject("LevelSwitcher").AddComponent<LevelSwitcher>();
     switcher.mainAnimator = &animator;
     switcher.coverClickBlocker = &blocker;
+    // The hints and drawing keys rest with the clicks: nothing acts behind the cover.
+    if (auto* shortcuts = hud.GetComponent<CellShortcuts>()) {
+        Core::Handle<Input::PointerTarget> coverTakesClicks(&blocker);
+        shortcuts->available = [coverTakesClicks] {
+            const Input::PointerTarget* cover = coverTakesClicks.Get();
+            return cover == nullptr || !cover->Enabled();
+        };
+    }
     chapters.UpdateView(static_cast<int>(start));
 }
 

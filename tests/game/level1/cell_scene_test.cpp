@@ -191,21 +191,15 @@ TEST_P(CellScene, KnocksOnTheDoorOrTheSharedWallAreHeardNextDoor)
 
 TEST_P(CellScene, KeysOpenTheHintsInSightAndDrawingAndTheTutorialGoesWithTheFirstTurn)
 {
-    auto key = [&](Input::Key k) {
-        input->System().SetKey(k, true, Now());
-        harness.Advance(0.02);
-        input->System().SetKey(k, false, Now());
-        harness.Advance(0.02);
-    };
-    key(Input::Key::I);
+    TapKey(Input::Key::I);
     EXPECT_TRUE(Find("Hud/DoorHints").ActiveSelf()) << "at the door, the door's hints";
     EXPECT_FALSE(Find("Hud/WalkieHints").ActiveSelf());
-    key(Input::Key::I);
+    TapKey(Input::Key::I);
     EXPECT_FALSE(Find("Hud/DoorHints").ActiveSelf());
 
-    key(Input::Key::D);
+    TapKey(Input::Key::D);
     EXPECT_TRUE(Find("DrawSurface").ActiveSelf());
-    key(Input::Key::D);
+    TapKey(Input::Key::D);
     EXPECT_FALSE(Find("DrawSurface").ActiveSelf());
 
     auto& tutorial = *Find("Hud/Tutorial").GetComponent<UI::DismissibleTutorial>();
@@ -224,7 +218,7 @@ protected:
     void EnterTogether() override {}
 };
 
-TEST_P(CoveredCell, TakesNoClickButTheMenusUntilThePartnerArrives)
+TEST_P(CoveredCell, TakesNoClickNorShortcutButTheMenusUntilThePartnerArrives)
 {
     const bool ally = GetParam() == Detective::Ally;
     auto partnerHeard = [&] {
@@ -238,6 +232,10 @@ TEST_P(CoveredCell, TakesNoClickButTheMenusUntilThePartnerArrives)
     Click(Paths::DoorLeaf);
     Turn(Paths::Right);
     EXPECT_TRUE(Find(Paths::DoorView).ActiveSelf()) << "the arrow is behind the cover";
+    TapKey(Input::Key::I);
+    TapKey(Input::Key::D);
+    EXPECT_FALSE(Find("Hud/DoorHints").ActiveSelf()) << "hints opened behind the cover";
+    EXPECT_FALSE(Find("DrawSurface").ActiveSelf()) << "drawing started behind the cover";
     // The way out stays open above the cover.
     Click(Paths::MenuButton);
     EXPECT_TRUE(Find("GameMenu/Menu").ActiveSelf());

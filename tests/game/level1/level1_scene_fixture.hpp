@@ -107,6 +107,14 @@ protected:
         Click(path);
         for (int i = 0; i < 40; ++i) harness.Advance(0.05);
     }
+    // A key tapped as a player does: down, a frame or so, up.
+    void TapKey(Input::Key key)
+    {
+        input->System().SetKey(key, true, Now());
+        harness.Advance(0.02);
+        input->System().SetKey(key, false, Now());
+        harness.Advance(0.02);
+    }
     double Now() { return harness.GetEngine().UnscaledTime(); }
     LevelView::ViewsSwitch& Views() { return *Find(Paths::Views).GetComponent<LevelView::ViewsSwitch>(); }
     const Level1Data& Data() { return DefaultLevel1Data(); }
