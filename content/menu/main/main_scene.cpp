@@ -172,7 +172,8 @@ void BuildMain(GameObject& canvas, MainMenuHandler& menu)
     Portrait(screen, "Ally", "menu/ally", {3.4f, 0.2f}, 3.6f);
     Portrait(screen, "OldDog", "menu/old_dog", {6.6f, -0.6f}, 3.6f);
     auto& corner = screen.CreateChild("Version");
-    corner.GetTransform().SetLocalPosition({7.6f, -5.0f});
+    // The label is about 4 units wide: a margin from the right edge like the buttons'.
+    corner.GetTransform().SetLocalPosition({7.2f, -5.0f});
     MainMenu::BuildVersionLabel(corner);
     auto& social = screen.CreateChild("Social");
     social.GetTransform().SetLocalPosition({5.5f, -4.3f});
