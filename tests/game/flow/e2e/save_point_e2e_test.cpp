@@ -2,11 +2,11 @@
 // The server program and two client programs, each with a device of its own
 // (a preferences file): a save point reached in one game is written to the
 // host's device, and the host's next lobby offers it as the starting level.
+#include "tests/e2e/menu_player.hpp"
 #include "tests/e2e/process.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,7 @@ namespace Brindlecove::E2E {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace MenuPlayer;
 namespace fs = std::filesystem;
 
 // The save point the story records when both detectives reach it, the
@@ -109,76 +110,13 @@ protected:
         client.reset();
     }
 
-    static void Click(DriverClient& client, const std::string& path)
-    {
-        client.Request({{"cmd", "pointer"}, {"kind", "click"}, {"path", "Canvas/" + path}});
-    }
-    static bool Shown(DriverClient& client, const std::string& path)
-    {
-        return client.Request({{"cmd", "find"}, {"path", "Canvas/" + path}})["activeSelf"].get<bool>();
-    }
-    static void WaitShown(DriverClient& client, const std::string& path, bool shown = true)
-    {
-        for (int i = 0; i < 500; ++i) {
-            if (Shown(client, path) == shown)
-                return;
-            std::this_thread::sleep_for(10ms);
-        }
-        FAIL() << path << (shown ? " never showed" : " never closed");
-    }
-    static std::string Text(DriverClient& client, const std::string& path)
-    {
-        return client.Request({{"cmd", "text"}, {"path", "Canvas/" + path}}).get<std::string>();
-    }
-    static void ToCoopLastPage(DriverClient& client)
-    {
-        if (Shown(client, "demoWelcome"))
-            Click(client, "demoWelcome/Continue");
-        WaitShown(client, "mainMenu");
-        Click(client, "mainMenu/Play");
-        WaitShown(client, "playCoop");
-        for (int i = 0; i < 2; ++i) {
-            Click(client, "playCoop/Next");
-            std::this_thread::sleep_for(450ms); // a page change takes 300 ms
-        }
-    }
-
     // Through the menus by clicks and keys to the character screen, opposite
     // detectives, both ready: the host's start button is there to press.
     void MeetAndReady()
     {
-        ToCoopLastPage(*host);
-        Click(*host, "playCoop/Steps/Step3/CreateGame");
-        WaitShown(*host, "createGame");
-        const std::string code =
-            host->Until("lobby", [](const Json& l) { return l["inLobby"].get<bool>(); })["code"].get<std::string>();
-        ASSERT_EQ(code.size(), 6u);
-        ToCoopLastPage(*guest);
-        Click(*guest, "playCoop/Steps/Step3/JoinGame");
-        WaitShown(*guest, "joinGamePrompt");
-        for (char c : code)
-            guest->Request({{"cmd", "key"},
-                            {"key", std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))))},
-                            {"phase", "press"}});
-        Click(*guest, "joinGamePrompt/Join");
-        WaitShown(*host, "chooseCharacter");
-        WaitShown(*guest, "chooseCharacter");
-        host->Request({{"cmd", "key"}, {"key", "rightArrow"}, {"phase", "press"}});
-        guest->Request({{"cmd", "key"}, {"key", "leftArrow"}, {"phase", "press"}});
-        host->Until("lobby", [](const Json& l) {
-            int chosen = 0;
-            for (const auto& p : l["players"])
-                chosen += (p["host"].get<bool>() ? p["character"] == "OldDog" : p["character"] == "Ally") ? 1 : 0;
-            return chosen == 2;
-        });
-        Click(*host, "chooseCharacter/ReadyButton");
-        Click(*guest, "chooseCharacter/ReadyButton");
-        host->Until("lobby", [](const Json& l) {
-            for (const auto& p : l["players"])
-                if (!p["ready"].get<bool>())
-                    return false;
-            return l["players"].size() == 2;
-        });
+        ASSERT_EQ(CreateAndJoin(*host, *guest).size(), 6u);
+        ChooseOpposite(*host, *guest);
+        BothReady(*host, *guest);
         WaitShown(*host, "chooseCharacter/StartButton");
     }
 
