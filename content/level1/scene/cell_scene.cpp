@@ -443,12 +443,7 @@ void BuildCellChapter(GameObject& cell, const ChapterContext& context)
         trigger._filterOnEnable = filter;
         trigger._initialFilter = view == &doorView;
     }
-    auto& views = viewsObject.AddComponent<LevelView::ViewsSwitch>();
-    views._viewObjects = {&doorView, &windowView, &sinkView};
-    views._initialView = 0;
-    auto& root = cell.AddComponent<ChapterRoot>();
-    root.chapter = Chapter::Cell;
-    root.views = &views;
+    auto& views = ChapterViews(cell, viewsObject, {&doorView, &windowView, &sinkView}, Chapter::Cell);
 
     auto& emitter = BuildRadio(cell, windowView);
     auto& radioZoom = BuildRadioZoom(windowView, *windowView.FindChild("WalkieTalkie"));

@@ -168,13 +168,7 @@ GameObject& BuildFinalRoom(const ChapterContext& context)
     }
     for (GameObject* view : {&device, second}) Rect(*view, "Dusk", {0, 0.6f}, {19.2f, 9.6f}, {0.05f, 0.02f, 0.12f, 0.25f}, -7);
 
-    auto& views = viewsObject.AddComponent<LevelView::ViewsSwitch>();
-    views._viewObjects = {&device, second};
-    views._initialView = 0;
-    auto& chapter = room.AddComponent<ChapterRoot>();
-    chapter.chapter = Chapter::FinalRoom;
-    chapter.views = &views;
-    views.UpdateView(0);
+    ChapterViews(room, viewsObject, {&device, second}, Chapter::FinalRoom).UpdateView(0);
     return room;
 }
 

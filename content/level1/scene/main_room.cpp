@@ -285,13 +285,7 @@ GameObject& BuildMainRoom(const ChapterContext& context)
     Sight(window, panels.catMouse);
     Sight(*window.FindChild("CatMouseZoom"), panels.catMouse);
 
-    auto& views = viewsObject.AddComponent<LevelView::ViewsSwitch>();
-    views._viewObjects = walls;
-    views._initialView = 0;
-    auto& chapter = room.AddComponent<ChapterRoot>();
-    chapter.chapter = Chapter::MainRoom;
-    chapter.views = &views;
-    views.UpdateView(0);
+    ChapterViews(room, viewsObject, std::move(walls), Chapter::MainRoom).UpdateView(0);
     return room;
 }
 

@@ -27,6 +27,18 @@ void Lift(GameObject& object, int layer)
         target->sortingLayer = layer;
 }
 
+LevelView::ViewsSwitch& ChapterViews(GameObject& room, GameObject& viewsObject, std::vector<Core::Handle<GameObject>> views,
+                                     Chapter chapter)
+{
+    auto& switcher = viewsObject.AddComponent<LevelView::ViewsSwitch>();
+    switcher._viewObjects = std::move(views);
+    switcher._initialView = 0;
+    auto& root = room.AddComponent<ChapterRoot>();
+    root.chapter = chapter;
+    root.views = &switcher;
+    return switcher;
+}
+
 void ChapterDoor(GameObject& door, Vec2 size, LevelView::ViewsSwitch& chapters, Chapter to, bool final)
 {
     // Above whatever the door's leaf answers (knocks, a locked line).

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "content/level1/scene/level_frame.hpp"
 #include "engine/core/math.hpp"
@@ -49,6 +50,11 @@ OneLiners::OneLinerLimiter& LineLimiter(Core::GameObject& parent, std::string na
 void Wall(Core::GameObject& view);
 // Every renderer and pointer target under `object` (inactive ones too) to `layer`.
 void Lift(Core::GameObject& object, int layer);
+
+// The views switch of a chapter's walls (the first shown first), registered
+// as that chapter's on `room`. The caller shows the first view once built.
+LevelView::ViewsSwitch& ChapterViews(Core::GameObject& room, Core::GameObject& viewsObject,
+                                     std::vector<Core::Handle<Core::GameObject>> views, Chapter chapter);
 
 // A door to another chapter: a click plays the enter-room transition and
 // shows that chapter (EnterRoomFinal when `final`).
