@@ -31,6 +31,7 @@
 #include "game/network/network_manager.hpp"
 #include "schema/game_state.hpp"
 #include "tests/game/level1/level1_scene_fixture.hpp"
+#include "tests/game/level1/level1_screenshots.hpp"
 
 namespace Brindlecove::Content::Level1 {
 namespace {
@@ -142,28 +143,14 @@ TEST_P(CellScene, KnockingTheRhythmOnTheDoorSolvesThisSide)
 // is set (docs/screenshots/ holds the committed set), else to the temp folder.
 TEST_P(CellScene, EveryWallDrawsItsPropsOnceThePartnerArrives)
 {
-    auto renderer = Render::Renderer::CreateOffscreen({1920, 1080});
-    Render::ImageStore images(*renderer, BC_CONTENT_DIR);
-    Render::FontLibrary fonts;
-    Render::RenderSystem system(harness.GetEngine(), *renderer, images, fonts, false);
+    Level1Screenshots screenshots(harness.GetEngine());
     ASSERT_TRUE(Switcher().IsLevelVisible());
-
-    const char* env = std::getenv("BC_SCREENSHOT_DIR");
-    const std::filesystem::path dir = env != nullptr ? env : ::testing::TempDir();
-    std::filesystem::create_directories(dir);
     const std::string who(ToName(GetParam()));
     const char* walls[] = {"door", "window", "sink"};
     for (int view = 0; view < 3; ++view) {
         Views().UpdateView(view);
         for (int i = 0; i < 3; ++i) harness.Advance(0.05);
-        system.Render();
-        const Render::Image picture = renderer->ReadPixels();
-        // A wall is drawn: the middle of the picture is not the clear colour of an empty frame.
-        const auto* middle = picture.Pixel(960, 600);
-        const auto* corner = picture.Pixel(960, 1075);
-        EXPECT_NE(middle[0] + middle[1] + middle[2], corner[0] + corner[1] + corner[2]) << walls[view];
-        const auto file = dir / ("level1_cell_" + who + "_" + walls[view] + ".png");
-        EXPECT_TRUE(renderer->SaveScreenshot(file.string())) << file;
+        screenshots.Shoot("level1_cell_" + who + "_" + walls[view], 600);
     }
 }
 

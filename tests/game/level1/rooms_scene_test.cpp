@@ -32,6 +32,7 @@
 #include "game/network/level1_enums.hpp"
 #include "schema/game_state.hpp"
 #include "tests/game/level1/level1_scene_fixture.hpp"
+#include "tests/game/level1/level1_screenshots.hpp"
 
 namespace Brindlecove::Content::Level1 {
 namespace {
@@ -239,7 +240,9 @@ TEST_P(Level1Frame, ThePartnerShowsThroughTheWindowAndTheDeviceWhereThePartnerSt
         TellPartnerStandsAt(where);
         EXPECT_TRUE(PumpUntil([&] { return Find((window + shown).c_str()).ActiveSelf(); })) << shown;
         for (const auto& [other, name] : places)
-            if (other != where) EXPECT_FALSE(Find((window + name).c_str()).ActiveSelf()) << name;
+            if (other != where) {
+                EXPECT_FALSE(Find((window + name).c_str()).ActiveSelf()) << name;
+            }
     }
     TellPartnerStandsAt(PlayerStayLocation::MagnetWall);
     EXPECT_TRUE(PumpUntil([&] {
@@ -273,24 +276,12 @@ TEST_P(Level1Frame, EachDetectiveSeesOnlyTheirOwnJoysticksOfTheFinalDevice)
 // BC_SCREENSHOT_DIR when it is set (docs/screenshots/), else to the temp folder.
 TEST_P(Level1Frame, EveryViewOfTheLaterChaptersAndEveryCloseUpIsDrawn)
 {
-    auto renderer = Render::Renderer::CreateOffscreen({1920, 1080});
-    Render::ImageStore images(*renderer, BC_CONTENT_DIR);
-    Render::FontLibrary fonts;
-    Render::RenderSystem system(harness.GetEngine(), *renderer, images, fonts, false);
+    Level1Screenshots screenshots(harness.GetEngine());
     ASSERT_TRUE(Switcher().IsLevelVisible());
-    const char* env = std::getenv("BC_SCREENSHOT_DIR");
-    const std::filesystem::path dir = env != nullptr ? env : ::testing::TempDir();
-    std::filesystem::create_directories(dir);
     const std::string who(ToName(GetParam()));
     auto shoot = [&](const std::string& name) {
         Settle(0.5);
-        system.Render();
-        const Render::Image picture = renderer->ReadPixels();
-        const auto* middle = picture.Pixel(960, 500);
-        const auto* floor = picture.Pixel(960, 1075);
-        EXPECT_NE(middle[0] + middle[1] + middle[2], floor[0] + floor[1] + floor[2]) << name;
-        const auto file = dir / ("level1_" + who + "_" + name + ".png");
-        EXPECT_TRUE(renderer->SaveScreenshot(file.string())) << file;
+        screenshots.Shoot("level1_" + who + "_" + name, 500);
     };
     auto name = [](const std::string& s) {
         std::string out;
