@@ -33,7 +33,7 @@ class CreateLobbyButtonHandler final : public Core::Component, public Input::IPo
 public:
     Core::Handle<MainMenuHandler> mainMenuHandler;
     void OnClick();
-    void OnPointerClick(const Input::PointerEventData& data) override { OnClick(); }
+    void OnPointerClick(const Input::PointerEventData&) override { OnClick(); }
 
 private:
     Core::Task<> _running;
@@ -49,7 +49,7 @@ public:
 
     [[nodiscard]] static std::string Sanitize(std::string_view text) { return SanitizeAccessCode(text); }
     void OnClick();
-    void OnPointerClick(const Input::PointerEventData& data) override { OnClick(); }
+    void OnPointerClick(const Input::PointerEventData&) override { OnClick(); }
 
 private:
     Core::Task<> _running;
@@ -127,7 +127,7 @@ class LobbyBackButton final : public Core::Component, public Input::IPointerHand
 public:
     Core::Handle<MainMenuHandler> mainMenuHandler;
     void OnClick();
-    void OnPointerClick(const Input::PointerEventData& data) override { OnClick(); }
+    void OnPointerClick(const Input::PointerEventData&) override { OnClick(); }
 
 private:
     Core::Task<> _running;

@@ -109,7 +109,9 @@ TEST_P(HintsLabels, NextButtonOffersTheFirstHintThenNextThenTheSolution)
         panel.hints->ShowHint(step);
         const auto& expected = c.labels[step + 1];
         EXPECT_EQ(panel.next->ActiveSelf(), !expected.empty()) << "step " << step;
-        if (!expected.empty()) EXPECT_EQ(panel.nextText->GetText(), expected) << "step " << step;
+        if (!expected.empty()) {
+            EXPECT_EQ(panel.nextText->GetText(), expected) << "step " << step;
+        }
         EXPECT_EQ(panel.previous->ActiveSelf(), step != -1);
         EXPECT_EQ(panel.intro->GetGameObject().ActiveSelf(), step == -1);
         for (int i = 0; i < c.hintCount; ++i) {

@@ -57,8 +57,9 @@ protected:
         const auto out = std::filesystem::path(BC_OUTPUT_DIR) / (name + ".png");
         std::filesystem::create_directories(out.parent_path());
         EXPECT_TRUE(Render::SavePng(picture, out));
-        if (std::getenv("BC_UPDATE_SCREENSHOTS") && IsDocumented(name))
+        if (std::getenv("BC_UPDATE_SCREENSHOTS") && IsDocumented(name)) {
             EXPECT_TRUE(Render::SavePng(picture, std::filesystem::path(BC_SCREENSHOT_DIR) / (name + ".png")));
+        }
         return picture;
     }
     // Distinct colours in a coarse grid: a blank or one-colour frame has few.
