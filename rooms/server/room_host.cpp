@@ -206,8 +206,13 @@ void RoomHost::Tick() {
     // Still slicing the last tick (an overloaded server): let it finish first.
     if (_tickSlice != 0) return;
     if (_tickPending.empty()) {
+        // Pointers, not ids: copying and looking up 8,000 ids 20 times a
+        // second was a tenth of the game thread; Dispose clears its slot.
         _tickPending.reserve(_rooms.size());
-        for (const auto& [id, room] : _rooms) _tickPending.emplace_back(id, room.get());
+        for (const auto& [id, room] : _rooms) {
+            room->tickSlot = _tickPending.size();
+            _tickPending.push_back(room.get());
+        }
     }
     TickSlice();
 }
@@ -219,10 +224,11 @@ void RoomHost::TickSlice() {
     constexpr std::size_t sliceRooms = 64;
     std::size_t done = 0;
     while (!_tickPending.empty() && done < sliceRooms) {
-        const auto [id, expected] = std::move(_tickPending.back());
+        auto* room = _tickPending.back();
         _tickPending.pop_back();
-        auto* room = FindRoom(id);
-        if (room != expected || room->disposing) continue;
+        if (!room) continue;
+        room->tickSlot = static_cast<std::size_t>(-1);
+        if (room->disposing) continue;
         Guard("patch", [&] { room->FlushPatch(); });
         ++done;
     }
@@ -572,6 +578,7 @@ void RoomHost::Dispose(HostedRoom& room) {
     room.timers.clear();
     Guard("OnDispose", [&] { room.logic->OnDispose(); });
     for (const auto& [id, timer] : room.timers) _scheduler.Cancel(timer.scheduled);
+    if (room.tickSlot < _tickPending.size() && _tickPending[room.tickSlot] == &room) _tickPending[room.tickSlot] = nullptr;
     Count(_metrics.roomsDisposed, "roomsDisposed");
     Count(_metrics.roomsLive, "roomsLive", -1);
     _rooms.erase(room.id);

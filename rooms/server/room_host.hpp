@@ -51,6 +51,7 @@ public:
     struct Timer { TimerId scheduled = 0; std::chrono::nanoseconds period{0}; std::function<void()> callback; };
     std::unordered_map<TimerId, Timer> timers;
     TimerId nextTimerId = 0;
+    std::size_t tickSlot = static_cast<std::size_t>(-1); // its place in RoomHost's pending tick, if any
 
     void FlushPatch();
     void SendTo(Seat& seat, std::shared_ptr<const Bytes> frame);
@@ -143,7 +144,7 @@ private:
     MetricCounters _metrics;
     TimerId _tickTimer = 0;
     TimerId _tickSlice = 0;
-    std::vector<std::pair<std::string, HostedRoom*>> _tickPending; // rooms of this tick not patched yet
+    std::vector<HostedRoom*> _tickPending; // rooms of this tick not patched yet; null once disposed
     std::chrono::steady_clock::time_point _nextTick{};
     bool _running = false;
 };

@@ -17,6 +17,8 @@
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace Brindlecove::Rooms {
 namespace Detail {
@@ -33,31 +35,31 @@ using Executor = asio::io_context::executor_type;
 using Socket = asio::basic_stream_socket<tcp, Executor>;
 using Timer = asio::basic_waitable_timer<std::chrono::steady_clock, asio::wait_traits<std::chrono::steady_clock>, Executor>;
 
+// Room timers on one asio timer: every room's step interval re-arms its own
+// timer each period (8,000 rooms at 20 Hz are 160,000 re-arms a second), and
+// an asio timer each cost an allocation, a map node and a heap of every
+// socket's idle timer besides; with 8,000 pairs that was about a third of the
+// game thread. Here a re-arm is a push onto a contiguous heap, a cancel drops
+// the callback (its heap entry is skipped when it comes due), and due
+// callbacks run in batches that leave the loop between them for reads.
 class AsioScheduler final : public Scheduler {
 public:
-    explicit AsioScheduler(asio::io_context& io) : _io(io) {}
+    explicit AsioScheduler(asio::io_context& io) : _io(io), _timer(io.get_executor()) {}
 
     TimerId After(std::chrono::nanoseconds delay, std::function<void()> fn) override {
         const auto id = ++_nextId;
-        auto timer = std::make_unique<Timer>(_io.get_executor(), delay);
-        auto* raw = timer.get();
-        _timers.emplace(id, std::move(timer));
-        raw->async_wait([this, id, fn = std::move(fn)](const beast::error_code& ec) {
-            if (ec) return;
-            auto it = _timers.find(id);
-            if (it == _timers.end()) return;
-            _timers.erase(it);
-            fn();
-        });
+        const auto due = Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::max(delay, std::chrono::nanoseconds{0}));
+        _callbacks.emplace(id, std::move(fn));
+        _heap.push_back(Entry{due, id});
+        std::push_heap(_heap.begin(), _heap.end(), Later);
+        if (!_draining) Arm();
         return id;
     }
 
     void Cancel(TimerId id) noexcept override {
         if (id == 0) return;
-        auto it = _timers.find(id);
-        if (it == _timers.end()) return;
-        it->second->cancel();
-        _timers.erase(it);
+        _callbacks.erase(id);
     }
 
     [[nodiscard]] std::chrono::steady_clock::time_point Now() const noexcept override {
@@ -65,9 +67,93 @@ public:
     }
 
 private:
+    struct Entry {
+        std::chrono::steady_clock::time_point due;
+        TimerId id;
+    };
+    // A min-heap on (due, id): equal deadlines run in the order they were set.
+    static bool Later(const Entry& a, const Entry& b) noexcept {
+        return a.due != b.due ? a.due > b.due : a.id > b.id;
+    }
+
+    // Wakes the loop for the earliest entry: now (posted) or by the timer.
+    void Arm() {
+        DropCancelledFront();
+        if (_heap.empty()) return;
+        const auto due = _heap.front().due;
+        if (due <= Now()) {
+            if (_posted) return;
+            _posted = true;
+            asio::post(_io, [this] {
+                _posted = false;
+                Drain();
+            });
+            return;
+        }
+        if (_armed && _armedFor <= due) return;
+        _armed = true;
+        _armedFor = due;
+        _timer.expires_at(due);
+        _timer.async_wait([this, generation = ++_generation](const beast::error_code& ec) {
+            if (ec || generation != _generation) return; // re-armed earlier meanwhile
+            _armed = false;
+            Drain();
+        });
+    }
+
+    void Drain() {
+        _draining = true;
+        try {
+            const auto now = Now();
+            for (int ran = 0; !_heap.empty() && _heap.front().due <= now;) {
+                // A batch this size is well under a millisecond of room steps;
+                // the rest runs after the reads that arrived meanwhile.
+                if (ran == maxPerTurn) break;
+                std::pop_heap(_heap.begin(), _heap.end(), Later);
+                const TimerId id = _heap.back().id;
+                _heap.pop_back();
+                auto it = _callbacks.find(id);
+                if (it == _callbacks.end()) continue;
+                auto fn = std::move(it->second);
+                _callbacks.erase(it);
+                ++ran;
+                fn();
+            }
+        } catch (...) {
+            Resume();
+            throw; // the I/O loop reports it and runs on
+        }
+        Resume();
+    }
+
+    void Resume() {
+        _draining = false;
+        // Cancelled entries wait in the heap until they come due; join
+        // timeouts cancelled on every join would otherwise pile up.
+        if (_heap.size() > 1024 && _heap.size() > 2 * _callbacks.size()) {
+            std::erase_if(_heap, [this](const Entry& e) { return !_callbacks.contains(e.id); });
+            std::make_heap(_heap.begin(), _heap.end(), Later);
+        }
+        Arm();
+    }
+
+    void DropCancelledFront() {
+        while (!_heap.empty() && !_callbacks.contains(_heap.front().id)) {
+            std::pop_heap(_heap.begin(), _heap.end(), Later);
+            _heap.pop_back();
+        }
+    }
+
+    static constexpr int maxPerTurn = 256;
+
     asio::io_context& _io;
-    std::unordered_map<TimerId, std::unique_ptr<Timer>> _timers;
+    Timer _timer;
+    std::vector<Entry> _heap;
+    std::unordered_map<TimerId, std::function<void()>> _callbacks;
     TimerId _nextId = 0;
+    std::uint64_t _generation = 0;
+    std::chrono::steady_clock::time_point _armedFor{};
+    bool _armed = false, _posted = false, _draining = false;
 };
 
 struct Transport {

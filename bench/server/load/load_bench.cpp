@@ -113,6 +113,12 @@ private:
 
 struct Samples {
     std::vector<double> lobbyCreate, lobbyJoin, allocation, gameCreate, gameJoin, message;
+    // Seconds since the run began at which each message went out, and at
+    // which the last pair took its game seat: messages sent after that see a
+    // server no longer busy with connects and joins.
+    std::vector<double> messageSentAt;
+    double lastGameJoinAt = 0;
+    Clock::time_point runStart;
 };
 
 double Percentile(std::vector<double> v, double p)
@@ -123,6 +129,10 @@ double Percentile(std::vector<double> v, double p)
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Since(Clock::time_point start, Clock::time_point at = Clock::now())
+{
+    return std::chrono::duration<double>(at - start).count();
+}
 
 // One simulated pair, driven by the callbacks of the client library.
 class Pair {
@@ -220,6 +230,7 @@ private:
                               [this, t0](Rooms::JoinResult r) {
                                   if (!r) return Fail();
                                   _samples.gameJoin.push_back(Ms(Clock::now() - t0));
+                                  _samples.lastGameJoinAt = std::max(_samples.lastGameJoinAt, Since(_samples.runStart));
                                   _guestGame = r.room;
                                   ++_live;
                                   // Both have their game seat: the lobby is done with.
@@ -241,6 +252,7 @@ private:
             if (_sent == 0 || knocks == _lastKnocks) return;
             _lastKnocks = knocks;
             _samples.message.push_back(Ms(Clock::now() - _sentAt));
+            _samples.messageSentAt.push_back(Since(_samples.runStart, _sentAt));
             if (_sent >= _messages) return Finish();
             if (_interval.count() > 0) _nextDue = _sentAt + _interval;
             else SendOne();
@@ -281,9 +293,10 @@ struct WorkerResult {
 
 // One load-generator process: its own client I/O, its share of the pairs.
 WorkerResult RunWorker(const std::string& endpoint, int total, int concurrent, Clock::duration interval,
-                       Clock::time_point deadline)
+                       Clock::time_point runStart, Clock::time_point deadline)
 {
     WorkerResult result;
+    result.samples.runStart = runStart;
     Rooms::Client lobbyClient{endpoint};
     std::deque<std::unique_ptr<Pair>> running;
     int started = 0, live = 0;
@@ -313,9 +326,9 @@ WorkerResult RunWorker(const std::string& endpoint, int total, int concurrent, C
 void WriteResult(const std::string& path, const WorkerResult& r)
 {
     std::ofstream out(path);
-    out << r.finished << ' ' << r.failed << ' ' << r.peakLive << '\n';
+    out << r.finished << ' ' << r.failed << ' ' << r.peakLive << ' ' << r.samples.lastGameJoinAt << '\n';
     for (const auto* v : {&r.samples.lobbyCreate, &r.samples.lobbyJoin, &r.samples.allocation, &r.samples.gameCreate,
-                          &r.samples.gameJoin, &r.samples.message}) {
+                          &r.samples.gameJoin, &r.samples.message, &r.samples.messageSentAt}) {
         out << v->size();
         for (double x : *v) out << ' ' << x;
         out << '\n';
@@ -326,12 +339,15 @@ void MergeResult(const std::string& path, WorkerResult& into)
 {
     std::ifstream in(path);
     int finished = 0, failed = 0, peak = 0;
-    if (!(in >> finished >> failed >> peak)) return;
+    double lastGameJoinAt = 0;
+    if (!(in >> finished >> failed >> peak >> lastGameJoinAt)) return;
+    into.samples.lastGameJoinAt = std::max(into.samples.lastGameJoinAt, lastGameJoinAt);
     into.finished += finished;
     into.failed += failed;
     into.peakLive += peak; // workers run side by side: their peaks add up
     for (auto* v : {&into.samples.lobbyCreate, &into.samples.lobbyJoin, &into.samples.allocation,
-                    &into.samples.gameCreate, &into.samples.gameJoin, &into.samples.message}) {
+                    &into.samples.gameCreate, &into.samples.gameJoin, &into.samples.message,
+                    &into.samples.messageSentAt}) {
         std::size_t n = 0;
         in >> n;
         for (std::size_t i = 0; i < n; ++i) {
@@ -368,7 +384,7 @@ void BM_PairsThroughLobbyAllocationAndGame(benchmark::State& state)
             if (pid == 0) {
                 const int share = total / workers + (w < total % workers ? 1 : 0);
                 WriteResult(path,
-                            RunWorker(server.endpoint, share, std::max(1, concurrent / workers), interval, t0 + bound));
+                            RunWorker(server.endpoint, share, std::max(1, concurrent / workers), interval, t0, t0 + bound));
                 _exit(0);
             }
             children.emplace_back(pid, path);
@@ -406,6 +422,12 @@ void BM_PairsThroughLobbyAllocationAndGame(benchmark::State& state)
         Report(state, "game_create", all.samples.gameCreate);
         Report(state, "game_join", all.samples.gameJoin);
         Report(state, "message_to_patch", all.samples.message);
+        std::vector<double> settled;
+        for (std::size_t i = 0; i < all.samples.message.size() && i < all.samples.messageSentAt.size(); ++i) {
+            if (all.samples.messageSentAt[i] > all.samples.lastGameJoinAt) settled.push_back(all.samples.message[i]);
+        }
+        Report(state, "message_to_patch_settled", settled);
+        state.counters["last_game_join_s"] = all.samples.lastGameJoinAt;
     }
 }
 

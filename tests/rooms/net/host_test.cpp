@@ -172,6 +172,38 @@ TEST_F(RoomHostTest, PatchesGoOutOnTheTickWithConsecutiveSequences) {
     EXPECT_EQ(b.Count<StateFrame>(), before + 1);
 }
 
+TEST_F(RoomHostTest, RoomsDisposedBetweenTickSlicesAreSkippedAndTheRestStillPatched) {
+    ServerSettings settings;
+    settings.patchRate = 20;
+    Make(settings);
+    // Well over one slice of rooms, each with a change waiting for the tick.
+    constexpr int rooms = 300;
+    std::vector<FakeConnection*> clients;
+    for (int i = 0; i < rooms; ++i) clients.push_back(&CreateRoom());
+    for (auto* c : clients) Send(*c, MessageFrame{"Add", Payload{}.Set("key", "x")});
+    std::vector<int> before;
+    for (auto* c : clients) before.push_back(c->Count<StateFrame>());
+    // Set after the tick's own timer, so it runs right after the tick's first
+    // slice, with most rooms still waiting for their patch.
+    const auto tickAt = 50ms;
+    bool left = false;
+    shared.live[0]->Every(tickAt, [&] {
+        if (std::exchange(left, true)) return;
+        for (int i = 0; i < rooms; i += 2) Send(*clients[static_cast<std::size_t>(i)], LeaveFrame{true});
+    });
+    clock.Advance(tickAt);
+    EXPECT_EQ(host->RoomCount(), static_cast<std::size_t>(rooms / 2));
+    for (int i = 1; i < rooms; i += 2) {
+        const auto index = static_cast<std::size_t>(i);
+        EXPECT_EQ(clients[index]->Count<StateFrame>(), before[index] + 1) << "room " << i;
+    }
+    clock.Advance(tickAt); // the next tick walks only the rooms left
+    for (int i = 1; i < rooms; i += 2) {
+        const auto index = static_cast<std::size_t>(i);
+        EXPECT_EQ(clients[index]->Count<StateFrame>(), before[index] + 1) << "room " << i;
+    }
+}
+
 TEST_F(RoomHostTest, TheRateLimitRefusesThenRecoversThenClosesAFlood) {
     ServerSettings settings;
     settings.messagesPerSecond = 2;
