@@ -60,6 +60,12 @@ struct ServerSettings {
     std::chrono::milliseconds joinTimeout{10000};
     std::chrono::milliseconds idleTimeout{20000};
     std::size_t maxConnections = 20000;
+    // Waiting connections taken per wake-up of the accept loop beyond the
+    // first. Each brings a handshake and a join into the turn that also runs
+    // the rooms' reads and timers: small keeps a busy room thread's messages
+    // ahead of a connect ramp; large empties the listen queue before it
+    // overflows on a thread with little else to do (SYN retries cost 1 s).
+    int acceptBatch = 16;
     std::size_t maxClientsPerRoom = 16;
     // A client that reads slower than the room writes is dropped past this.
     std::size_t maxOutboundQueueBytes = 8u << 20;

@@ -429,8 +429,12 @@ private:
             // One accept per turn of a busy loop (thousands of reads and
             // writes each) let the backlog overflow under a few hundred
             // connects per second: SYNs were dropped and clients waited 1 s,
-            // 3 s, 7 s for the retransmit. Take what is already waiting.
-            for (int i = 0; i < acceptBatch && acceptor.is_open(); ++i) {
+            // 3 s, 7 s for the retransmit. Take some of what is already
+            // waiting: with 256 a game thread took 16,000 clients' handshakes
+            // and joins in 3 s ahead of the rooms' messages (p99 message to
+            // patch 160-230 ms in that ramp); with 16 the accept pace follows
+            // the loop's spare time, ~7-18 ms, the clients in just as soon.
+            for (int i = 0; i < settings.acceptBatch && acceptor.is_open(); ++i) {
                 beast::error_code more;
                 Socket next = acceptor.accept(more);
                 if (more) break; // would_block: the backlog is empty
@@ -451,9 +455,6 @@ private:
         }
     }
 
-    // Connections taken per wake-up beyond the first: enough to empty a
-    // backlog quickly, few enough that reads are not held for long.
-    static constexpr int acceptBatch = 256;
 };
 
 } // namespace Detail

@@ -125,7 +125,13 @@ void ServerHost::Start()
         for (std::int64_t i = 0; i < delta; ++i) metrics.Refused(reason);
     };
     hostSettings.onFault = [log = m.log](std::string_view what) { log->Error("room.fault", {{"what", what}}); };
+    // Lobbies are short-lived and their thread has no per-room step: it takes
+    // a connect flood in big gulps (with 16, lobby-join p99 rose from ~0.7 s
+    // to ~1.5 s of SYN retries under 8,000 pairs at once); the game thread
+    // keeps the small default so its rooms' messages stay ahead of joins.
+    hostSettings.acceptBatch = 256;
     if (HasLobbies(s.role)) m.lobbyServer = std::make_unique<Rooms::RoomServer>(hostSettings);
+    hostSettings.acceptBatch = Rooms::ServerSettings{}.acceptBatch;
     if (HasGames(s.role)) {
         if (s.role == Role::All) hostSettings.port = s.gamePort;
         m.gameServer = std::make_unique<Rooms::RoomServer>(hostSettings);
