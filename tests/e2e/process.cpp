@@ -200,6 +200,19 @@ std::optional<int> Process::Wait(std::chrono::milliseconds timeout)
     return std::nullopt;
 }
 
+std::unique_ptr<Process> StartServerWithBothRoles(const std::string& program, int port,
+                                                  std::map<std::string, std::string> environment)
+{
+    auto server = std::make_unique<Process>(
+        program,
+        std::vector<std::string>{"--role", "all", "--port", std::to_string(port), "--game-port",
+                                 std::to_string(port + 1), "--metrics-port", std::to_string(FreePort())},
+        std::move(environment));
+    for (int i = 0; i < 500 && !Listens(port); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return server;
+}
+
 DriverClient::DriverClient(const std::string& program, std::vector<std::string> arguments,
                            std::map<std::string, std::string> environment)
     : _process(program, std::move(arguments), std::move(environment))

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -25,6 +26,14 @@ using Json = nlohmann::json;
 [[nodiscard]] bool Listens(int port);
 // The body of GET path from 127.0.0.1:port (plain HTTP/1.0), empty on failure.
 [[nodiscard]] std::string HttpGet(int port, const std::string& path);
+
+class Process;
+
+// The server program with both roles: lobbies on `port`, games on port + 1,
+// metrics on a free port. Returns once it listens or after 5 s; the caller
+// checks Listens(port).
+[[nodiscard]] std::unique_ptr<Process> StartServerWithBothRoles(const std::string& program, int port,
+                                                                std::map<std::string, std::string> environment = {});
 
 class Process {
 public:

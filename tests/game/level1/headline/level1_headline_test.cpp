@@ -119,13 +119,7 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(home);
         port = FreePortPair();
-        server = std::make_unique<Process>(
-            BC_SERVER_PROGRAM,
-            std::vector<std::string>{"--role", "all", "--port", std::to_string(port), "--game-port",
-                                     std::to_string(port + 1), "--metrics-port", std::to_string(FreePort())},
-            std::map<std::string, std::string>{{"BRINDLECOVE_LOG_LEVEL", "warn"}});
-        for (int i = 0; i < 500 && !Listens(port); ++i)
-            std::this_thread::sleep_for(10ms);
+        server = StartServerWithBothRoles(BC_SERVER_PROGRAM, port, {{"BRINDLECOVE_LOG_LEVEL", "warn"}});
         ASSERT_TRUE(Listens(port)) << "the server program never listened";
         host = std::make_unique<PlayerClient>("Robin", home, port);
         guest = std::make_unique<PlayerClient>("Sam", home, port);

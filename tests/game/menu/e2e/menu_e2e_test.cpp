@@ -20,12 +20,7 @@ protected:
     void SetUp() override
     {
         port = FreePortPair();
-        server = std::make_unique<Process>(
-            BC_SERVER_PROGRAM, std::vector<std::string>{"--role", "all", "--port", std::to_string(port), "--game-port",
-                                                        std::to_string(port + 1), "--metrics-port",
-                                                        std::to_string(FreePort())});
-        for (int i = 0; i < 500 && !Listens(port); ++i)
-            std::this_thread::sleep_for(10ms);
+        server = StartServerWithBothRoles(BC_SERVER_PROGRAM, port);
         ASSERT_TRUE(Listens(port)) << "the server program never listened";
         host = Client("Robin");
         guest = Client("Sam");
