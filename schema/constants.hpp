@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 
 // The two values of Brick.orientation; anything but Horizontal counts as vertical.
 struct BrickOrientation {
@@ -19,4 +19,4 @@ struct MovementDirection {
     static constexpr std::string_view Stop = "Stop";
 };
 
-} // namespace Brindlecove::Network
+} // namespace Brindlecove::Schema

@@ -3,5 +3,5 @@
 
 #include "rooms/records/record_of_impl.hpp"
 
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Level1>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::GameState>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Level1>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::GameState>;

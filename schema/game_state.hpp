@@ -11,13 +11,13 @@
 #include <tuple>
 #include <utility>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 
 // The shared state of the first level's puzzles, one child per puzzle.
 class Level1 final : public Rooms::RecordOf<Level1> {
 private:
     friend Rooms::RecordOf<Level1>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"walkieTalkie", &Level1::_walkieTalkie, &Level1::walkieTalkieChange},
             Rooms::Field{"doorKnock", &Level1::_doorKnock, &Level1::doorKnockChange},
@@ -122,7 +122,7 @@ public:
 class GameState final : public Rooms::RootOf<GameState> {
 private:
     friend Rooms::RecordOf<GameState>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"level", &GameState::_level, &GameState::levelChange},
             Rooms::Field{"players", &GameState::_players, &GameState::playersChange},
@@ -132,20 +132,20 @@ private:
     }
 
     Rooms::Text _level;
-    Rooms::MapOf<Player> _players;
+    Rooms::MapOf<GamePlayer> _players;
     Rooms::Ref<Level1> _level1;
     Rooms::Ref<GameWorld> _gameWorld;
 
 public:
     [[nodiscard]] const Rooms::Text& level() const noexcept { return Get<0>(); }
-    [[nodiscard]] Rooms::MapOf<Player>& players() const noexcept { return Child<1>(); }
+    [[nodiscard]] Rooms::MapOf<GamePlayer>& players() const noexcept { return Child<1>(); }
     [[nodiscard]] Level1& level1() const noexcept { return Child<2>(); }
     [[nodiscard]] GameWorld& gameWorld() const noexcept { return Child<3>(); }
 
     Rooms::UnsubscribeAction OnLevelChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
         return Subscribe<0>(std::move(handler), immediate);
     }
-    Rooms::UnsubscribeAction OnPlayersChange(Rooms::ChangeHandler<Rooms::MapOf<Player>*> handler, bool immediate = true) {
+    Rooms::UnsubscribeAction OnPlayersChange(Rooms::ChangeHandler<Rooms::MapOf<GamePlayer>*> handler, bool immediate = true) {
         return Subscribe<1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnLevel1Change(Rooms::ChangeHandler<Level1*> handler, bool immediate = true) {
@@ -156,7 +156,7 @@ public:
     }
 
     Rooms::FieldEvent<Rooms::Text> levelChange;
-    Rooms::FieldEvent<Rooms::MapOf<Player>*> playersChange;
+    Rooms::FieldEvent<Rooms::MapOf<GamePlayer>*> playersChange;
     Rooms::FieldEvent<Level1*> level1Change;
     Rooms::FieldEvent<GameWorld*> gameWorldChange;
 
@@ -166,7 +166,7 @@ public:
     void SetGameWorld(std::unique_ptr<GameWorld> value) { SetChild<3>(std::move(value)); }
 };
 
-} // namespace Brindlecove::Network
+} // namespace Brindlecove::Schema
 
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Level1>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::GameState>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Level1>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::GameState>;

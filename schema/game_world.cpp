@@ -3,7 +3,7 @@
 
 #include "rooms/records/record_of_impl.hpp"
 
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Player>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::PlayerLocation>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::PlayerKnock>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::GameWorld>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::GamePlayer>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::PlayerLocation>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::PlayerKnock>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::GameWorld>;

@@ -8,21 +8,21 @@
 #include <tuple>
 #include <utility>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 
-// The class `Player` of the game room; not the local player.
-class Player final : public Rooms::RecordOf<Player> {
+// The class `GamePlayer` of the game room; not the local player.
+class GamePlayer final : public Rooms::RecordOf<GamePlayer> {
 private:
-    friend Rooms::RecordOf<Player>;
-    static constexpr auto Schema() {
+    friend Rooms::RecordOf<GamePlayer>;
+    static constexpr auto Fields() {
         return std::tuple{
-            Rooms::Field{"host", &Player::_host, &Player::hostChange},
-            Rooms::Field{"sessionId", &Player::_sessionId, &Player::sessionIdChange},
-            Rooms::Field{"name", &Player::_name, &Player::nameChange},
-            Rooms::Field{"character", &Player::_character, &Player::characterChange},
-            Rooms::Field{"level", &Player::_level, &Player::levelChange},
-            Rooms::Field{"gameVersion", &Player::_gameVersion, &Player::gameVersionChange},
-            Rooms::Field{"gamePlatform", &Player::_gamePlatform, &Player::gamePlatformChange},
+            Rooms::Field{"host", &GamePlayer::_host, &GamePlayer::hostChange},
+            Rooms::Field{"sessionId", &GamePlayer::_sessionId, &GamePlayer::sessionIdChange},
+            Rooms::Field{"name", &GamePlayer::_name, &GamePlayer::nameChange},
+            Rooms::Field{"character", &GamePlayer::_character, &GamePlayer::characterChange},
+            Rooms::Field{"level", &GamePlayer::_level, &GamePlayer::levelChange},
+            Rooms::Field{"gameVersion", &GamePlayer::_gameVersion, &GamePlayer::gameVersionChange},
+            Rooms::Field{"gamePlatform", &GamePlayer::_gamePlatform, &GamePlayer::gamePlatformChange},
         };
     }
 
@@ -87,7 +87,7 @@ public:
 class PlayerLocation final : public Rooms::RecordOf<PlayerLocation> {
 private:
     friend Rooms::RecordOf<PlayerLocation>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"location1", &PlayerLocation::_location1, &PlayerLocation::location1Change},
             Rooms::Field{"location2", &PlayerLocation::_location2, &PlayerLocation::location2Change},
@@ -120,7 +120,7 @@ public:
 class PlayerKnock final : public Rooms::RecordOf<PlayerKnock> {
 private:
     friend Rooms::RecordOf<PlayerKnock>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"knockA", &PlayerKnock::_knockA, &PlayerKnock::knockAChange},
             Rooms::Field{"knockB", &PlayerKnock::_knockB, &PlayerKnock::knockBChange},
@@ -153,7 +153,7 @@ public:
 class GameWorld final : public Rooms::RecordOf<GameWorld> {
 private:
     friend Rooms::RecordOf<GameWorld>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"playerLocation", &GameWorld::_playerLocation, &GameWorld::playerLocationChange},
             Rooms::Field{"playerKnock", &GameWorld::_playerKnock, &GameWorld::playerKnockChange},
@@ -182,9 +182,9 @@ public:
     void SetPlayerKnock(std::unique_ptr<PlayerKnock> value) { SetChild<1>(std::move(value)); }
 };
 
-} // namespace Brindlecove::Network
+} // namespace Brindlecove::Schema
 
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Player>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::PlayerLocation>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::PlayerKnock>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::GameWorld>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::GamePlayer>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::PlayerLocation>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::PlayerKnock>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::GameWorld>;

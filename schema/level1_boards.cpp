@@ -3,12 +3,12 @@
 
 #include "rooms/records/record_of_impl.hpp"
 
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::CatMouseArrow>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::CatMouseCursor>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::CatMouse>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::UVLight>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::FinalDeviceArm>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::FinalDevice>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Brick>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Grid>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Slider>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::CatMouseArrow>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::CatMouseCursor>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::CatMouse>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::UVLight>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::FinalDeviceArm>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::FinalDevice>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Brick>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Grid>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Slider>;

@@ -8,13 +8,13 @@
 #include <tuple>
 #include <utility>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 
 // A placeable arrow; `tileIndex` is decimal text.
 class CatMouseArrow final : public Rooms::RecordOf<CatMouseArrow> {
 private:
     friend Rooms::RecordOf<CatMouseArrow>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"tileIndex", &CatMouseArrow::_tileIndex, &CatMouseArrow::tileIndexChange},
         };
@@ -39,7 +39,7 @@ public:
 class CatMouseCursor final : public Rooms::RecordOf<CatMouseCursor> {
 private:
     friend Rooms::RecordOf<CatMouseCursor>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"tileIndex", &CatMouseCursor::_tileIndex, &CatMouseCursor::tileIndexChange},
         };
@@ -64,7 +64,7 @@ public:
 class CatMouse final : public Rooms::RecordOf<CatMouse> {
 private:
     friend Rooms::RecordOf<CatMouse>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solved", &CatMouse::_solved, &CatMouse::solvedChange},
             Rooms::Field{"level", &CatMouse::_level, &CatMouse::levelChange},
@@ -128,7 +128,7 @@ public:
 class UVLight final : public Rooms::RecordOf<UVLight> {
 private:
     friend Rooms::RecordOf<UVLight>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solved", &UVLight::_solved, &UVLight::solvedChange},
             Rooms::Field{"holding1", &UVLight::_holding1, &UVLight::holding1Change},
@@ -169,7 +169,7 @@ public:
 class FinalDeviceArm final : public Rooms::RecordOf<FinalDeviceArm> {
 private:
     friend Rooms::RecordOf<FinalDeviceArm>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"tiltAngle", &FinalDeviceArm::_tiltAngle, &FinalDeviceArm::tiltAngleChange},
             Rooms::Field{"speed", &FinalDeviceArm::_speed, &FinalDeviceArm::speedChange},
@@ -234,7 +234,7 @@ public:
 class FinalDevice final : public Rooms::RecordOf<FinalDevice> {
 private:
     friend Rooms::RecordOf<FinalDevice>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solvedStage1", &FinalDevice::_solvedStage1, &FinalDevice::solvedStage1Change},
             Rooms::Field{"solvedStage2", &FinalDevice::_solvedStage2, &FinalDevice::solvedStage2Change},
@@ -315,7 +315,7 @@ public:
 class Brick final : public Rooms::RecordOf<Brick> {
 private:
     friend Rooms::RecordOf<Brick>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"id", &Brick::_id, &Brick::idChange},
             Rooms::Field{"length", &Brick::_length, &Brick::lengthChange},
@@ -380,7 +380,7 @@ public:
 class Grid final : public Rooms::RecordOf<Grid> {
 private:
     friend Rooms::RecordOf<Grid>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"bricks", &Grid::_bricks, &Grid::bricksChange},
             Rooms::Field{"width", &Grid::_width, &Grid::widthChange},
@@ -428,7 +428,7 @@ public:
 class Slider final : public Rooms::RecordOf<Slider> {
 private:
     friend Rooms::RecordOf<Slider>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"grid", &Slider::_grid, &Slider::gridChange},
         };
@@ -449,14 +449,14 @@ public:
     void SetGrid(std::unique_ptr<Grid> value) { SetChild<0>(std::move(value)); }
 };
 
-} // namespace Brindlecove::Network
+} // namespace Brindlecove::Schema
 
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::CatMouseArrow>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::CatMouseCursor>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::CatMouse>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::UVLight>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::FinalDeviceArm>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::FinalDevice>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Brick>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Grid>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Slider>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::CatMouseArrow>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::CatMouseCursor>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::CatMouse>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::UVLight>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::FinalDeviceArm>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::FinalDevice>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Brick>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Grid>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Slider>;

@@ -3,12 +3,12 @@
 
 #include "rooms/records/record_of_impl.hpp"
 
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WalkieTalkie>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::DoorKnock>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::MagnetCrane>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::MagnetMaze>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterValve>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPhysicsPlatform>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPhysics>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Valve>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::PipesAndValves>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WalkieTalkie>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::DoorKnock>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::MagnetCrane>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::MagnetMaze>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterValve>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterPhysicsPlatform>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterPhysics>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Valve>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::PipesAndValves>;

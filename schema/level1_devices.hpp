@@ -8,13 +8,13 @@
 #include <tuple>
 #include <utility>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 
 // Radio numbers puzzle.
 class WalkieTalkie final : public Rooms::RecordOf<WalkieTalkie> {
 private:
     friend Rooms::RecordOf<WalkieTalkie>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solved", &WalkieTalkie::_solved, &WalkieTalkie::solvedChange},
             Rooms::Field{"number1", &WalkieTalkie::_number1, &WalkieTalkie::number1Change},
@@ -55,7 +55,7 @@ public:
 class DoorKnock final : public Rooms::RecordOf<DoorKnock> {
 private:
     friend Rooms::RecordOf<DoorKnock>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solved1", &DoorKnock::_solved1, &DoorKnock::solved1Change},
             Rooms::Field{"solved2", &DoorKnock::_solved2, &DoorKnock::solved2Change},
@@ -88,7 +88,7 @@ public:
 class MagnetCrane final : public Rooms::RecordOf<MagnetCrane> {
 private:
     friend Rooms::RecordOf<MagnetCrane>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solved", &MagnetCrane::_solved, &MagnetCrane::solvedChange},
             Rooms::Field{"axisX", &MagnetCrane::_axisX, &MagnetCrane::axisXChange},
@@ -145,7 +145,7 @@ public:
 class MagnetMaze final : public Rooms::RecordOf<MagnetMaze> {
 private:
     friend Rooms::RecordOf<MagnetMaze>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solved", &MagnetMaze::_solved, &MagnetMaze::solvedChange},
             Rooms::Field{"magnetsActivated", &MagnetMaze::_magnetsActivated, &MagnetMaze::magnetsActivatedChange},
@@ -178,7 +178,7 @@ public:
 class WaterValve final : public Rooms::RecordOf<WaterValve> {
 private:
     friend Rooms::RecordOf<WaterValve>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"speedA", &WaterValve::_speedA, &WaterValve::speedAChange},
             Rooms::Field{"speedB", &WaterValve::_speedB, &WaterValve::speedBChange},
@@ -259,7 +259,7 @@ public:
 class WaterPhysicsPlatform final : public Rooms::RecordOf<WaterPhysicsPlatform> {
 private:
     friend Rooms::RecordOf<WaterPhysicsPlatform>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"index", &WaterPhysicsPlatform::_index, &WaterPhysicsPlatform::indexChange},
             Rooms::Field{"rotation", &WaterPhysicsPlatform::_rotation, &WaterPhysicsPlatform::rotationChange},
@@ -308,7 +308,7 @@ public:
 class WaterPhysics final : public Rooms::RecordOf<WaterPhysics> {
 private:
     friend Rooms::RecordOf<WaterPhysics>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solvedForPlayerA", &WaterPhysics::_solvedForPlayerA, &WaterPhysics::solvedForPlayerAChange},
             Rooms::Field{"solvedForPlayerB", &WaterPhysics::_solvedForPlayerB, &WaterPhysics::solvedForPlayerBChange},
@@ -380,7 +380,7 @@ public:
 class Valve final : public Rooms::RecordOf<Valve> {
 private:
     friend Rooms::RecordOf<Valve>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"rotation", &Valve::_rotation, &Valve::rotationChange},
         };
@@ -405,7 +405,7 @@ public:
 class PipesAndValves final : public Rooms::RecordOf<PipesAndValves> {
 private:
     friend Rooms::RecordOf<PipesAndValves>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solved", &PipesAndValves::_solved, &PipesAndValves::solvedChange},
             Rooms::Field{"reachedGoalA", &PipesAndValves::_reachedGoalA, &PipesAndValves::reachedGoalAChange},
@@ -479,14 +479,14 @@ public:
     void SetWrongReachedGoalB(bool value) { Set<4>(value); }
 };
 
-} // namespace Brindlecove::Network
+} // namespace Brindlecove::Schema
 
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WalkieTalkie>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::DoorKnock>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::MagnetCrane>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::MagnetMaze>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterValve>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPhysicsPlatform>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPhysics>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::Valve>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::PipesAndValves>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WalkieTalkie>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::DoorKnock>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::MagnetCrane>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::MagnetMaze>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterValve>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterPhysicsPlatform>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterPhysics>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Valve>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::PipesAndValves>;

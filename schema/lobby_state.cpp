@@ -3,6 +3,6 @@
 
 #include "rooms/records/record_of_impl.hpp"
 
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Matchmaker::Player>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Matchmaker::Allocation>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Matchmaker::LobbyState>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::LobbyPlayer>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Allocation>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::LobbyState>;

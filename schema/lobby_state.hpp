@@ -8,22 +8,22 @@
 #include <tuple>
 #include <utility>
 
-namespace Brindlecove::Matchmaker {
+namespace Brindlecove::Schema {
 
-// The class `Player` of the lobby: one lobby member.
-class Player final : public Rooms::RecordOf<Player> {
+// The class `LobbyPlayer` of the lobby: one lobby member.
+class LobbyPlayer final : public Rooms::RecordOf<LobbyPlayer> {
 private:
-    friend Rooms::RecordOf<Player>;
-    static constexpr auto Schema() {
+    friend Rooms::RecordOf<LobbyPlayer>;
+    static constexpr auto Fields() {
         return std::tuple{
-            Rooms::Field{"host", &Player::_host, &Player::hostChange},
-            Rooms::Field{"sessionId", &Player::_sessionId, &Player::sessionIdChange},
-            Rooms::Field{"name", &Player::_name, &Player::nameChange},
-            Rooms::Field{"character", &Player::_character, &Player::characterChange},
-            Rooms::Field{"connectionStatus", &Player::_connectionStatus, &Player::connectionStatusChange},
-            Rooms::Field{"gameVersion", &Player::_gameVersion, &Player::gameVersionChange},
-            Rooms::Field{"gamePlatform", &Player::_gamePlatform, &Player::gamePlatformChange},
-            Rooms::Field{"ready", &Player::_ready, &Player::readyChange},
+            Rooms::Field{"host", &LobbyPlayer::_host, &LobbyPlayer::hostChange},
+            Rooms::Field{"sessionId", &LobbyPlayer::_sessionId, &LobbyPlayer::sessionIdChange},
+            Rooms::Field{"name", &LobbyPlayer::_name, &LobbyPlayer::nameChange},
+            Rooms::Field{"character", &LobbyPlayer::_character, &LobbyPlayer::characterChange},
+            Rooms::Field{"connectionStatus", &LobbyPlayer::_connectionStatus, &LobbyPlayer::connectionStatusChange},
+            Rooms::Field{"gameVersion", &LobbyPlayer::_gameVersion, &LobbyPlayer::gameVersionChange},
+            Rooms::Field{"gamePlatform", &LobbyPlayer::_gamePlatform, &LobbyPlayer::gamePlatformChange},
+            Rooms::Field{"ready", &LobbyPlayer::_ready, &LobbyPlayer::readyChange},
         };
     }
 
@@ -95,7 +95,7 @@ public:
 class Allocation final : public Rooms::RecordOf<Allocation> {
 private:
     friend Rooms::RecordOf<Allocation>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"updatedAt", &Allocation::_updatedAt, &Allocation::updatedAtChange},
             Rooms::Field{"status", &Allocation::_status, &Allocation::statusChange},
@@ -144,7 +144,7 @@ public:
 class LobbyState final : public Rooms::RootOf<LobbyState> {
 private:
     friend Rooms::RecordOf<LobbyState>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"gameStarted", &LobbyState::_gameStarted, &LobbyState::gameStartedChange},
             Rooms::Field{"players", &LobbyState::_players, &LobbyState::playersChange},
@@ -154,20 +154,20 @@ private:
     }
 
     bool _gameStarted = false;
-    Rooms::MapOf<Player> _players;
+    Rooms::MapOf<LobbyPlayer> _players;
     Rooms::Ref<Allocation> _allocation;
     Rooms::Text _startingLevel;
 
 public:
     [[nodiscard]] bool gameStarted() const noexcept { return Get<0>(); }
-    [[nodiscard]] Rooms::MapOf<Player>& players() const noexcept { return Child<1>(); }
+    [[nodiscard]] Rooms::MapOf<LobbyPlayer>& players() const noexcept { return Child<1>(); }
     [[nodiscard]] Allocation& allocation() const noexcept { return Child<2>(); }
     [[nodiscard]] const Rooms::Text& startingLevel() const noexcept { return Get<3>(); }
 
     Rooms::UnsubscribeAction OnGameStartedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
         return Subscribe<0>(std::move(handler), immediate);
     }
-    Rooms::UnsubscribeAction OnPlayersChange(Rooms::ChangeHandler<Rooms::MapOf<Player>*> handler, bool immediate = true) {
+    Rooms::UnsubscribeAction OnPlayersChange(Rooms::ChangeHandler<Rooms::MapOf<LobbyPlayer>*> handler, bool immediate = true) {
         return Subscribe<1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnAllocationChange(Rooms::ChangeHandler<Allocation*> handler, bool immediate = true) {
@@ -178,7 +178,7 @@ public:
     }
 
     Rooms::FieldEvent<bool> gameStartedChange;
-    Rooms::FieldEvent<Rooms::MapOf<Player>*> playersChange;
+    Rooms::FieldEvent<Rooms::MapOf<LobbyPlayer>*> playersChange;
     Rooms::FieldEvent<Allocation*> allocationChange;
     Rooms::FieldEvent<Rooms::Text> startingLevelChange;
 
@@ -188,8 +188,8 @@ public:
     void SetStartingLevel(Rooms::Text value) { Set<3>(std::move(value)); }
 };
 
-} // namespace Brindlecove::Matchmaker
+} // namespace Brindlecove::Schema
 
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Matchmaker::Player>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Matchmaker::Allocation>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Matchmaker::LobbyState>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::LobbyPlayer>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::Allocation>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::LobbyState>;

@@ -6,12 +6,12 @@
 
 #include <string>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 
 void FillSampleGameState(GameState& s) {
     s.SetLevel("Level1");
     for (const char* id : {"sessionA", "sessionB"}) {
-        Player& p = s.players().Emplace(id);
+        GamePlayer& p = s.players().Emplace(id);
         p.SetSessionId(id);
         p.SetCharacter(std::string(id) == "sessionA" ? "Ally" : "OldDog");
         p.SetLevel("Level1");
@@ -67,4 +67,4 @@ void FillSampleGameState(GameState& s) {
     s.gameWorld().playerKnock().SetKnockB(9);
 }
 
-} // namespace Brindlecove::Network
+} // namespace Brindlecove::Schema

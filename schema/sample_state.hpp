@@ -2,7 +2,7 @@
 #pragma once
 // A filled game-room tree for tests, benchmarks and the fuzzer.
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 
 class GameState;
 
@@ -12,4 +12,4 @@ class GameState;
 // 3 bricks.
 void FillSampleGameState(GameState& state);
 
-} // namespace Brindlecove::Network
+} // namespace Brindlecove::Schema

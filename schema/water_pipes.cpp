@@ -3,5 +3,5 @@
 
 #include "rooms/records/record_of_impl.hpp"
 
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPipesSender>;
-template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPipes>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterPipesSender>;
+template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterPipes>;

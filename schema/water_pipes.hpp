@@ -8,13 +8,13 @@
 #include <tuple>
 #include <utility>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 
 // A water sender of the unused pipes record.
 class WaterPipesSender final : public Rooms::RecordOf<WaterPipesSender> {
 private:
     friend Rooms::RecordOf<WaterPipesSender>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"index", &WaterPipesSender::_index, &WaterPipesSender::indexChange},
             Rooms::Field{"sending", &WaterPipesSender::_sending, &WaterPipesSender::sendingChange},
@@ -55,7 +55,7 @@ public:
 class WaterPipes final : public Rooms::RecordOf<WaterPipes> {
 private:
     friend Rooms::RecordOf<WaterPipes>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Rooms::Field{"solved", &WaterPipes::_solved, &WaterPipes::solvedChange},
             Rooms::Field{"senders", &WaterPipes::_senders, &WaterPipes::sendersChange},
@@ -83,7 +83,7 @@ public:
     void SetSolved(bool value) { Set<0>(value); }
 };
 
-} // namespace Brindlecove::Network
+} // namespace Brindlecove::Schema
 
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPipesSender>;
-extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Network::WaterPipes>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterPipesSender>;
+extern template class Brindlecove::Rooms::RecordOf<Brindlecove::Schema::WaterPipes>;

@@ -102,7 +102,7 @@ Json LobbyJson()
 {
     Json lobby{{"inLobby", MatchmakerManager::IsInLobby()}};
     const Rooms::Room* room = MatchmakerManager::Lobby();
-    const Matchmaker::LobbyState* state = MatchmakerManager::State();
+    const Schema::LobbyState* state = MatchmakerManager::State();
     if (room == nullptr || state == nullptr)
         return lobby;
     lobby["code"] = room->RoomId();
@@ -128,7 +128,7 @@ Json GameJson()
 {
     Json game{{"inRoom", NetworkManager::IsInRoom()}};
     const Rooms::Room* room = NetworkManager::Room();
-    const Network::GameState* state = NetworkManager::State();
+    const Schema::GameState* state = NetworkManager::State();
     if (room == nullptr || state == nullptr)
         return game;
     game["roomId"] = room->RoomId();
@@ -188,7 +188,7 @@ Json Level1Json()
     }
     if (const auto* door = ComponentAt<Level1::DoorKnock::Manager>(*scene, Paths::Door))
         level["doorOpen"] = door->DoorOpen();
-    if (const Network::GameState* state = NetworkManager::State()) {
+    if (const Schema::GameState* state = NetworkManager::State()) {
         const auto& level1 = state->level1();
         level["numbers"] = {level1.walkieTalkie().number1(), level1.walkieTalkie().number2()};
         level["solved1"] = level1.doorKnock().solved1();

@@ -19,8 +19,8 @@ using namespace Brindlecove;
 
 const Rooms::Bytes& SampleFull() {
     static const Rooms::Bytes full = [] {
-        Network::GameState server;
-        Network::FillSampleGameState(server);
+        Schema::GameState server;
+        Schema::FillSampleGameState(server);
         return server.EncodeFull();
     }();
     return full;
@@ -59,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     const std::span<const std::uint8_t> input(data + 1, size - 1);
     if ((mode & 3) == 3) {
-        Matchmaker::LobbyState lobby;
+        Schema::LobbyState lobby;
         Run(lobby, input, true);
         return 0;
     }
-    Network::GameState state;
+    Schema::GameState state;
     if ((mode & 1) == 0) Check(state.ApplyFull(SampleFull()));
     Run(state, input, (mode & 1) == 1);
     return 0;

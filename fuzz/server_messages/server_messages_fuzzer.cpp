@@ -52,7 +52,7 @@ Rooms::PayloadValue Value(FuzzedDataProvider& in, const MemberDefinition& m)
     return Rooms::PayloadValue{std::int64_t{0}};
 }
 
-void Invariants(const Network::GameState& state, const Rules::PuzzleData& d)
+void Invariants(const Schema::GameState& state, const Rules::PuzzleData& d)
 {
     const auto& level = state.level1();
     const auto& radios = level.walkieTalkie();
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::vector<std::string> names = table.Names();
 
     FuzzedDataProvider in(data, size);
-    Network::GameState state;
+    Schema::GameState state;
     Rules::InitLevel1(state.level1(), d);
     Rules::Level1Progress progress;
     bool firstScene = true;

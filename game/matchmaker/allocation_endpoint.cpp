@@ -23,7 +23,7 @@ AddressForm FormOf(const std::string& address)
 
 } // namespace
 
-std::string AllocationEndpoint::GetEndpoint(const Allocation& allocation)
+std::string AllocationEndpoint::GetEndpoint(const Schema::Allocation& allocation)
 {
     return GetEndpoint(allocation.status().value_or(""), allocation.ip().value_or(""), allocation.port());
 }

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace Brindlecove::Matchmaker {
-
+namespace Brindlecove::Schema {
 class Allocation;
+}
+
+namespace Brindlecove::Matchmaker {
 
 // An allocation that cannot be connected to (status other than "allocated").
 class NotAllocatedException : public std::runtime_error {
@@ -21,7 +23,7 @@ public:
     // ws://ip:port for an IP address or a given port, wss://host for a host
     // name without a port; IPv6 addresses are bracketed. Throws
     // NotAllocatedException unless status is "allocated".
-    [[nodiscard]] static std::string GetEndpoint(const Allocation& allocation);
+    [[nodiscard]] static std::string GetEndpoint(const Schema::Allocation& allocation);
     [[nodiscard]] static std::string GetEndpoint(std::string_view status, std::string_view ip, std::uint16_t port);
 };
 

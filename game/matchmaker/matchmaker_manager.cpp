@@ -35,7 +35,7 @@ Statics& S()
 
 Rooms::SyncRootFactory LobbyStateFactory()
 {
-    return [] { return std::make_unique<LobbyState>(); };
+    return [] { return std::make_unique<Schema::LobbyState>(); };
 }
 
 std::string_view OperationName(MatchmakerOperation operation)
@@ -82,7 +82,7 @@ MatchmakerManager::MatchmakerManager() = default;
 MatchmakerManager::~MatchmakerManager() = default;
 
 Rooms::Room* MatchmakerManager::Lobby() noexcept { return S().lobby.get(); }
-LobbyState* MatchmakerManager::State() noexcept { return S().lobby ? S().lobby->StateAs<LobbyState>() : nullptr; }
+Schema::LobbyState* MatchmakerManager::State() noexcept { return S().lobby ? S().lobby->StateAs<Schema::LobbyState>() : nullptr; }
 bool MatchmakerManager::IsInLobby() noexcept { return S().isInLobby; }
 Core::Event<>& MatchmakerManager::OnReconnect() noexcept { return S().onReconnect; }
 

@@ -20,9 +20,11 @@ class Client;
 class Room;
 } // namespace Brindlecove::Rooms
 
-namespace Brindlecove::Matchmaker {
-
+namespace Brindlecove::Schema {
 class LobbyState;
+}
+
+namespace Brindlecove::Matchmaker {
 
 enum class MatchmakerOperation : int { Join = 0, Create = 1 };
 
@@ -43,7 +45,7 @@ public:
     ~MatchmakerManager() override;
 
     [[nodiscard]] static Rooms::Room* Lobby() noexcept;
-    [[nodiscard]] static LobbyState* State() noexcept;
+    [[nodiscard]] static Schema::LobbyState* State() noexcept;
     [[nodiscard]] static bool IsInLobby() noexcept;
     [[nodiscard]] static Core::Event<>& OnReconnect() noexcept;
 

@@ -77,22 +77,22 @@ void StartGameManager::OnDisable()
 
 void StartGameManager::SubscribeLobby()
 {
-    LobbyState* state = MatchmakerManager::State();
+    Schema::LobbyState* state = MatchmakerManager::State();
     if (state == nullptr)
         return;
     // The matchmaker may change the allocation's fields or put a new record
     // in its place; either way is an allocation change.
     _allocRecordDetach = state->allocation().OnChange([this] { OnAllocationUpdated(); });
     _allocOnChangeDetach = state->OnAllocationChange(
-        [this](Allocation* const&, Allocation* const&) {
+        [this](Schema::Allocation* const&, Schema::Allocation* const&) {
             Run(_allocRecordDetach);
-            if (LobbyState* current = MatchmakerManager::State())
+            if (Schema::LobbyState* current = MatchmakerManager::State())
                 _allocRecordDetach = current->allocation().OnChange([this] { OnAllocationUpdated(); });
             OnAllocationUpdated();
         },
         false);
-    _playerOnAddDetach = state->players().OnAdd([this](const std::string&, Player&) { OnPlayersAddedOrRemoved(); }, true);
-    _playerOnRemoveDetach = state->players().OnRemove([this](const std::string&, Player&) { OnPlayersAddedOrRemoved(); });
+    _playerOnAddDetach = state->players().OnAdd([this](const std::string&, Schema::LobbyPlayer&) { OnPlayersAddedOrRemoved(); }, true);
+    _playerOnRemoveDetach = state->players().OnRemove([this](const std::string&, Schema::LobbyPlayer&) { OnPlayersAddedOrRemoved(); });
 }
 
 void StartGameManager::UnsubscribeLobby()
@@ -111,7 +111,7 @@ void StartGameManager::RenewPlayerSubscriptions()
     for (auto& detach : std::exchange(_playersOnChangeDetach, {}))
         if (detach)
             detach();
-    LobbyState* state = MatchmakerManager::State();
+    Schema::LobbyState* state = MatchmakerManager::State();
     if (state == nullptr)
         return;
     for (auto [key, member] : state->players()) {
@@ -139,12 +139,12 @@ void StartGameManager::OnReconnect()
 void StartGameManager::OnConnectedToServer()
 {
     NetLog::Log("Connected to server");
-    Network::GameState* state = NetworkManager::State();
+    Schema::GameState* state = NetworkManager::State();
     if (state == nullptr)
         return;
     Run(_serverOnAddDetach);
     Run(_serverOnRemoveDetach);
-    auto onServerPlayerChange = [this](const std::string& key, Network::Player& value) {
+    auto onServerPlayerChange = [this](const std::string& key, Schema::GamePlayer& value) {
         NetLog::Log("Server player change", {{"key", key}, {"value", "Player{character=" + Text(value.character()) + "}"}});
         auto check = CheckPlayersConnectionStatus();
         (void)check;
@@ -166,7 +166,7 @@ void StartGameManager::OnDisconnectedFromServer()
 
 Core::Task<> StartGameManager::StartGame()
 {
-    LobbyState* state = MatchmakerManager::State();
+    Schema::LobbyState* state = MatchmakerManager::State();
     if (state == nullptr || state->players().Count() < 2) {
         ModalManager::Alert("This game is designed to be played by two players. Before you start, the other player "
                             "needs to join first.");
@@ -183,7 +183,7 @@ Core::Task<> StartGameManager::StartGame()
 
 bool StartGameManager::IsOtherPlayerUsingOldConnectionStrategy() const
 {
-    const LobbyState* state = MatchmakerManager::State();
+    const Schema::LobbyState* state = MatchmakerManager::State();
     const std::size_t count = state ? state->players().Count() : 0;
     NetLog::Info("Checking if the other player is using old connection strategy",
                  {{"state", "LobbyState{players=" + std::to_string(count) + ", gameStarted=" +
@@ -207,17 +207,17 @@ bool StartGameManager::IsOtherPlayerUsingOldConnectionStrategy() const
 
 std::optional<StartGameManager::AllocationInfo> StartGameManager::CurrentAllocation() const
 {
-    const LobbyState* state = MatchmakerManager::State();
+    const Schema::LobbyState* state = MatchmakerManager::State();
     if (state == nullptr)
         return std::nullopt;
-    const Allocation& allocation = state->allocation();
+    const Schema::Allocation& allocation = state->allocation();
     return AllocationInfo{Text(allocation.status()), Text(allocation.ip()), allocation.port()};
 }
 
 void StartGameManager::OnAllocationUpdated()
 {
     NetLog::Info("Allocation updated");
-    const LobbyState* state = MatchmakerManager::State();
+    const Schema::LobbyState* state = MatchmakerManager::State();
     if (_isConnectingToServer || state == nullptr || !state->gameStarted())
         return;
     const auto allocation = CurrentAllocation();
@@ -252,7 +252,7 @@ void StartGameManager::OnAllocationUpdated()
 
 Detective StartGameManager::GetCharacterChosenByThePlayer() const
 {
-    const LobbyState* state = MatchmakerManager::State();
+    const Schema::LobbyState* state = MatchmakerManager::State();
     const Rooms::Room* lobby = MatchmakerManager::Lobby();
     if (state == nullptr || lobby == nullptr)
         return Detective::OldDog;
@@ -325,7 +325,7 @@ Core::Task<> StartGameManager::CheckPlayersConnectionStatus()
     bool oneFailed = false;
     bool bothConnected = true;
     const bool old = _isOtherPlayerUsingOldConnectionStrategy;
-    const LobbyState* state = MatchmakerManager::State();
+    const Schema::LobbyState* state = MatchmakerManager::State();
     if (state == nullptr)
         co_return;
     NetLog::Info("Checking players connection status", {{"gameStarted", NetLog::Text(state->gameStarted())},
@@ -348,7 +348,7 @@ Core::Task<> StartGameManager::CheckPlayersConnectionStatus()
     if (state->players().Count() <= 1)
         bothConnected = false;
     if (old && NetworkManager::IsInRoom()) {
-        const Network::GameState* game = NetworkManager::State();
+        const Schema::GameState* game = NetworkManager::State();
         const std::size_t entries = game ? game->players().Count() : 0;
         bothConnected = entries > 1;
         NetLog::Info("One of the players is using old connection strategy, checking if the other player is connected",
@@ -417,7 +417,7 @@ void StartGameManager::RunStartSequence()
 
     LoadableLevel level = LoadableLevel::Cutscene1Intro;
     if (MatchmakerManager::IsInLobby()) {
-        if (const LobbyState* state = MatchmakerManager::State()) {
+        if (const Schema::LobbyState* state = MatchmakerManager::State()) {
             const std::string startingLevel = Text(state->startingLevel());
             for (LoadableLevel cutscene : {LoadableLevel::Cutscene2, LoadableLevel::Cutscene3,
                                            LoadableLevel::Cutscene4, LoadableLevel::Cutscene5})

@@ -35,7 +35,7 @@ constexpr std::string_view ReconnectingText = "Connection lost, reconnecting..."
 
 Rooms::SyncRootFactory GameStateFactory()
 {
-    return [] { return std::make_unique<GameState>(); };
+    return [] { return std::make_unique<Schema::GameState>(); };
 }
 
 Rooms::Options JoinOptions(Detective character)
@@ -59,7 +59,7 @@ NetworkManager::NetworkManager() = default;
 NetworkManager::~NetworkManager() = default;
 
 Rooms::Room* NetworkManager::Room() noexcept { return S().room.get(); }
-GameState* NetworkManager::State() noexcept { return S().room ? S().room->StateAs<GameState>() : nullptr; }
+Schema::GameState* NetworkManager::State() noexcept { return S().room ? S().room->StateAs<Schema::GameState>() : nullptr; }
 bool NetworkManager::IsInRoom() noexcept { return S().isInRoom; }
 Core::Event<>& NetworkManager::OnConnect() noexcept { return S().onConnect; }
 Core::Event<>& NetworkManager::OnDisconnect() noexcept { return S().onDisconnect; }
@@ -226,7 +226,7 @@ Core::Task<> NetworkManager::RunRoomLeave(int code)
             UnregisterRoomEvents();
             S().room = std::move(outcome.room);
             RegisterRoomEvents(false);
-            GameState* state = State();
+            Schema::GameState* state = State();
             if (state != nullptr && state->players().Count() > 0) {
                 OnConnect().Invoke();
                 NetLog::Info("State was not empty after reconnect, successfully reconnected!");

@@ -19,9 +19,11 @@ class Client;
 class Room;
 } // namespace Brindlecove::Rooms
 
-namespace Brindlecove::Network {
-
+namespace Brindlecove::Schema {
 class GameState;
+}
+
+namespace Brindlecove::Network {
 
 // The client's one connection to the game room of the allocated game server.
 // Lives for the whole run (kept alive across scene loads); a second instance
@@ -41,7 +43,7 @@ public:
     // The current game room (the old one while a reconnection runs), or nullptr.
     [[nodiscard]] static Rooms::Room* Room() noexcept;
     // The current room's state tree, or nullptr without a room.
-    [[nodiscard]] static GameState* State() noexcept;
+    [[nodiscard]] static Schema::GameState* State() noexcept;
     [[nodiscard]] static bool IsInRoom() noexcept;
     [[nodiscard]] static Core::Event<>& OnConnect() noexcept;
     [[nodiscard]] static Core::Event<>& OnDisconnect() noexcept;

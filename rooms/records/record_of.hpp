@@ -14,8 +14,8 @@
 
 namespace Brindlecove::Rooms {
 
-// One entry of a record class's Schema(): the field's name, its storage and
-// its event. The position in Schema() is the field's number on the wire.
+// One entry of a record class's Fields(): the field's name, its storage and
+// its event. The position in Fields() is the field's number on the wire.
 template <class C, class S, class E>
 struct Field {
     std::string_view name;
@@ -97,7 +97,7 @@ inline void CheckValue(bool) noexcept {}
 } // namespace Detail
 
 // The per-field interface, written once. A record class D derives from
-// RecordOf<D>, lists its fields in a private static Schema() (befriending
+// RecordOf<D>, lists its fields in a private static Fields() (befriending
 // RecordOf<D>) and declares its named accessors with the helpers below.
 template <class D>
 class RecordOf : public Record {
@@ -111,7 +111,7 @@ protected:
 
     template <std::size_t I>
     static constexpr auto Def() noexcept {
-        return std::get<I>(D::Schema());
+        return std::get<I>(D::Fields());
     }
     template <std::size_t I>
     using StorageOf = std::remove_cvref_t<decltype(std::declval<D&>().*(Def<I>().storage))>;

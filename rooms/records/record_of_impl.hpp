@@ -66,7 +66,7 @@ constexpr std::uint32_t RefLayoutSize() noexcept {
 
 template <class D>
 constexpr std::uint32_t RecordOf<D>::LayoutSize() noexcept {
-    constexpr std::size_t count = std::tuple_size_v<decltype(D::Schema())>;
+    constexpr std::size_t count = std::tuple_size_v<decltype(D::Fields())>;
     return []<std::size_t... I>(std::index_sequence<I...>) {
         return (1u + ... + RefLayoutSize<StorageOf<I>>());
     }(std::make_index_sequence<count>{});
@@ -74,7 +74,7 @@ constexpr std::uint32_t RecordOf<D>::LayoutSize() noexcept {
 
 template <class D>
 const ClassInfo& RecordOf<D>::Info() const noexcept {
-    constexpr std::size_t count = std::tuple_size_v<decltype(D::Schema())>;
+    constexpr std::size_t count = std::tuple_size_v<decltype(D::Fields())>;
     static constexpr auto types = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<WireType, count>{FieldTraits<StorageOf<I>>::type...};
     }(std::make_index_sequence<count>{});
@@ -100,7 +100,7 @@ const ClassInfo& RecordOf<D>::Info() const noexcept {
 
 template <class D>
 FieldSlot RecordOf<D>::Slot(std::size_t index) noexcept {
-    constexpr std::size_t count = std::tuple_size_v<decltype(D::Schema())>;
+    constexpr std::size_t count = std::tuple_size_v<decltype(D::Fields())>;
     auto& self = static_cast<D&>(*this);
     FieldSlot slot;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -111,7 +111,7 @@ FieldSlot RecordOf<D>::Slot(std::size_t index) noexcept {
 
 template <class D>
 void RecordOf<D>::Dispatch(std::size_t index, const FieldValue& current, const FieldValue& previous) {
-    constexpr std::size_t count = std::tuple_size_v<decltype(D::Schema())>;
+    constexpr std::size_t count = std::tuple_size_v<decltype(D::Fields())>;
     auto& self = static_cast<D&>(*this);
     auto run = [&](auto& storage, auto& event) {
         if (!event.HasHandlers()) return;
@@ -126,7 +126,7 @@ void RecordOf<D>::Dispatch(std::size_t index, const FieldValue& current, const F
 
 template <class D>
 bool RecordOf<D>::FieldHasHandlers(std::size_t index) const noexcept {
-    constexpr std::size_t count = std::tuple_size_v<decltype(D::Schema())>;
+    constexpr std::size_t count = std::tuple_size_v<decltype(D::Fields())>;
     const auto& self = static_cast<const D&>(*this);
     bool has = false;
     [&]<std::size_t... I>(std::index_sequence<I...>) {

@@ -28,13 +28,13 @@ std::string_view Text(const Rooms::Payload& p, std::string_view key) { return *p
 
 } // namespace
 
-GameMessageOutcome ApplyGameMessage(Network::GameState& state, const Rules::PuzzleData& d, Rules::Side side,
+GameMessageOutcome ApplyGameMessage(Schema::GameState& state, const Rules::PuzzleData& d, Rules::Side side,
                                     std::string_view sessionId, std::string_view name, const Rooms::Payload& p,
                                     bool firstScene)
 {
     using namespace Rules;
     GameMessageOutcome outcome;
-    Network::Level1& level = state.level1();
+    Schema::Level1& level = state.level1();
 
     if (name == "MovedToLevelPlayerCommand") {
         const std::string scene(Text(p, "level"));

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class GameState;
 }
 namespace Brindlecove::Rooms {
@@ -30,7 +30,7 @@ struct GameMessageOutcome {
 // Applies one message that the game table accepted, for the sender's side.
 // Never called with an unchecked payload: the table guarantees every member
 // it reads is present, of its type and in range.
-[[nodiscard]] GameMessageOutcome ApplyGameMessage(Network::GameState& state, const Rules::PuzzleData& data,
+[[nodiscard]] GameMessageOutcome ApplyGameMessage(Schema::GameState& state, const Rules::PuzzleData& data,
                                                   Rules::Side side, std::string_view sessionId,
                                                   std::string_view name, const Rooms::Payload& payload,
                                                   bool firstScene);

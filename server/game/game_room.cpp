@@ -25,7 +25,7 @@ std::string Option(const Rooms::Options& options, std::string_view key)
 } // namespace
 
 GameRoom::GameRoom(GameServices& services)
-    : _services(services), _state(std::make_unique<Network::GameState>()),
+    : _services(services), _state(std::make_unique<Schema::GameState>()),
       _refusals(services.log, services.metrics, services.maxRefused)
 {
     _services.rooms.Add(*this);

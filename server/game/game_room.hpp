@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class GameState;
 }
 
@@ -65,7 +65,7 @@ private:
     void Step();
 
     GameServices& _services;
-    std::unique_ptr<Network::GameState> _state;
+    std::unique_ptr<Schema::GameState> _state;
     RefusalTracker _refusals;
     Rules::Level1Progress _progress;
     std::string _roomId;

@@ -29,7 +29,7 @@ std::string OtherDetective(std::string_view name) { return name == "Ally" ? "Old
 } // namespace
 
 LobbyRoom::LobbyRoom(LobbyServices& services)
-    : _services(services), _state(std::make_unique<Matchmaker::LobbyState>()),
+    : _services(services), _state(std::make_unique<Schema::LobbyState>()),
       _refusals(services.log, services.metrics, services.maxRefused)
 {
     _services.rooms.Add(*this);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace Brindlecove::Matchmaker {
+namespace Brindlecove::Schema {
 class LobbyState;
 }
 
@@ -63,7 +63,7 @@ private:
     void RemoveMember(const std::string& sessionId);
 
     LobbyServices& _services;
-    std::unique_ptr<Matchmaker::LobbyState> _state;
+    std::unique_ptr<Schema::LobbyState> _state;
     RefusalTracker _refusals;
     std::string _roomId;
     std::string _hostSessionId;

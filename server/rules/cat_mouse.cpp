@@ -8,30 +8,30 @@
 
 namespace Brindlecove::Server::Rules {
 
-void InitCatMouse(Network::CatMouse& game, const CatMouseData& data)
+void InitCatMouse(Schema::CatMouse& game, const CatMouseData& data)
 {
     auto& arrows = game.arrows();
     arrows.Clear();
     for (int i = 0; i < data.arrowCount; ++i) arrows.Push().SetTileIndex(std::string("-1"));
 }
 
-void MoveCatMouseArrow(Network::CatMouse& game, int arrowIndex, std::string_view tileIndex)
+void MoveCatMouseArrow(Schema::CatMouse& game, int arrowIndex, std::string_view tileIndex)
 {
     if (auto* arrow = game.arrows().At(static_cast<std::size_t>(arrowIndex))) {
         arrow->SetTileIndex(std::string(tileIndex));
     }
 }
 
-void MoveCatMouseCursor(Network::CatMouse& game, Side side, std::string_view tileIndex)
+void MoveCatMouseCursor(Schema::CatMouse& game, Side side, std::string_view tileIndex)
 {
     auto& cursor = IsAlly(side) ? game.cursor1() : game.cursor2();
     cursor.SetTileIndex(std::string(tileIndex));
 }
 
-void SetCatMouseLevel(Network::CatMouse& game, int level) { game.SetLevel(ClampInt8(level)); }
+void SetCatMouseLevel(Schema::CatMouse& game, int level) { game.SetLevel(ClampInt8(level)); }
 
-void SetCatMouseLevelStarted(Network::CatMouse& game, bool started) { game.SetLevelStarted(started); }
+void SetCatMouseLevelStarted(Schema::CatMouse& game, bool started) { game.SetLevelStarted(started); }
 
-void SetCatMouseSolved(Network::CatMouse& game) { game.SetSolved(true); }
+void SetCatMouseSolved(Schema::CatMouse& game) { game.SetSolved(true); }
 
 } // namespace Brindlecove::Server::Rules

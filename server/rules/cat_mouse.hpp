@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class CatMouse;
 }
 
@@ -14,12 +14,12 @@ namespace Brindlecove::Server::Rules {
 struct CatMouseData;
 
 // arrowCount arrows, all at home ("-1"); the clients simulate the mice.
-void InitCatMouse(Network::CatMouse& game, const CatMouseData& data);
-void MoveCatMouseArrow(Network::CatMouse& game, int arrowIndex, std::string_view tileIndex);
+void InitCatMouse(Schema::CatMouse& game, const CatMouseData& data);
+void MoveCatMouseArrow(Schema::CatMouse& game, int arrowIndex, std::string_view tileIndex);
 // Ally moves cursor1, OldDog cursor2.
-void MoveCatMouseCursor(Network::CatMouse& game, Side side, std::string_view tileIndex);
-void SetCatMouseLevel(Network::CatMouse& game, int level);
-void SetCatMouseLevelStarted(Network::CatMouse& game, bool started);
-void SetCatMouseSolved(Network::CatMouse& game);
+void MoveCatMouseCursor(Schema::CatMouse& game, Side side, std::string_view tileIndex);
+void SetCatMouseLevel(Schema::CatMouse& game, int level);
+void SetCatMouseLevelStarted(Schema::CatMouse& game, bool started);
+void SetCatMouseSolved(Schema::CatMouse& game);
 
 } // namespace Brindlecove::Server::Rules

@@ -9,7 +9,7 @@
 
 namespace Brindlecove::Server::Rules {
 
-Network::FinalDeviceArm& Arm(Network::FinalDevice& device, int symbol) noexcept
+Schema::FinalDeviceArm& Arm(Schema::FinalDevice& device, int symbol) noexcept
 {
     switch (symbol) {
     case 0: return device.triangle();
@@ -19,7 +19,7 @@ Network::FinalDeviceArm& Arm(Network::FinalDevice& device, int symbol) noexcept
     }
 }
 
-void InitFinalDevice(Network::FinalDevice& device, const FinalDeviceData& data)
+void InitFinalDevice(Schema::FinalDevice& device, const FinalDeviceData& data)
 {
     for (int i = 0; i < 4; ++i) {
         auto& arm = Arm(device, i);
@@ -29,12 +29,12 @@ void InitFinalDevice(Network::FinalDevice& device, const FinalDeviceData& data)
     }
 }
 
-void SetFinalDeviceArmSpeed(Network::FinalDevice& device, int symbol, float speed)
+void SetFinalDeviceArmSpeed(Schema::FinalDevice& device, int symbol, float speed)
 {
     Arm(device, symbol).SetSpeed(speed);
 }
 
-void SetFinalDeviceHolding(Network::FinalDevice& device, const FinalDeviceData& data, Side side, bool holding)
+void SetFinalDeviceHolding(Schema::FinalDevice& device, const FinalDeviceData& data, Side side, bool holding)
 {
     if (IsAlly(side)) {
         device.SetHolding1(holding);
@@ -44,9 +44,9 @@ void SetFinalDeviceHolding(Network::FinalDevice& device, const FinalDeviceData& 
     UpdateFinalDeviceStages(device, data);
 }
 
-void StepFinalDevice(Network::FinalDevice& device, const FinalDeviceData& data, double seconds)
+void StepFinalDevice(Schema::FinalDevice& device, const FinalDeviceData& data, double seconds)
 {
-    std::array<Network::FinalDeviceArm*, 4> arms{};
+    std::array<Schema::FinalDeviceArm*, 4> arms{};
     for (int i = 0; i < 4; ++i) arms[static_cast<std::size_t>(i)] = &Arm(device, i);
     for (std::size_t i = 0; i < arms.size(); ++i) {
         auto& arm = *arms[i];
@@ -87,7 +87,7 @@ void StepFinalDevice(Network::FinalDevice& device, const FinalDeviceData& data, 
     UpdateFinalDeviceStages(device, data);
 }
 
-void UpdateFinalDeviceStages(Network::FinalDevice& device, const FinalDeviceData& data)
+void UpdateFinalDeviceStages(Schema::FinalDevice& device, const FinalDeviceData& data)
 {
     if (!device.holding1() || !device.holding2()) return;
     auto matches = [&](const std::array<double, 4>& target) {

@@ -5,7 +5,7 @@
 
 namespace Brindlecove::Server::Rules {
 
-void SetPlayerLocation(Network::GameWorld& world, Side side, int location)
+void SetPlayerLocation(Schema::GameWorld& world, Side side, int location)
 {
     auto& where = world.playerLocation();
     if (IsAlly(side)) {
@@ -15,7 +15,7 @@ void SetPlayerLocation(Network::GameWorld& world, Side side, int location)
     }
 }
 
-void PlayerKnocked(Network::GameWorld& world, Side side)
+void PlayerKnocked(Schema::GameWorld& world, Side side)
 {
     auto& knock = world.playerKnock();
     if (IsAlly(side)) {

@@ -3,15 +3,15 @@
 
 #include "server/rules/side.hpp"
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class GameWorld;
 }
 
 namespace Brindlecove::Server::Rules {
 
 // location: the PlayerStayLocation number; Ally's goes to location1.
-void SetPlayerLocation(Network::GameWorld& world, Side side, int location);
+void SetPlayerLocation(Schema::GameWorld& world, Side side, int location);
 // The sender's sound counter rises by one (knockA for Ally).
-void PlayerKnocked(Network::GameWorld& world, Side side);
+void PlayerKnocked(Schema::GameWorld& world, Side side);
 
 } // namespace Brindlecove::Server::Rules

@@ -14,7 +14,7 @@
 
 namespace Brindlecove::Server::Rules {
 
-void InitLevel1(Network::Level1& level, const PuzzleData& data)
+void InitLevel1(Schema::Level1& level, const PuzzleData& data)
 {
     InitWalkieTalkie(level.walkieTalkie(), data.walkieTalkie);
     InitPipesAndValves(level.pipesAndValves(), data.pipesAndValves);
@@ -23,7 +23,7 @@ void InitLevel1(Network::Level1& level, const PuzzleData& data)
     InitSlider(level.slider(), data.slider);
 }
 
-void StepLevel1(Network::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds)
+void StepLevel1(Schema::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds)
 {
     if (!(seconds > 0)) return;
     StepValvePressure(level.waterValve(), data.valvePressure, progress.valvePressure, seconds);
@@ -31,7 +31,7 @@ void StepLevel1(Network::Level1& level, const PuzzleData& data, Level1Progress& 
     StepUVLight(level.uvLight(), level.slider().grid().solved(), data.uvHoldSeconds, progress.uvHoldSeconds, seconds);
 }
 
-bool ApplyStartingPoint(Network::Level1& level, const PuzzleData& data, std::string_view scene)
+bool ApplyStartingPoint(Schema::Level1& level, const PuzzleData& data, std::string_view scene)
 {
     const auto it = data.startingPoints.find(scene);
     if (it == data.startingPoints.end()) return false;

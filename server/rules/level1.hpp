@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class Level1;
 }
 
@@ -20,12 +20,12 @@ struct Level1Progress {
 };
 
 // Every device at its starting value.
-void InitLevel1(Network::Level1& level, const PuzzleData& data);
+void InitLevel1(Schema::Level1& level, const PuzzleData& data);
 // The rules that run with time: pressures, arms, the final light.
-void StepLevel1(Network::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds);
+void StepLevel1(Schema::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds);
 // A room whose first reported scene is a later save point ("Cutscene2" to
 // "Cutscene5") starts with every puzzle before it solved. False when the
 // scene names no starting point.
-bool ApplyStartingPoint(Network::Level1& level, const PuzzleData& data, std::string_view scene);
+bool ApplyStartingPoint(Schema::Level1& level, const PuzzleData& data, std::string_view scene);
 
 } // namespace Brindlecove::Server::Rules

@@ -6,23 +6,23 @@
 
 namespace Brindlecove::Server::Rules {
 
-void SetCraneDirection(Network::MagnetCrane& crane, float axisX, float axisY)
+void SetCraneDirection(Schema::MagnetCrane& crane, float axisX, float axisY)
 {
     crane.SetAxisX(axisX);
     crane.SetAxisY(axisY);
 }
 
-void SwitchCraneActivated(Network::MagnetCrane& crane) { crane.SetActivated(!crane.activated()); }
+void SwitchCraneActivated(Schema::MagnetCrane& crane) { crane.SetActivated(!crane.activated()); }
 
-void SetCraneSolved(Network::MagnetCrane& crane) { crane.SetSolved(true); }
+void SetCraneSolved(Schema::MagnetCrane& crane) { crane.SetSolved(true); }
 
-void IncrementRecycledCans(Network::MagnetCrane& crane, int maxCans)
+void IncrementRecycledCans(Schema::MagnetCrane& crane, int maxCans)
 {
     if (crane.recycledCans() < std::min(maxCans, 127)) crane.SetRecycledCans(ClampInt8(crane.recycledCans() + 1));
 }
 
-void SetMazeMagnets(Network::MagnetMaze& maze, int direction) { maze.SetMagnetsActivated(ClampInt8(direction)); }
+void SetMazeMagnets(Schema::MagnetMaze& maze, int direction) { maze.SetMagnetsActivated(ClampInt8(direction)); }
 
-void SetMazeSolved(Network::MagnetMaze& maze) { maze.SetSolved(true); }
+void SetMazeSolved(Schema::MagnetMaze& maze) { maze.SetSolved(true); }
 
 } // namespace Brindlecove::Server::Rules

@@ -8,7 +8,7 @@
 
 namespace Brindlecove::Server::Rules {
 
-void InitPipesAndValves(Network::PipesAndValves& pipes, const PipesAndValvesData& data)
+void InitPipesAndValves(Schema::PipesAndValves& pipes, const PipesAndValvesData& data)
 {
     auto& valves = pipes.valves();
     valves.Clear();
@@ -19,14 +19,14 @@ void InitPipesAndValves(Network::PipesAndValves& pipes, const PipesAndValvesData
     }
 }
 
-void RotateValve(Network::PipesAndValves& pipes, const PipesAndValvesData& data, int valveIndex)
+void RotateValve(Schema::PipesAndValves& pipes, const PipesAndValvesData& data, int valveIndex)
 {
     auto* valve = pipes.valves().At(static_cast<std::size_t>(valveIndex));
     if (valve == nullptr) return;
     valve->SetRotation(static_cast<std::int8_t>((valve->rotation() + 1) % data.rotationSteps));
 }
 
-void SetPortal(Network::PipesAndValves& pipes, const PipesAndValvesData& data, Side side, int portalIndex,
+void SetPortal(Schema::PipesAndValves& pipes, const PipesAndValvesData& data, Side side, int portalIndex,
                std::string_view color)
 {
     const bool listA = IsAlly(side) == data.allyWritesPortalsA;
@@ -36,7 +36,7 @@ void SetPortal(Network::PipesAndValves& pipes, const PipesAndValvesData& data, S
     list.Set(index, std::string(color));
 }
 
-void SetGoalReached(Network::PipesAndValves& pipes, bool isGoalA, bool reached)
+void SetGoalReached(Schema::PipesAndValves& pipes, bool isGoalA, bool reached)
 {
     if (isGoalA) {
         pipes.SetReachedGoalA(reached);
@@ -46,7 +46,7 @@ void SetGoalReached(Network::PipesAndValves& pipes, bool isGoalA, bool reached)
     UpdatePipesSolved(pipes);
 }
 
-void SetWrongGoalReached(Network::PipesAndValves& pipes, bool isGoalA, bool reached)
+void SetWrongGoalReached(Schema::PipesAndValves& pipes, bool isGoalA, bool reached)
 {
     if (isGoalA) {
         pipes.SetWrongReachedGoalA(reached);
@@ -56,7 +56,7 @@ void SetWrongGoalReached(Network::PipesAndValves& pipes, bool isGoalA, bool reac
     UpdatePipesSolved(pipes);
 }
 
-void UpdatePipesSolved(Network::PipesAndValves& pipes)
+void UpdatePipesSolved(Schema::PipesAndValves& pipes)
 {
     if (pipes.solved()) return;
     if (pipes.reachedGoalA() && pipes.reachedGoalB() && !pipes.wrongReachedGoalA() && !pipes.wrongReachedGoalB()) {

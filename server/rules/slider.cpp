@@ -12,21 +12,21 @@ namespace Brindlecove::Server::Rules {
 
 namespace {
 
-bool Horizontal(const Network::Brick& brick)
+bool Horizontal(const Schema::Brick& brick)
 {
-    return brick.orientation().has_value() && *brick.orientation() == Network::BrickOrientation::Horizontal;
+    return brick.orientation().has_value() && *brick.orientation() == Schema::BrickOrientation::Horizontal;
 }
 
 // True when every cell the brick would cover at (row, column) is on the board
 // and covered by no other brick.
-bool Fits(const Network::Grid& grid, const Network::Brick& moving, int row, int column)
+bool Fits(const Schema::Grid& grid, const Schema::Brick& moving, int row, int column)
 {
     const int w = grid.width(), h = grid.height();
     const bool horizontal = Horizontal(moving);
     for (int k = 0; k < moving.length(); ++k) {
         const int r = row + (horizontal ? 0 : k), c = column + (horizontal ? k : 0);
         if (r < 0 || c < 0 || r >= h || c >= w) return false;
-        for (const Network::Brick& other : grid.bricks()) {
+        for (const Schema::Brick& other : grid.bricks()) {
             if (&other == &moving) continue;
             const bool oh = Horizontal(other);
             for (int j = 0; j < other.length(); ++j) {
@@ -39,7 +39,7 @@ bool Fits(const Network::Grid& grid, const Network::Brick& moving, int row, int 
 
 } // namespace
 
-void InitSlider(Network::Slider& slider, const SliderData& data)
+void InitSlider(Schema::Slider& slider, const SliderData& data)
 {
     auto& grid = slider.grid();
     grid.SetWidth(ClampInt8(data.width));
@@ -59,7 +59,7 @@ void InitSlider(Network::Slider& slider, const SliderData& data)
     }
 }
 
-bool MoveBrick(Network::Slider& slider, const SliderData& data, int id)
+bool MoveBrick(Schema::Slider& slider, const SliderData& data, int id)
 {
     auto& grid = slider.grid();
     auto* brick = grid.bricks().At(static_cast<std::size_t>(id));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class Slider;
 }
 
@@ -10,12 +10,12 @@ namespace Brindlecove::Server::Rules {
 struct SliderData;
 
 // The starting board of the data file; each brick's id is its index.
-void InitSlider(Network::Slider& slider, const SliderData& data);
+void InitSlider(Schema::Slider& slider, const SliderData& data);
 // One cell along the brick's axis: forwards (down or right) when that cell is
 // free and on the board, else backwards; when both are blocked the brick
 // stays and its cantMoveCounter rises. Solved when the key brick's anchor
 // reaches the goal cell; a solved board no longer moves. False for an
 // unknown id.
-bool MoveBrick(Network::Slider& slider, const SliderData& data, int id);
+bool MoveBrick(Schema::Slider& slider, const SliderData& data, int id);
 
 } // namespace Brindlecove::Server::Rules

@@ -5,7 +5,7 @@
 
 namespace Brindlecove::Server::Rules {
 
-void SetUVLightHolding(Network::UVLight& light, Side side, bool holding)
+void SetUVLightHolding(Schema::UVLight& light, Side side, bool holding)
 {
     if (IsAlly(side)) {
         light.SetHolding1(holding);
@@ -14,7 +14,7 @@ void SetUVLightHolding(Network::UVLight& light, Side side, bool holding)
     }
 }
 
-void StepUVLight(Network::UVLight& light, bool sliderSolved, double holdSeconds, double& progressSeconds,
+void StepUVLight(Schema::UVLight& light, bool sliderSolved, double holdSeconds, double& progressSeconds,
                  double seconds)
 {
     if (light.solved() || !sliderSolved || !light.holding1() || !light.holding2()) return;

@@ -3,17 +3,17 @@
 
 #include "server/rules/side.hpp"
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class UVLight;
 }
 
 namespace Brindlecove::Server::Rules {
 
-void SetUVLightHolding(Network::UVLight& light, Side side, bool holding);
+void SetUVLightHolding(Schema::UVLight& light, Side side, bool holding);
 // Once the brick board is solved, both players holding together for
 // holdSeconds solves the light. Releasing does not lose the progress, as the
 // final light on screen keeps its fill.
-void StepUVLight(Network::UVLight& light, bool sliderSolved, double holdSeconds, double& progressSeconds,
+void StepUVLight(Schema::UVLight& light, bool sliderSolved, double holdSeconds, double& progressSeconds,
                  double seconds);
 
 } // namespace Brindlecove::Server::Rules

@@ -30,7 +30,7 @@ SideStep Step(float pressure, int speed, double targetMin, double targetMax, dou
 
 } // namespace
 
-void SetValveSpeed(Network::WaterValve& valve, const ValvePressureData& data, Side side, double speed)
+void SetValveSpeed(Schema::WaterValve& valve, const ValvePressureData& data, Side side, double speed)
 {
     const auto value = ClampInt8(std::llround(std::min(std::fabs(std::trunc(speed)), data.maxSpeed)));
     if (IsAlly(side)) {
@@ -40,7 +40,7 @@ void SetValveSpeed(Network::WaterValve& valve, const ValvePressureData& data, Si
     }
 }
 
-void StepValvePressure(Network::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
+void StepValvePressure(Schema::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
                        double seconds)
 {
     if (!valve.solvedA()) {

@@ -3,7 +3,7 @@
 
 #include "server/rules/side.hpp"
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class WaterValve;
 }
 
@@ -18,11 +18,11 @@ struct ValvePressureProgress {
 
 // Stores |speed| (a whole number, at most maxSpeed) on the sender's side;
 // a solved side keeps its last speed.
-void SetValveSpeed(Network::WaterValve& valve, const ValvePressureData& data, Side side, double speed);
+void SetValveSpeed(Schema::WaterValve& valve, const ValvePressureData& data, Side side, double speed);
 // Pressure follows speed * pressurePerSpeed at followRate per second (capped
 // at maxPressure); pipe water is the pressure in percent of full scale; a
 // side is solved after holdSeconds inside its band and then freezes.
-void StepValvePressure(Network::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
+void StepValvePressure(Schema::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
                        double seconds);
 
 } // namespace Brindlecove::Server::Rules

@@ -14,14 +14,14 @@ int WrapNumber(int value, int min, int max) noexcept
     return min + offset;
 }
 
-void InitWalkieTalkie(Network::WalkieTalkie& radios, const WalkieTalkieData& data)
+void InitWalkieTalkie(Schema::WalkieTalkie& radios, const WalkieTalkieData& data)
 {
     radios.SetNumber1(ClampInt8(WrapNumber(data.start1, data.min, data.max)));
     radios.SetNumber2(ClampInt8(WrapNumber(data.start2, data.min, data.max)));
     radios.SetSolved(false);
 }
 
-void ChangeWalkieTalkieNumber(Network::WalkieTalkie& radios, const WalkieTalkieData& data, Side side, int change)
+void ChangeWalkieTalkieNumber(Schema::WalkieTalkie& radios, const WalkieTalkieData& data, Side side, int change)
 {
     if (radios.solved()) return;
     if (IsAlly(side)) {
@@ -32,7 +32,7 @@ void ChangeWalkieTalkieNumber(Network::WalkieTalkie& radios, const WalkieTalkieD
     if (radios.number1() == data.target1 && radios.number2() == data.target2) radios.SetSolved(true);
 }
 
-void ForceSolveWalkieTalkie(Network::WalkieTalkie& radios, const WalkieTalkieData& data)
+void ForceSolveWalkieTalkie(Schema::WalkieTalkie& radios, const WalkieTalkieData& data)
 {
     radios.SetNumber1(ClampInt8(data.target1));
     radios.SetNumber2(ClampInt8(data.target2));

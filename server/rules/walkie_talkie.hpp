@@ -3,7 +3,7 @@
 
 #include "server/rules/side.hpp"
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class WalkieTalkie;
 }
 
@@ -14,10 +14,10 @@ struct WalkieTalkieData;
 // value wrapped into [min, max]: max + 1 gives min, min - 1 gives max.
 [[nodiscard]] int WrapNumber(int value, int min, int max) noexcept;
 
-void InitWalkieTalkie(Network::WalkieTalkie& radios, const WalkieTalkieData& data);
+void InitWalkieTalkie(Schema::WalkieTalkie& radios, const WalkieTalkieData& data);
 // Ally turns number1, OldDog number2; the pair (target1, target2) solves it.
 // Once solved the numbers stay.
-void ChangeWalkieTalkieNumber(Network::WalkieTalkie& radios, const WalkieTalkieData& data, Side side, int change);
-void ForceSolveWalkieTalkie(Network::WalkieTalkie& radios, const WalkieTalkieData& data);
+void ChangeWalkieTalkieNumber(Schema::WalkieTalkie& radios, const WalkieTalkieData& data, Side side, int change);
+void ForceSolveWalkieTalkie(Schema::WalkieTalkie& radios, const WalkieTalkieData& data);
 
 } // namespace Brindlecove::Server::Rules

@@ -9,7 +9,7 @@
 
 namespace Brindlecove::Server::Rules {
 
-bool AddWaterPhysicsPlatform(Network::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
+bool AddWaterPhysicsPlatform(Schema::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
                              float rotation, float positionX, float positionY)
 {
     auto& platforms = water.platforms();
@@ -23,7 +23,7 @@ bool AddWaterPhysicsPlatform(Network::WaterPhysics& water, const WaterPhysicsDat
     return true;
 }
 
-bool MoveWaterPhysicsPlatform(Network::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
+bool MoveWaterPhysicsPlatform(Schema::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
                               PlatformAxis axis, double change)
 {
     auto* platform = water.platforms().Find(index);
@@ -45,7 +45,7 @@ bool MoveWaterPhysicsPlatform(Network::WaterPhysics& water, const WaterPhysicsDa
     return true;
 }
 
-void SetPassedWaterParticles(Network::WaterPhysics& water, const WaterPhysicsData& data, Side side, long long count)
+void SetPassedWaterParticles(Schema::WaterPhysics& water, const WaterPhysicsData& data, Side side, long long count)
 {
     const auto value = ClampInt8(std::max(0LL, count));
     const bool solved = count >= data.particlesToSolve;

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class WaterPhysics;
 }
 
@@ -17,14 +17,14 @@ enum class PlatformAxis : std::uint8_t { Rotation, X, Y };
 
 // Creates the platform entry when none exists (at most maxPlatforms); an
 // existing entry keeps its values. False when the board is full.
-bool AddWaterPhysicsPlatform(Network::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
+bool AddWaterPhysicsPlatform(Schema::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
                              float rotation, float positionX, float positionY);
 // Adds change to one value, kept inside the data's bounds. False for an
 // unknown platform.
-bool MoveWaterPhysicsPlatform(Network::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
+bool MoveWaterPhysicsPlatform(Schema::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
                               PlatformAxis axis, double change);
 // The sender's own count (capped at 127); its side is solved once the count
 // reaches particlesToSolve, and stays solved.
-void SetPassedWaterParticles(Network::WaterPhysics& water, const WaterPhysicsData& data, Side side, long long count);
+void SetPassedWaterParticles(Schema::WaterPhysics& water, const WaterPhysicsData& data, Side side, long long count);
 
 } // namespace Brindlecove::Server::Rules

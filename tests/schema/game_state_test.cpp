@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 namespace {
 
 using Rooms::Text;
@@ -62,7 +62,7 @@ TEST(GameStateSchema, FieldsInWireOrder) {
     };
     for (const auto& [record, fields] : expected) EXPECT_EQ(Describe(*record), fields);
 
-    EXPECT_EQ(Describe(Player()), "host:boolean sessionId:string name:string character:string level:string "
+    EXPECT_EQ(Describe(GamePlayer()), "host:boolean sessionId:string name:string character:string level:string "
                                   "gameVersion:string gamePlatform:string");
     EXPECT_EQ(Describe(WaterPhysicsPlatform()), "index:string rotation:float32 positionX:float32 positionY:float32");
     EXPECT_EQ(Describe(Valve()), "rotation:int8");
@@ -241,4 +241,4 @@ TEST(FuzzRegression, LayoutIdFreedAndReusedInOnePatch) {
 }
 
 } // namespace
-} // namespace Brindlecove::Network
+} // namespace Brindlecove::Schema

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Brindlecove::Matchmaker {
+namespace Brindlecove::Schema {
 namespace {
 
 TEST(LobbyStateSchema, FieldsInWireOrder) {
@@ -15,7 +15,7 @@ TEST(LobbyStateSchema, FieldsInWireOrder) {
         return std::vector<std::string>(r.Info().names.begin(), r.Info().names.end());
     };
     EXPECT_EQ(names(s), (std::vector<std::string>{"gameStarted", "players", "allocation", "startingLevel"}));
-    EXPECT_EQ(names(Player()), (std::vector<std::string>{"host", "sessionId", "name", "character", "connectionStatus",
+    EXPECT_EQ(names(LobbyPlayer()), (std::vector<std::string>{"host", "sessionId", "name", "character", "connectionStatus",
                                                          "gameVersion", "gamePlatform", "ready"}));
     EXPECT_EQ(names(s.allocation()), (std::vector<std::string>{"updatedAt", "status", "ip", "port"}));
     EXPECT_EQ(s.allocation().Info().types[3], Rooms::WireType::UInt16);
@@ -24,7 +24,7 @@ TEST(LobbyStateSchema, FieldsInWireOrder) {
 TEST(LobbyStateRoundTrip, MembersAndAllocation) {
     LobbyState server, client;
     (void)server.EncodeChanges();
-    Player& host = server.players().Emplace("h1");
+    LobbyPlayer& host = server.players().Emplace("h1");
     host.SetHost(true);
     host.SetSessionId("h1");
     host.SetName("Rosa");
@@ -34,7 +34,7 @@ TEST(LobbyStateRoundTrip, MembersAndAllocation) {
     ASSERT_TRUE(client.ApplyPatch(server.EncodeChanges()));
 
     std::vector<std::string> statuses;
-    client.players().OnChange([&](const std::string& key, Player& p) {
+    client.players().OnChange([&](const std::string& key, LobbyPlayer& p) {
         statuses.push_back(key + "=" + p.connectionStatus().value_or("<absent>"));
     });
     std::vector<std::uint16_t> ports;
@@ -56,4 +56,4 @@ TEST(LobbyStateRoundTrip, MembersAndAllocation) {
 }
 
 } // namespace
-} // namespace Brindlecove::Matchmaker
+} // namespace Brindlecove::Schema

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace Brindlecove;
-using Network::GameState;
+using Schema::GameState;
 
 // A server tree whose first round has been sent, and a client that holds it.
 struct Synced {
@@ -107,7 +107,7 @@ void FillBricks(GameState& s) {
 }
 
 void ChangeBricks(GameState& s, std::int8_t v) {
-    for (Network::Brick& b : s.level1().slider().grid().bricks()) {
+    for (Schema::Brick& b : s.level1().slider().grid().bricks()) {
         b.SetLength(v);
         b.SetStartRow(v);
         b.SetStartColumn(v);
@@ -148,7 +148,7 @@ void BM_Decode(benchmark::State& state) {
     }
     long calls = 0;
     if (listeners)
-        for (Network::Brick& b : a.client.level1().slider().grid().bricks()) b.OnChange([&calls] { ++calls; });
+        for (Schema::Brick& b : a.client.level1().slider().grid().bricks()) b.OnChange([&calls] { ++calls; });
     std::size_t n = 0;
     for (auto _ : state) {
         if (!a.client.ApplyPatch(patches[n++ & 1])) state.SkipWithError("patch refused");
@@ -179,7 +179,7 @@ BENCHMARK(BM_EncodeDecode);
 // A joiner: encode and apply the filled sample tree as a full state.
 void BM_FullState(benchmark::State& state) {
     GameState server;
-    Network::FillSampleGameState(server);
+    Schema::FillSampleGameState(server);
     std::size_t bytes = 0;
     for (auto _ : state) {
         GameState client;

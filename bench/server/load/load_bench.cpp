@@ -145,7 +145,7 @@ public:
     {
         const auto t0 = Clock::now();
         _lobbyClient.Create("lobby", {{"name", "Host"}, {"version", "bench"}, {"platform", "LinuxPlayer"}},
-                            [] { return std::make_unique<Matchmaker::LobbyState>(); },
+                            [] { return std::make_unique<Schema::LobbyState>(); },
                             [this, t0](Rooms::JoinResult r) {
                                 if (!r) return Fail();
                                 _samples.lobbyCreate.push_back(Ms(Clock::now() - t0));
@@ -185,7 +185,7 @@ private:
     {
         const auto t0 = Clock::now();
         _lobbyClient.JoinById(_hostLobby->RoomId(), {{"name", "Guest"}, {"platform", "LinuxPlayer"}},
-                              [] { return std::make_unique<Matchmaker::LobbyState>(); },
+                              [] { return std::make_unique<Schema::LobbyState>(); },
                               [this, t0](Rooms::JoinResult r) {
                                   if (!r) return Fail();
                                   _samples.lobbyJoin.push_back(Ms(Clock::now() - t0));
@@ -198,7 +198,7 @@ private:
     {
         const auto t0 = Clock::now();
         _subscription = _hostLobby->OnStateChange([this, t0](Rooms::SyncRoot& root, bool) {
-            auto& lobby = static_cast<Matchmaker::LobbyState&>(root);
+            auto& lobby = static_cast<Schema::LobbyState&>(root);
             if (_allocated || lobby.allocation().status() != "allocated") return;
             _allocated = true;
             _samples.allocation.push_back(Ms(Clock::now() - t0));
@@ -213,7 +213,7 @@ private:
     {
         const auto t0 = Clock::now();
         _gameClient->Create("game", {{"roomId", _hostLobby->RoomId()}, {"character", "Ally"}, {"version", "bench"}},
-                            [] { return std::make_unique<Network::GameState>(); },
+                            [] { return std::make_unique<Schema::GameState>(); },
                             [this, t0](Rooms::JoinResult r) {
                                 if (!r) return Fail();
                                 _samples.gameCreate.push_back(Ms(Clock::now() - t0));
@@ -226,7 +226,7 @@ private:
     {
         const auto t0 = Clock::now();
         _gameClient->JoinById(_hostLobby->RoomId(), {{"character", "OldDog"}, {"version", "bench"}},
-                              [] { return std::make_unique<Network::GameState>(); },
+                              [] { return std::make_unique<Schema::GameState>(); },
                               [this, t0](Rooms::JoinResult r) {
                                   if (!r) return Fail();
                                   _samples.gameJoin.push_back(Ms(Clock::now() - t0));
@@ -247,7 +247,7 @@ private:
     void StartMessages()
     {
         _subscription = _hostGame->OnStateChange([this](Rooms::SyncRoot& root, bool) {
-            auto& game = static_cast<Network::GameState&>(root);
+            auto& game = static_cast<Schema::GameState&>(root);
             const int knocks = game.gameWorld().playerKnock().knockA();
             if (_sent == 0 || knocks == _lastKnocks) return;
             _lastKnocks = knocks;

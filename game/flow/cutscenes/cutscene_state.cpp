@@ -47,7 +47,7 @@ void CutsceneState::OnDestroy()
 
 bool CutsceneState::AllPlayersStartedCutscene() const
 {
-    const Network::GameState* state = Network::NetworkManager::State();
+    const Schema::GameState* state = Network::NetworkManager::State();
     if (state == nullptr)
         return true;
     const std::string& scene = GetGameObject().GetScene().Name();
@@ -59,7 +59,7 @@ bool CutsceneState::AllPlayersStartedCutscene() const
 
 bool CutsceneState::AllPlayersFinishedCutscene() const
 {
-    const Network::GameState* state = Network::NetworkManager::State();
+    const Schema::GameState* state = Network::NetworkManager::State();
     if (state == nullptr)
         return true;
     const std::string& scene = GetGameObject().GetScene().Name();

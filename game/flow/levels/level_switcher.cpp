@@ -90,7 +90,7 @@ void LevelSwitcher::OnDisable()
 void LevelSwitcher::ConnectSteps()
 {
     Rooms::Room* room = Network::NetworkManager::Room();
-    Network::GameState* state = Network::NetworkManager::State();
+    Schema::GameState* state = Network::NetworkManager::State();
     if (room == nullptr || state == nullptr)
         return;
     // A reconnection brings a new tree; the old one's handlers go with it.
@@ -100,7 +100,7 @@ void LevelSwitcher::ConnectSteps()
 
     ShowLevelIfPossible();
     _stateChange = room->OnStateChange([this](Rooms::SyncRoot&, bool) { OnStateChanged(); });
-    _onRemoveDetach = state->players().OnRemove([this](const std::string&, Network::Player&) { OnPlayerRemoved(); });
+    _onRemoveDetach = state->players().OnRemove([this](const std::string&, Schema::GamePlayer&) { OnPlayerRemoved(); });
     Network::Command::PlayerCommands::MovedToLevelPlayerCommand(SceneName());
 }
 
@@ -116,7 +116,7 @@ void LevelSwitcher::ShowLevelIfPossible()
 {
     if (_isLevelVisible || !Network::NetworkManager::IsInRoom())
         return;
-    const Network::GameState* state = Network::NetworkManager::State();
+    const Schema::GameState* state = Network::NetworkManager::State();
     const std::string& scene = SceneName();
     if (state == nullptr || scene.empty())
         return;
@@ -133,7 +133,7 @@ void LevelSwitcher::ShowLevelIfPossible()
 
 void LevelSwitcher::OnStateChanged()
 {
-    const Network::GameState* state = Network::NetworkManager::State();
+    const Schema::GameState* state = Network::NetworkManager::State();
     if (state == nullptr)
         return;
     if (state->level() == SceneName())
@@ -144,7 +144,7 @@ void LevelSwitcher::OnStateChanged()
 
 void LevelSwitcher::OnPlayerRemoved()
 {
-    const Network::GameState* state = Network::NetworkManager::State();
+    const Schema::GameState* state = Network::NetworkManager::State();
     if (!Network::NetworkManager::IsInRoom() || !shouldReturnToMainMenuIfOtherPlayerLeft || state == nullptr ||
         state->players().Count() > 1)
         return;

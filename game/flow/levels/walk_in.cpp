@@ -35,7 +35,7 @@ namespace Brindlecove::Level1::FinalRoom {
 
 bool WalkInAndLoadLevel1Outro::CanWalkIn() const
 {
-    const Network::GameState* state = Network::NetworkManager::State();
+    const Schema::GameState* state = Network::NetworkManager::State();
     return state != nullptr && state->level1().uvLight().solved();
 }
 

@@ -90,13 +90,13 @@ void Player::OnConnect()
 {
     OnDisconnect();
     DetectWhichDetectivePlayerIsControlling();
-    Network::GameState* state = Network::NetworkManager::State();
+    Schema::GameState* state = Network::NetworkManager::State();
     if (state == nullptr)
         return;
-    _onAddDetach = state->players().OnAdd([this](const std::string&, Network::Player&) {
+    _onAddDetach = state->players().OnAdd([this](const std::string&, Schema::GamePlayer&) {
         DetectWhichDetectivePlayerIsControlling();
     }, true);
-    _onChangeDetach = state->players().OnChange([this](const std::string&, Network::Player&) {
+    _onChangeDetach = state->players().OnChange([this](const std::string&, Schema::GamePlayer&) {
         DetectWhichDetectivePlayerIsControlling();
     });
 }
@@ -182,10 +182,10 @@ void Player::DetectWhichDetectivePlayerIsControlling()
     if (!Network::NetworkManager::IsInRoom())
         return;
     Rooms::Room* room = Network::NetworkManager::Room();
-    Network::GameState* state = Network::NetworkManager::State();
+    Schema::GameState* state = Network::NetworkManager::State();
     if (room == nullptr || state == nullptr)
         return;
-    const Network::Player* entry = state->players().Find(room->SessionId());
+    const Schema::GamePlayer* entry = state->players().Find(room->SessionId());
     if (entry == nullptr || !entry->character().has_value() || entry->character()->empty())
         return;
     detective = *entry->character() == "OldDog" ? Detective::OldDog : Detective::Ally;

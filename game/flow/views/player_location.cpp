@@ -32,7 +32,7 @@ void PlayerMover::OnEnable()
 {
     if (!Network::NetworkManager::IsInRoom())
         return;
-    if (const Network::GameState* state = Network::NetworkManager::State()) {
+    if (const Schema::GameState* state = Network::NetworkManager::State()) {
         const auto& location = state->gameWorld().playerLocation();
         _previousLocation = ToLocation(LocalIsAlly() ? location.location1() : location.location2());
     }
@@ -56,7 +56,7 @@ void PlayerMover::OnDisable()
 
 std::int8_t PlayerViewer::OtherLocation()
 {
-    const Network::GameState* state = Network::NetworkManager::State();
+    const Schema::GameState* state = Network::NetworkManager::State();
     if (state == nullptr)
         return 0;
     const auto& location = state->gameWorld().playerLocation();
@@ -93,7 +93,7 @@ void PlayerViewer::OnDisable()
 
 void PlayerViewer::ConnectSteps()
 {
-    Network::GameState* state = Network::NetworkManager::State();
+    Schema::GameState* state = Network::NetworkManager::State();
     if (state == nullptr)
         return;
     DisconnectSteps();

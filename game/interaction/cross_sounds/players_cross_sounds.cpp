@@ -52,7 +52,7 @@ void PlayersCrossSounds::OnInstanceDestroy()
 
 void PlayersCrossSounds::ConnectStep()
 {
-    Network::GameState* state = Network::NetworkManager::State();
+    Schema::GameState* state = Network::NetworkManager::State();
     if (state == nullptr)
         return;
     // One listener at a time: a detective change re-subscribes to the right counter.

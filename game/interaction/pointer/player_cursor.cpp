@@ -69,7 +69,7 @@ void PlayerCursor::OnDisable()
     }
 }
 
-void PlayerCursor::Initialize(const Matchmaker::Player& player)
+void PlayerCursor::Initialize(const Schema::LobbyPlayer& player)
 {
     const std::string own = OwnLobbySessionId();
     _isMine = !own.empty() && player.sessionId().value_or("") == own;

@@ -15,8 +15,8 @@ class EffectSequence;
 class SwipeEvents;
 struct Swipe;
 } // namespace Brindlecove::Effects
-namespace Brindlecove::Matchmaker {
-class Player;
+namespace Brindlecove::Schema {
+class LobbyPlayer;
 }
 namespace Brindlecove::Render {
 class TextRenderer;
@@ -47,7 +47,7 @@ public:
     // Where swipes come from (a screen-wide swipe area); may be empty.
     Core::Handle<Effects::SwipeEvents> swipeSource;
 
-    void Initialize(const Matchmaker::Player& player);
+    void Initialize(const Schema::LobbyPlayer& player);
     void MoveLeft(Core::Vec2 position);
     void MoveRight(Core::Vec2 position);
     void MoveToMiddle();

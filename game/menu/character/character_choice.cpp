@@ -18,16 +18,16 @@ namespace Brindlecove {
 using Matchmaker::MatchmakerManager;
 using UI::ModalManager;
 
-void ChooseCharacterScreenChanger::OnLobbyActivated(Matchmaker::LobbyState& state)
+void ChooseCharacterScreenChanger::OnLobbyActivated(Schema::LobbyState& state)
 {
     TryChangeScreen(state);
     if (auto* start = _startGameManager.Get())
         start->Activate(_isHost);
 }
 
-void ChooseCharacterScreenChanger::OnLobbyStateChange(Matchmaker::LobbyState& state) { TryChangeScreen(state); }
+void ChooseCharacterScreenChanger::OnLobbyStateChange(Schema::LobbyState& state) { TryChangeScreen(state); }
 
-void ChooseCharacterScreenChanger::OnLobbyReconnect(Matchmaker::LobbyState& state) { TryChangeScreen(state); }
+void ChooseCharacterScreenChanger::OnLobbyReconnect(Schema::LobbyState& state) { TryChangeScreen(state); }
 
 void ChooseCharacterScreenChanger::OnDisable()
 {
@@ -36,7 +36,7 @@ void ChooseCharacterScreenChanger::OnDisable()
     _changeScreenHandle = {};
 }
 
-void ChooseCharacterScreenChanger::TryChangeScreen(Matchmaker::LobbyState& state)
+void ChooseCharacterScreenChanger::TryChangeScreen(Schema::LobbyState& state)
 {
     if (state.players().Count() <= 1 || _changeScreenHandle.IsRunning())
         return;
@@ -53,17 +53,17 @@ Core::Sequence ChooseCharacterScreenChanger::ChangeScreenAfterWait()
         m->GoToChooseCharacter();
 }
 
-void ChooseCharacterController::OnLobbyActivated(Matchmaker::LobbyState& state) { Refresh(state); }
-void ChooseCharacterController::OnLobbyStateChange(Matchmaker::LobbyState& state) { Refresh(state); }
-void ChooseCharacterController::OnLobbyReconnect(Matchmaker::LobbyState& state) { Refresh(state); }
+void ChooseCharacterController::OnLobbyActivated(Schema::LobbyState& state) { Refresh(state); }
+void ChooseCharacterController::OnLobbyStateChange(Schema::LobbyState& state) { Refresh(state); }
+void ChooseCharacterController::OnLobbyReconnect(Schema::LobbyState& state) { Refresh(state); }
 
-void ChooseCharacterController::Refresh(Matchmaker::LobbyState& state)
+void ChooseCharacterController::Refresh(Schema::LobbyState& state)
 {
     CheckDeparture(state);
     UpdateBadges(state);
 }
 
-void ChooseCharacterController::CheckDeparture(Matchmaker::LobbyState& state)
+void ChooseCharacterController::CheckDeparture(Schema::LobbyState& state)
 {
     const int count = static_cast<int>(state.players().Count());
     const bool someoneLeft = count < _numberOfPlayers;
@@ -75,7 +75,7 @@ void ChooseCharacterController::CheckDeparture(Matchmaker::LobbyState& state)
     ModalManager::Alert("Other player left the lobby.");
 }
 
-void ChooseCharacterController::UpdateBadges(Matchmaker::LobbyState& state)
+void ChooseCharacterController::UpdateBadges(Schema::LobbyState& state)
 {
     bool allReady = true;
     bool amHost = false;

@@ -35,13 +35,13 @@ public:
     [[nodiscard]] bool IsChangePending() const noexcept { return _changeScreenHandle.IsRunning(); }
 
 protected:
-    void OnLobbyActivated(Matchmaker::LobbyState& state) override;
-    void OnLobbyStateChange(Matchmaker::LobbyState& state) override;
-    void OnLobbyReconnect(Matchmaker::LobbyState& state) override;
+    void OnLobbyActivated(Schema::LobbyState& state) override;
+    void OnLobbyStateChange(Schema::LobbyState& state) override;
+    void OnLobbyReconnect(Schema::LobbyState& state) override;
     void OnDisable() override;
 
 private:
-    void TryChangeScreen(Matchmaker::LobbyState& state);
+    void TryChangeScreen(Schema::LobbyState& state);
     Core::Sequence ChangeScreenAfterWait();
 };
 
@@ -59,14 +59,14 @@ public:
     int _numberOfPlayers = 0;
 
 protected:
-    void OnLobbyActivated(Matchmaker::LobbyState& state) override;
-    void OnLobbyStateChange(Matchmaker::LobbyState& state) override;
-    void OnLobbyReconnect(Matchmaker::LobbyState& state) override;
+    void OnLobbyActivated(Schema::LobbyState& state) override;
+    void OnLobbyStateChange(Schema::LobbyState& state) override;
+    void OnLobbyReconnect(Schema::LobbyState& state) override;
 
 private:
-    void Refresh(Matchmaker::LobbyState& state);
-    void CheckDeparture(Matchmaker::LobbyState& state);
-    void UpdateBadges(Matchmaker::LobbyState& state);
+    void Refresh(Schema::LobbyState& state);
+    void CheckDeparture(Schema::LobbyState& state);
+    void UpdateBadges(Schema::LobbyState& state);
 };
 
 // The simpler two-label character screen with a switch button.
@@ -79,9 +79,9 @@ public:
     void UpdateLabels();
 
 protected:
-    void OnLobbyActivated(Matchmaker::LobbyState& state) override { (void)state; UpdateLabels(); }
-    void OnLobbyStateChange(Matchmaker::LobbyState& state) override { (void)state; UpdateLabels(); }
-    void OnLobbyReconnect(Matchmaker::LobbyState& state) override { (void)state; UpdateLabels(); }
+    void OnLobbyActivated(Schema::LobbyState& state) override { (void)state; UpdateLabels(); }
+    void OnLobbyStateChange(Schema::LobbyState& state) override { (void)state; UpdateLabels(); }
+    void OnLobbyReconnect(Schema::LobbyState& state) override { (void)state; UpdateLabels(); }
 
 private:
     Core::Task<> _switching;

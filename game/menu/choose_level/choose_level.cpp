@@ -117,7 +117,7 @@ void ChooseLevelIndicatorManager::SubscribeLobbyState()
 
 void ChooseLevelIndicatorManager::UpdateLabel()
 {
-    const Matchmaker::LobbyState* state = MatchmakerManager::State();
+    const Schema::LobbyState* state = MatchmakerManager::State();
     _label = LabelFor(state != nullptr ? std::string_view(state->startingLevel().value_or("")) : std::string_view());
     if (Render::TextRenderer* label = text.Get())
         label->SetText(std::string(_label));

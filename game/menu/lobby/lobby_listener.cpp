@@ -9,7 +9,7 @@ namespace Brindlecove {
 
 using Matchmaker::MatchmakerManager;
 
-Matchmaker::LobbyState* LobbyListener::CurrentState() noexcept { return MatchmakerManager::State(); }
+Schema::LobbyState* LobbyListener::CurrentState() noexcept { return MatchmakerManager::State(); }
 
 std::string LobbyListener::OwnSessionId()
 {
@@ -25,7 +25,7 @@ void LobbyListener::SubscribeState()
     if (lobby == nullptr)
         return;
     _stateChange = lobby->OnStateChange([this](Rooms::SyncRoot& root, bool) {
-        if (auto* state = dynamic_cast<Matchmaker::LobbyState*>(&root))
+        if (auto* state = dynamic_cast<Schema::LobbyState*>(&root))
             OnLobbyStateChange(*state);
     });
 }

@@ -5,7 +5,7 @@
 #include "engine/core/event.hpp"
 #include "rooms/client/subscription.hpp"
 
-namespace Brindlecove::Matchmaker {
+namespace Brindlecove::Schema {
 class LobbyState;
 }
 
@@ -21,12 +21,12 @@ protected:
     void OnDisable() override;
 
     // After subscribing on activation, in a lobby.
-    virtual void OnLobbyActivated(Matchmaker::LobbyState& state) { (void)state; }
-    virtual void OnLobbyStateChange(Matchmaker::LobbyState& state) { (void)state; }
+    virtual void OnLobbyActivated(Schema::LobbyState& state) { (void)state; }
+    virtual void OnLobbyStateChange(Schema::LobbyState& state) { (void)state; }
     // After subscribing to the new lobby room.
-    virtual void OnLobbyReconnect(Matchmaker::LobbyState& state) { (void)state; }
+    virtual void OnLobbyReconnect(Schema::LobbyState& state) { (void)state; }
 
-    [[nodiscard]] static Matchmaker::LobbyState* CurrentState() noexcept;
+    [[nodiscard]] static Schema::LobbyState* CurrentState() noexcept;
     // This client's session id in the lobby (empty outside one).
     [[nodiscard]] static std::string OwnSessionId();
 

@@ -151,7 +151,7 @@ std::vector<Core::GameObject*> JoiningPlayers::Rows() const
     return rows;
 }
 
-void JoiningPlayers::OnLobbyActivated(Matchmaker::LobbyState& state)
+void JoiningPlayers::OnLobbyActivated(Schema::LobbyState& state)
 {
     _connectedPlayers.clear();
     _waitingObject.Reset();
@@ -184,7 +184,7 @@ void JoiningPlayers::Layout()
     }
 }
 
-void JoiningPlayers::OnLobbyStateChange(Matchmaker::LobbyState& state)
+void JoiningPlayers::OnLobbyStateChange(Schema::LobbyState& state)
 {
     auto& players = state.players();
     std::vector<std::string> gone;
@@ -224,7 +224,7 @@ void ShowHostName::Awake()
 
 void ShowHostName::OnDestroy() { _languageChanged.Unsubscribe(); }
 
-void ShowHostName::OnLobbyActivated(Matchmaker::LobbyState&)
+void ShowHostName::OnLobbyActivated(Schema::LobbyState&)
 {
     UpdateHostNameLabel();
     // The label's own translation binding wakes after this component (its
@@ -237,8 +237,8 @@ Core::Sequence ShowHostName::UpdateNextFrame()
     co_await Core::WaitFrames{1};
     UpdateHostNameLabel();
 }
-void ShowHostName::OnLobbyStateChange(Matchmaker::LobbyState&) { UpdateHostNameLabel(); }
-void ShowHostName::OnLobbyReconnect(Matchmaker::LobbyState&) { UpdateHostNameLabel(); }
+void ShowHostName::OnLobbyStateChange(Schema::LobbyState&) { UpdateHostNameLabel(); }
+void ShowHostName::OnLobbyReconnect(Schema::LobbyState&) { UpdateHostNameLabel(); }
 
 void ShowHostName::UpdateHostNameLabel()
 {
@@ -258,7 +258,7 @@ void ShowHostName::UpdateHostNameLabel()
     }
 }
 
-void DetectIfHostLeft::OnLobbyStateChange(Matchmaker::LobbyState& state)
+void DetectIfHostLeft::OnLobbyStateChange(Schema::LobbyState& state)
 {
     if (state.gameStarted())
         return;

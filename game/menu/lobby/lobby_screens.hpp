@@ -86,8 +86,8 @@ public:
     [[nodiscard]] std::vector<Core::GameObject*> Rows() const;
 
 protected:
-    void OnLobbyActivated(Matchmaker::LobbyState& state) override;
-    void OnLobbyStateChange(Matchmaker::LobbyState& state) override;
+    void OnLobbyActivated(Schema::LobbyState& state) override;
+    void OnLobbyStateChange(Schema::LobbyState& state) override;
 
 private:
     void AddRow(const std::string& name, bool joined, bool isHost);
@@ -103,9 +103,9 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    void OnLobbyActivated(Matchmaker::LobbyState& state) override;
-    void OnLobbyStateChange(Matchmaker::LobbyState& state) override;
-    void OnLobbyReconnect(Matchmaker::LobbyState& state) override;
+    void OnLobbyActivated(Schema::LobbyState& state) override;
+    void OnLobbyStateChange(Schema::LobbyState& state) override;
+    void OnLobbyReconnect(Schema::LobbyState& state) override;
 
 private:
     Core::Sequence UpdateNextFrame();
@@ -119,7 +119,7 @@ public:
     Core::Handle<MainMenuHandler> mainMenuHandler;
 
 protected:
-    void OnLobbyStateChange(Matchmaker::LobbyState& state) override;
+    void OnLobbyStateChange(Schema::LobbyState& state) override;
 };
 
 // Leaves the lobby and goes back to the co-op screen.

@@ -41,7 +41,7 @@ namespace Level1::Magnet {
 
 void CansAchievement::OnEnableOrConnect()
 {
-    Network::GameState* state = Network::NetworkManager::State();
+    Schema::GameState* state = Network::NetworkManager::State();
     if (state == nullptr)
         return;
     AddDetach(state->level1().magnetCrane().OnRecycledCansChange(

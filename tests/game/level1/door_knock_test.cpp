@@ -304,7 +304,7 @@ TEST(SignalEmitter, SetupBeforeInitialisationWarnsAndStaysInactive)
 class DoorKnockRoom : public ::testing::Test, protected GameRoomFixture {
 protected:
     explicit DoorKnockRoom(bool development = false) : GameRoomFixture(development) {}
-    Network::DoorKnock& PartnerDoor() { return PartnerState().level1().doorKnock(); }
+    Schema::DoorKnock& PartnerDoor() { return PartnerState().level1().doorKnock(); }
     bool PartnerSees(Detective side)
     {
         return PumpUntil([&] { return side == Detective::Ally ? PartnerDoor().solved1() : PartnerDoor().solved2(); });

@@ -74,7 +74,7 @@ void GameRoomFixture::Open(Detective local, bool partnerFirst)
     ASSERT_TRUE(harness.PumpUntil([&] { return _connects == 1; }));
     std::optional<Rooms::JoinResult> joined;
     _partnerClient->JoinById(_roomId, GameOptions(_roomId, Other(local)),
-                             [] { return std::make_unique<Network::GameState>(); },
+                             [] { return std::make_unique<Schema::GameState>(); },
                              [&](Rooms::JoinResult r) { joined = std::move(r); });
     ASSERT_TRUE(harness.PumpUntil([&] { return joined.has_value(); }));
     ASSERT_TRUE(*joined) << joined->error.message;
@@ -86,7 +86,7 @@ void GameRoomFixture::OpenPartnerOnly(Detective partner)
 {
     std::optional<Rooms::JoinResult> created;
     _partnerClient->Create("game", GameOptions(_roomId, partner),
-                           [] { return std::make_unique<Network::GameState>(); },
+                           [] { return std::make_unique<Schema::GameState>(); },
                            [&](Rooms::JoinResult r) { created = std::move(r); });
     ASSERT_TRUE(harness.PumpUntil([&] { return created.has_value(); }));
     ASSERT_TRUE(*created) << created->error.message;
@@ -108,7 +108,7 @@ void GameRoomFixture::PartnerSend(std::string_view name, const Rooms::Payload& p
     _partner->Send(name, payload);
 }
 
-Network::GameState& GameRoomFixture::LocalState() { return *Network::NetworkManager::State(); }
-Network::GameState& GameRoomFixture::PartnerState() { return *_partner->StateAs<Network::GameState>(); }
+Schema::GameState& GameRoomFixture::LocalState() { return *Network::NetworkManager::State(); }
+Schema::GameState& GameRoomFixture::PartnerState() { return *_partner->StateAs<Schema::GameState>(); }
 
 } // namespace Brindlecove::Level1::Testing

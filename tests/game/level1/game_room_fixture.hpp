@@ -13,8 +13,10 @@
 namespace Brindlecove {
 class Player;
 }
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class GameState;
+}
+namespace Brindlecove::Network {
 class NetworkManager;
 }
 namespace Brindlecove::Server {
@@ -44,8 +46,8 @@ public:
     void PartnerSend(std::string_view name, const Rooms::Payload& payload = {});
     bool PumpUntil(const std::function<bool()>& pred) { return harness.PumpUntil(pred); }
 
-    [[nodiscard]] Network::GameState& LocalState();
-    [[nodiscard]] Network::GameState& PartnerState();
+    [[nodiscard]] Schema::GameState& LocalState();
+    [[nodiscard]] Schema::GameState& PartnerState();
 
     TestSupport::ClientHarness harness;
     Player* player = nullptr;

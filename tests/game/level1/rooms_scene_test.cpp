@@ -42,7 +42,7 @@ using Testing::Level1Scene;
 class Level1Frame : public Level1Scene {
 protected:
     bool Ally() const { return GetParam() == Detective::Ally; }
-    int Own(const Network::GameState& state)
+    int Own(const Schema::GameState& state)
     {
         const auto& radios = state.level1().walkieTalkie();
         return Ally() ? radios.number1() : radios.number2();

@@ -208,7 +208,7 @@ int Wrap(int value)
 class WalkieTalkieRoom : public ::testing::Test, protected GameRoomFixture {
 protected:
     explicit WalkieTalkieRoom(bool development = false) : GameRoomFixture(development) {}
-    Network::WalkieTalkie& LocalRadios() { return LocalState().level1().walkieTalkie(); }
+    Schema::WalkieTalkie& LocalRadios() { return LocalState().level1().walkieTalkie(); }
 
     void Click(NumberButton& button)
     {

@@ -272,7 +272,7 @@ TEST_P(LobbyMemberNameTest, JoinSendsTheDisplayName)
     Rooms::Options options;
     options["defaultFirstPlayer"] = std::string("OldDog");
     options["name"] = std::string("Host");
-    auto created = Network::RoomOps::Create(other, "lobby", options, [] { return std::make_unique<LobbyState>(); });
+    auto created = Network::RoomOps::Create(other, "lobby", options, [] { return std::make_unique<Schema::LobbyState>(); });
     const Network::RoomOps::RoomPtr lobby = harness.Await(created);
     ASSERT_NE(lobby, nullptr);
     auto join = manager->JoinLobby(lobby->RoomId());

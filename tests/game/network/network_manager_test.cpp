@@ -219,7 +219,7 @@ TEST_F(NetworkManagerTest, JoinRoomOnAnotherEndpointUsesANewClient)
     Rooms::Client creator(other.Endpoint());
     std::shared_ptr<Rooms::Room> created;
     creator.Create("game", {{"roomId", "ROOM77"}, {"character", "OldDog"}},
-                   [] { return std::make_unique<GameState>(); }, [&](Rooms::JoinResult r) { created = r.room; });
+                   [] { return std::make_unique<Schema::GameState>(); }, [&](Rooms::JoinResult r) { created = r.room; });
     ASSERT_TRUE(harness.PumpUntil([&] { return created != nullptr; }));
     auto join = manager->JoinRoom(other.Endpoint(), "ROOM77", Detective::Ally);
     harness.Await(join);
@@ -318,7 +318,7 @@ TEST_P(HostRaceTest, BothHostsEndInOneRoom)
     std::optional<Core::Task<RoomOps::RoomPtr>> rivalTask;
     const auto startRival = [&] {
         rivalTask.emplace(RoomOps::CreateOrJoinById(rival, "game", rivalOptions,
-                                                    [] { return std::make_unique<GameState>(); }));
+                                                    [] { return std::make_unique<Schema::GameState>(); }));
     };
 
     auto host = manager->CreateRoom(server.Endpoint(), code, Detective::Ally);
@@ -343,7 +343,7 @@ TEST_P(HostRaceTest, BothHostsEndInOneRoom)
     const std::string hostSession = NetworkManager::Room()->SessionId();
     const std::string rivalSession = rivalRoom->SessionId();
     ASSERT_TRUE(harness.PumpUntil([&] {
-        const GameState* state = NetworkManager::State();
+        const Schema::GameState* state = NetworkManager::State();
         return state != nullptr && state->players().Count() == 2;
     }));
     const auto& players = NetworkManager::State()->players();

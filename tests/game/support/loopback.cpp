@@ -84,7 +84,7 @@ public:
 
 private:
     void RemoveEntry(const std::string& sessionId) override { _state.players().Remove(sessionId); }
-    Network::GameState _state;
+    Schema::GameState _state;
 };
 
 class TestLobbyRoom final : public TestRoom {
@@ -148,7 +148,7 @@ public:
 
 private:
     void RemoveEntry(const std::string& sessionId) override { _state.players().Remove(sessionId); }
-    Matchmaker::LobbyState _state;
+    Schema::LobbyState _state;
     int _allocations = 0;
 };
 

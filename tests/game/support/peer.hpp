@@ -20,26 +20,26 @@ struct Peer {
 
     void CreateLobby(Rooms::Options options)
     {
-        client.Create("lobby", std::move(options), [] { return std::make_unique<Matchmaker::LobbyState>(); },
+        client.Create("lobby", std::move(options), [] { return std::make_unique<Schema::LobbyState>(); },
                       [this](Rooms::JoinResult r) { lobby = r.room; });
     }
     void JoinLobby(const std::string& code, Rooms::Options options)
     {
-        client.JoinById(code, std::move(options), [] { return std::make_unique<Matchmaker::LobbyState>(); },
+        client.JoinById(code, std::move(options), [] { return std::make_unique<Schema::LobbyState>(); },
                         [this](Rooms::JoinResult r) { lobby = r.room; });
     }
     void CreateGame(const std::string& code)
     {
         gameClient.Create("game", {{"roomId", code}, {"character", "OldDog"}},
-                          [] { return std::make_unique<Network::GameState>(); },
+                          [] { return std::make_unique<Schema::GameState>(); },
                           [this](Rooms::JoinResult r) { game = r.room; });
     }
     void JoinGame(const std::string& code)
     {
-        gameClient.JoinById(code, {{"character", "Ally"}}, [] { return std::make_unique<Network::GameState>(); },
+        gameClient.JoinById(code, {{"character", "Ally"}}, [] { return std::make_unique<Schema::GameState>(); },
                             [this](Rooms::JoinResult r) { game = r.room; });
     }
-    Matchmaker::LobbyState& State() { return *lobby->StateAs<Matchmaker::LobbyState>(); }
+    Schema::LobbyState& State() { return *lobby->StateAs<Schema::LobbyState>(); }
     // connectionStatus of the host's (or the guest's) lobby entry.
     [[nodiscard]] std::string StatusOf(bool host)
     {

@@ -14,14 +14,14 @@
 namespace Brindlecove::Rooms::Testing {
 namespace {
 
-using Network::GameState;
+using Schema::GameState;
 
 class GameRoom final : public RoomLogic {
 public:
     SyncRoot& State() override { return state; }
 
     JoinDecision OnJoin(RoomClient& client, const Options& options) override {
-        auto player = std::make_unique<Network::Player>();
+        auto player = std::make_unique<Schema::GamePlayer>();
         player->SetSessionId(client.SessionId());
         if (auto it = options.find("character"); it != options.end()) player->SetCharacter(it->second);
         state.players().Set(client.SessionId(), std::move(player));

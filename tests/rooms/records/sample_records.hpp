@@ -13,7 +13,7 @@ namespace Brindlecove::Rooms::Testing {
 
 class Leaf final : public RecordOf<Leaf> {
     friend RecordOf<Leaf>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Field{"count", &Leaf::_count, &Leaf::countChange},
             Field{"label", &Leaf::_label, &Leaf::labelChange},
@@ -40,7 +40,7 @@ public:
 // A child with a child of its own, so replacing it moves a block of ids.
 class Branch final : public RecordOf<Branch> {
     friend RecordOf<Branch>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Field{"flag", &Branch::_flag, &Branch::flagChange},
             Field{"leaf", &Branch::_leaf, &Branch::leafChange},
@@ -63,7 +63,7 @@ public:
 
 class Sample final : public RootOf<Sample> {
     friend RecordOf<Sample>;
-    static constexpr auto Schema() {
+    static constexpr auto Fields() {
         return std::tuple{
             Field{"text", &Sample::_text, &Sample::textChange},
             Field{"small", &Sample::_small, &Sample::smallChange},

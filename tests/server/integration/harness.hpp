@@ -35,11 +35,11 @@ bool PumpUntil(Pred pred, std::chrono::milliseconds bound = 10s)
 
 inline Rooms::SyncRootFactory LobbyTree()
 {
-    return [] { return std::make_unique<Matchmaker::LobbyState>(); };
+    return [] { return std::make_unique<Schema::LobbyState>(); };
 }
 inline Rooms::SyncRootFactory GameTree()
 {
-    return [] { return std::make_unique<Network::GameState>(); };
+    return [] { return std::make_unique<Schema::GameState>(); };
 }
 
 // Waits for one create/join/reconnect to finish.
@@ -67,8 +67,8 @@ struct Joined {
         subscriptions.push_back(room->OnLeave([this](int code) { leftCode = code; }));
         subscriptions.push_back(room->OnError([this](int code, const std::string&) { errors.push_back(code); }));
     }
-    Matchmaker::LobbyState& Lobby() { return *room->StateAs<Matchmaker::LobbyState>(); }
-    Network::GameState& Game() { return *room->StateAs<Network::GameState>(); }
+    Schema::LobbyState& Lobby() { return *room->StateAs<Schema::LobbyState>(); }
+    Schema::GameState& Game() { return *room->StateAs<Schema::GameState>(); }
     bool WaitForState() { return PumpUntil([&] { return room->HasState(); }); }
 };
 

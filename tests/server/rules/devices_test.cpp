@@ -26,7 +26,7 @@ protected:
         for (double t = 0; t < seconds; t += 0.05) StepLevel1(state.level1(), data, progress, 0.05);
     }
     const PuzzleData& data = LevelData();
-    Network::GameState state;
+    Schema::GameState state;
     Level1Progress progress;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 using Testing::LevelData;
 
-std::vector<std::pair<int, int>> Anchors(const Network::Grid& grid)
+std::vector<std::pair<int, int>> Anchors(const Schema::Grid& grid)
 {
     std::vector<std::pair<int, int>> out;
     for (const auto& brick : grid.bricks()) out.emplace_back(brick.startRow(), brick.startColumn());
@@ -25,7 +25,7 @@ std::vector<std::pair<int, int>> Anchors(const Network::Grid& grid)
 TEST(SliderRules, StartingBoardComesFromTheData)
 {
     const auto& d = LevelData().slider;
-    Network::GameState state;
+    Schema::GameState state;
     InitSlider(state.level1().slider(), d);
     const auto& grid = state.level1().slider().grid();
     EXPECT_EQ(grid.width(), d.width);
@@ -48,7 +48,7 @@ TEST(SliderRules, BlockedBothWaysRaisesTheCounterAndNeverOverlaps)
     d.keyBrick = 0;
     d.goalRow = 1;
     d.goalColumn = 0;
-    Network::GameState state;
+    Schema::GameState state;
     InitSlider(state.level1().slider(), d);
     auto& grid = state.level1().slider().grid();
     const auto before = Anchors(grid);
@@ -75,7 +75,7 @@ TEST(SliderRules, TheLevelBoardCanBeSolvedByPresses)
         const std::vector<int> presses = queue.front();
         queue.pop_front();
         for (int id = 0; id < static_cast<int>(d.bricks.size()) && !solved; ++id) {
-            Network::GameState state;
+            Schema::GameState state;
             InitSlider(state.level1().slider(), d);
             for (int p : presses) MoveBrick(state.level1().slider(), d, p);
             MoveBrick(state.level1().slider(), d, id);

@@ -28,7 +28,7 @@ TEST(WalkieTalkieRules, NumbersWrapInsideTheRange)
 TEST(WalkieTalkieRules, EachSideTurnsItsOwnNumberAndThePairSolves)
 {
     const auto& d = LevelData().walkieTalkie;
-    Network::GameState state;
+    Schema::GameState state;
     auto& radios = state.level1().walkieTalkie();
     InitWalkieTalkie(radios, d);
     ASSERT_EQ(radios.number1(), d.start1);

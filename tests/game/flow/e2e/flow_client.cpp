@@ -36,7 +36,7 @@ namespace {
 
 std::string PartnerLevel()
 {
-    const Network::GameState* state = Network::NetworkManager::State();
+    const Schema::GameState* state = Network::NetworkManager::State();
     const Rooms::Room* room = Network::NetworkManager::Room();
     if (state == nullptr || room == nullptr)
         return "?";

@@ -26,7 +26,7 @@ void Partner::Leave()
 {
     _room->Leave(true);
 }
-Network::GameState& Partner::State() { return *_room->StateAs<Network::GameState>(); }
+Schema::GameState& Partner::State() { return *_room->StateAs<Schema::GameState>(); }
 const std::string& Partner::SessionId() const { return _room->SessionId(); }
 
 FlowHarness::FlowHarness(bool withServer)
@@ -88,7 +88,7 @@ Partner& FlowHarness::AddPartner()
     _partnerClient->JoinById(_roomId,
                              {{"roomId", _roomId}, {"character", character}, {"version", "1.0.0"},
                               {"platform", "LinuxPlayer"}},
-                             [] { return std::make_unique<Network::GameState>(); },
+                             [] { return std::make_unique<Schema::GameState>(); },
                              [&](Rooms::JoinResult r) { result = std::move(r); });
     EXPECT_TRUE(PumpUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result && result->room) << (result ? result->error.message : std::string("no answer"));
@@ -104,7 +104,7 @@ void FlowHarness::DropPartner()
     EXPECT_TRUE(PumpUntil([&] { return State().players().Count() == 1; }));
 }
 
-Network::GameState& FlowHarness::State() { return *Network::NetworkManager::State(); }
+Schema::GameState& FlowHarness::State() { return *Network::NetworkManager::State(); }
 
 void FlowHarness::Advance(double seconds, double step)
 {

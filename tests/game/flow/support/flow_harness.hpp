@@ -17,8 +17,10 @@ class AudioDevice;
 namespace Brindlecove::Input {
 class InputRuntime;
 }
-namespace Brindlecove::Network {
+namespace Brindlecove::Schema {
 class GameState;
+}
+namespace Brindlecove::Network {
 class NetworkManager;
 } // namespace Brindlecove::Network
 namespace Brindlecove::Rooms {
@@ -43,7 +45,7 @@ public:
     void Send(std::string_view name, const Rooms::Payload& payload = {});
     void MovedTo(std::string_view scene);
     void Leave();
-    [[nodiscard]] Network::GameState& State();
+    [[nodiscard]] Schema::GameState& State();
     [[nodiscard]] const std::string& SessionId() const;
 
 private:
@@ -71,7 +73,7 @@ public:
     Partner& AddPartner();
     [[nodiscard]] Partner* GetPartner() { return _partner.get(); }
     void DropPartner();
-    [[nodiscard]] Network::GameState& State();
+    [[nodiscard]] Schema::GameState& State();
 
     // Moves game time on in frames of `step` seconds (the engine caps a frame
     // at a third of a second, so one long jump would not do).

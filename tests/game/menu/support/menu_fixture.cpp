@@ -70,7 +70,7 @@ LobbyPeer::LobbyPeer(const std::string& endpoint, std::string peerName) : name(s
 void LobbyPeer::Create(ClientHarness& harness)
 {
     client.Create("lobby", {{"name", name}, {"defaultFirstPlayer", "OldDog"}, {"platform", "Android"}},
-                  [] { return std::make_unique<Matchmaker::LobbyState>(); },
+                  [] { return std::make_unique<Schema::LobbyState>(); },
                   [this](Rooms::JoinResult r) { lobby = r.room; });
     harness.PumpUntil([this] { return lobby && lobby->HasState(); });
 }
@@ -79,7 +79,7 @@ void LobbyPeer::Join(ClientHarness& harness, const std::string& code)
 {
     lobby.reset();
     client.JoinById(code, {{"name", name}, {"platform", "Android"}},
-                    [] { return std::make_unique<Matchmaker::LobbyState>(); },
+                    [] { return std::make_unique<Schema::LobbyState>(); },
                     [this](Rooms::JoinResult r) { lobby = r.room; });
     harness.PumpUntil([this] { return lobby && lobby->HasState(); });
 }
@@ -99,7 +99,7 @@ void LobbyPeer::Send(ClientHarness& harness, const std::string& message, Rooms::
     harness.PumpFrames(3);
 }
 
-Matchmaker::LobbyState* LobbyPeer::State() const { return lobby ? lobby->StateAs<Matchmaker::LobbyState>() : nullptr; }
+Schema::LobbyState* LobbyPeer::State() const { return lobby ? lobby->StateAs<Schema::LobbyState>() : nullptr; }
 
 MenuClient::MenuClient(const std::string& endpoint, bool firstOpen)
 {

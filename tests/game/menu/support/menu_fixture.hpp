@@ -16,7 +16,7 @@ namespace Brindlecove::Server {
 class ServerHost;
 struct ClusterServices;
 } // namespace Brindlecove::Server
-namespace Brindlecove::Matchmaker {
+namespace Brindlecove::Schema {
 class LobbyState;
 }
 namespace Brindlecove::Core {
@@ -48,7 +48,7 @@ public:
     void Join(ClientHarness& harness, const std::string& code);
     void Leave(ClientHarness& harness);
     void Send(ClientHarness& harness, const std::string& message, Rooms::Payload payload = {});
-    [[nodiscard]] Matchmaker::LobbyState* State() const;
+    [[nodiscard]] Schema::LobbyState* State() const;
     [[nodiscard]] std::string Code() const { return lobby ? lobby->RoomId() : std::string(); }
 
     std::string name;

@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    Network::GameState _state;
+    Schema::GameState _state;
 };
 
 class CansAchievementTest : public ::testing::Test {
@@ -85,7 +85,7 @@ protected:
     {
         NetworkManager::Room()->Send("SetRecycledCans", Rooms::Payload().Set("cans", cans));
         ASSERT_TRUE(harness.PumpUntil([&] {
-            const Network::GameState* state = NetworkManager::State();
+            const Schema::GameState* state = NetworkManager::State();
             return state != nullptr && state->level1().magnetCrane().recycledCans() == cans;
         }));
         harness.PumpFrames(2);
