@@ -78,3 +78,26 @@ function(bc_add_fuzz_build)
     set_tests_properties(fuzz_build PROPERTIES LABELS unit TIMEOUT 1800 FIXTURES_SETUP fuzz_targets)
   endif()
 endfunction()
+
+# bc_add_generated_doc(<file.md> <generator target>)
+# Docs that describe the code are written by a program from the code itself:
+# the build writes <build>/docs/<file.md> (the generator prints it on stdout),
+# and the test docs_<file>_current fails while the committed docs/<file.md>
+# differs, saying which command brings it up to date.
+function(bc_add_generated_doc file generator)
+  string(REGEX REPLACE "\\.md$" "" stem "${file}")
+  string(REPLACE "-" "_" stem "${stem}")
+  set(out "${PROJECT_BINARY_DIR}/docs/${file}")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/docs"
+    COMMAND ${CMAKE_COMMAND} -DGENERATOR=$<TARGET_FILE:${generator}> -DOUT=${out}
+            -P "${PROJECT_SOURCE_DIR}/cmake/write_generated_doc.cmake"
+    DEPENDS ${generator} "${PROJECT_SOURCE_DIR}/cmake/write_generated_doc.cmake"
+    COMMENT "Writing docs/${file}")
+  add_custom_target(doc_${stem} ALL DEPENDS "${out}")
+  add_test(NAME docs_${stem}_current
+           COMMAND ${CMAKE_COMMAND} -DGENERATED=${out} -DCOMMITTED=${PROJECT_SOURCE_DIR}/docs/${file}
+                   -P "${PROJECT_SOURCE_DIR}/cmake/compare_generated_doc.cmake")
+  set_tests_properties(docs_${stem}_current PROPERTIES LABELS unit TIMEOUT 60)
+endfunction()
