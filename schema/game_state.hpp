@@ -46,50 +46,50 @@ private:
     Rooms::Ref<Slider> _slider;
 
 public:
-    [[nodiscard]] WalkieTalkie& walkieTalkie() const noexcept { return Child<0>(); }
-    [[nodiscard]] DoorKnock& doorKnock() const noexcept { return Child<1>(); }
-    [[nodiscard]] MagnetCrane& magnetCrane() const noexcept { return Child<2>(); }
-    [[nodiscard]] MagnetMaze& magnetMaze() const noexcept { return Child<3>(); }
-    [[nodiscard]] WaterValve& waterValve() const noexcept { return Child<4>(); }
-    [[nodiscard]] WaterPhysics& waterPhysics() const noexcept { return Child<5>(); }
-    [[nodiscard]] PipesAndValves& pipesAndValves() const noexcept { return Child<6>(); }
-    [[nodiscard]] CatMouse& catMouse() const noexcept { return Child<7>(); }
-    [[nodiscard]] UVLight& uvLight() const noexcept { return Child<8>(); }
-    [[nodiscard]] FinalDevice& finalDevice() const noexcept { return Child<9>(); }
-    [[nodiscard]] Slider& slider() const noexcept { return Child<10>(); }
+    [[nodiscard]] WalkieTalkie& walkieTalkie() const noexcept { return Child<&Level1::_walkieTalkie>(); }
+    [[nodiscard]] DoorKnock& doorKnock() const noexcept { return Child<&Level1::_doorKnock>(); }
+    [[nodiscard]] MagnetCrane& magnetCrane() const noexcept { return Child<&Level1::_magnetCrane>(); }
+    [[nodiscard]] MagnetMaze& magnetMaze() const noexcept { return Child<&Level1::_magnetMaze>(); }
+    [[nodiscard]] WaterValve& waterValve() const noexcept { return Child<&Level1::_waterValve>(); }
+    [[nodiscard]] WaterPhysics& waterPhysics() const noexcept { return Child<&Level1::_waterPhysics>(); }
+    [[nodiscard]] PipesAndValves& pipesAndValves() const noexcept { return Child<&Level1::_pipesAndValves>(); }
+    [[nodiscard]] CatMouse& catMouse() const noexcept { return Child<&Level1::_catMouse>(); }
+    [[nodiscard]] UVLight& uvLight() const noexcept { return Child<&Level1::_uvLight>(); }
+    [[nodiscard]] FinalDevice& finalDevice() const noexcept { return Child<&Level1::_finalDevice>(); }
+    [[nodiscard]] Slider& slider() const noexcept { return Child<&Level1::_slider>(); }
 
     Rooms::UnsubscribeAction OnWalkieTalkieChange(Rooms::ChangeHandler<WalkieTalkie*> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&Level1::_walkieTalkie>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnDoorKnockChange(Rooms::ChangeHandler<DoorKnock*> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&Level1::_doorKnock>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnMagnetCraneChange(Rooms::ChangeHandler<MagnetCrane*> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&Level1::_magnetCrane>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnMagnetMazeChange(Rooms::ChangeHandler<MagnetMaze*> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&Level1::_magnetMaze>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnWaterValveChange(Rooms::ChangeHandler<WaterValve*> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&Level1::_waterValve>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnWaterPhysicsChange(Rooms::ChangeHandler<WaterPhysics*> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&Level1::_waterPhysics>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPipesAndValvesChange(Rooms::ChangeHandler<PipesAndValves*> handler, bool immediate = true) {
-        return Subscribe<6>(std::move(handler), immediate);
+        return Subscribe<&Level1::_pipesAndValves>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCatMouseChange(Rooms::ChangeHandler<CatMouse*> handler, bool immediate = true) {
-        return Subscribe<7>(std::move(handler), immediate);
+        return Subscribe<&Level1::_catMouse>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnUvLightChange(Rooms::ChangeHandler<UVLight*> handler, bool immediate = true) {
-        return Subscribe<8>(std::move(handler), immediate);
+        return Subscribe<&Level1::_uvLight>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnFinalDeviceChange(Rooms::ChangeHandler<FinalDevice*> handler, bool immediate = true) {
-        return Subscribe<9>(std::move(handler), immediate);
+        return Subscribe<&Level1::_finalDevice>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSliderChange(Rooms::ChangeHandler<Slider*> handler, bool immediate = true) {
-        return Subscribe<10>(std::move(handler), immediate);
+        return Subscribe<&Level1::_slider>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<WalkieTalkie*> walkieTalkieChange;
@@ -105,17 +105,17 @@ public:
     Rooms::FieldEvent<Slider*> sliderChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetWalkieTalkie(std::unique_ptr<WalkieTalkie> value) { SetChild<0>(std::move(value)); }
-    void SetDoorKnock(std::unique_ptr<DoorKnock> value) { SetChild<1>(std::move(value)); }
-    void SetMagnetCrane(std::unique_ptr<MagnetCrane> value) { SetChild<2>(std::move(value)); }
-    void SetMagnetMaze(std::unique_ptr<MagnetMaze> value) { SetChild<3>(std::move(value)); }
-    void SetWaterValve(std::unique_ptr<WaterValve> value) { SetChild<4>(std::move(value)); }
-    void SetWaterPhysics(std::unique_ptr<WaterPhysics> value) { SetChild<5>(std::move(value)); }
-    void SetPipesAndValves(std::unique_ptr<PipesAndValves> value) { SetChild<6>(std::move(value)); }
-    void SetCatMouse(std::unique_ptr<CatMouse> value) { SetChild<7>(std::move(value)); }
-    void SetUvLight(std::unique_ptr<UVLight> value) { SetChild<8>(std::move(value)); }
-    void SetFinalDevice(std::unique_ptr<FinalDevice> value) { SetChild<9>(std::move(value)); }
-    void SetSlider(std::unique_ptr<Slider> value) { SetChild<10>(std::move(value)); }
+    void SetWalkieTalkie(std::unique_ptr<WalkieTalkie> value) { SetChild<&Level1::_walkieTalkie>(std::move(value)); }
+    void SetDoorKnock(std::unique_ptr<DoorKnock> value) { SetChild<&Level1::_doorKnock>(std::move(value)); }
+    void SetMagnetCrane(std::unique_ptr<MagnetCrane> value) { SetChild<&Level1::_magnetCrane>(std::move(value)); }
+    void SetMagnetMaze(std::unique_ptr<MagnetMaze> value) { SetChild<&Level1::_magnetMaze>(std::move(value)); }
+    void SetWaterValve(std::unique_ptr<WaterValve> value) { SetChild<&Level1::_waterValve>(std::move(value)); }
+    void SetWaterPhysics(std::unique_ptr<WaterPhysics> value) { SetChild<&Level1::_waterPhysics>(std::move(value)); }
+    void SetPipesAndValves(std::unique_ptr<PipesAndValves> value) { SetChild<&Level1::_pipesAndValves>(std::move(value)); }
+    void SetCatMouse(std::unique_ptr<CatMouse> value) { SetChild<&Level1::_catMouse>(std::move(value)); }
+    void SetUvLight(std::unique_ptr<UVLight> value) { SetChild<&Level1::_uvLight>(std::move(value)); }
+    void SetFinalDevice(std::unique_ptr<FinalDevice> value) { SetChild<&Level1::_finalDevice>(std::move(value)); }
+    void SetSlider(std::unique_ptr<Slider> value) { SetChild<&Level1::_slider>(std::move(value)); }
 };
 
 // Root of the game-room tree, kept by the game server for one pair of players.
@@ -137,22 +137,22 @@ private:
     Rooms::Ref<GameWorld> _gameWorld;
 
 public:
-    [[nodiscard]] const Rooms::Text& level() const noexcept { return Get<0>(); }
-    [[nodiscard]] Rooms::MapOf<GamePlayer>& players() const noexcept { return Child<1>(); }
-    [[nodiscard]] Level1& level1() const noexcept { return Child<2>(); }
-    [[nodiscard]] GameWorld& gameWorld() const noexcept { return Child<3>(); }
+    [[nodiscard]] const Rooms::Text& level() const noexcept { return Get<&GameState::_level>(); }
+    [[nodiscard]] Rooms::MapOf<GamePlayer>& players() const noexcept { return Child<&GameState::_players>(); }
+    [[nodiscard]] Level1& level1() const noexcept { return Child<&GameState::_level1>(); }
+    [[nodiscard]] GameWorld& gameWorld() const noexcept { return Child<&GameState::_gameWorld>(); }
 
     Rooms::UnsubscribeAction OnLevelChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&GameState::_level>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPlayersChange(Rooms::ChangeHandler<Rooms::MapOf<GamePlayer>*> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&GameState::_players>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnLevel1Change(Rooms::ChangeHandler<Level1*> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&GameState::_level1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnGameWorldChange(Rooms::ChangeHandler<GameWorld*> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&GameState::_gameWorld>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<Rooms::Text> levelChange;
@@ -161,9 +161,9 @@ public:
     Rooms::FieldEvent<GameWorld*> gameWorldChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetLevel(Rooms::Text value) { Set<0>(std::move(value)); }
-    void SetLevel1(std::unique_ptr<Level1> value) { SetChild<2>(std::move(value)); }
-    void SetGameWorld(std::unique_ptr<GameWorld> value) { SetChild<3>(std::move(value)); }
+    void SetLevel(Rooms::Text value) { Set<&GameState::_level>(std::move(value)); }
+    void SetLevel1(std::unique_ptr<Level1> value) { SetChild<&GameState::_level1>(std::move(value)); }
+    void SetGameWorld(std::unique_ptr<GameWorld> value) { SetChild<&GameState::_gameWorld>(std::move(value)); }
 };
 
 } // namespace Brindlecove::Schema

@@ -35,34 +35,34 @@ private:
     Rooms::Text _gamePlatform;
 
 public:
-    [[nodiscard]] bool host() const noexcept { return Get<0>(); }
-    [[nodiscard]] const Rooms::Text& sessionId() const noexcept { return Get<1>(); }
-    [[nodiscard]] const Rooms::Text& name() const noexcept { return Get<2>(); }
-    [[nodiscard]] const Rooms::Text& character() const noexcept { return Get<3>(); }
-    [[nodiscard]] const Rooms::Text& level() const noexcept { return Get<4>(); }
-    [[nodiscard]] const Rooms::Text& gameVersion() const noexcept { return Get<5>(); }
-    [[nodiscard]] const Rooms::Text& gamePlatform() const noexcept { return Get<6>(); }
+    [[nodiscard]] bool host() const noexcept { return Get<&GamePlayer::_host>(); }
+    [[nodiscard]] const Rooms::Text& sessionId() const noexcept { return Get<&GamePlayer::_sessionId>(); }
+    [[nodiscard]] const Rooms::Text& name() const noexcept { return Get<&GamePlayer::_name>(); }
+    [[nodiscard]] const Rooms::Text& character() const noexcept { return Get<&GamePlayer::_character>(); }
+    [[nodiscard]] const Rooms::Text& level() const noexcept { return Get<&GamePlayer::_level>(); }
+    [[nodiscard]] const Rooms::Text& gameVersion() const noexcept { return Get<&GamePlayer::_gameVersion>(); }
+    [[nodiscard]] const Rooms::Text& gamePlatform() const noexcept { return Get<&GamePlayer::_gamePlatform>(); }
 
     Rooms::UnsubscribeAction OnHostChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&GamePlayer::_host>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSessionIdChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&GamePlayer::_sessionId>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnNameChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&GamePlayer::_name>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCharacterChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&GamePlayer::_character>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnLevelChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&GamePlayer::_level>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnGameVersionChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&GamePlayer::_gameVersion>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnGamePlatformChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<6>(std::move(handler), immediate);
+        return Subscribe<&GamePlayer::_gamePlatform>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> hostChange;
@@ -74,13 +74,13 @@ public:
     Rooms::FieldEvent<Rooms::Text> gamePlatformChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetHost(bool value) { Set<0>(value); }
-    void SetSessionId(Rooms::Text value) { Set<1>(std::move(value)); }
-    void SetName(Rooms::Text value) { Set<2>(std::move(value)); }
-    void SetCharacter(Rooms::Text value) { Set<3>(std::move(value)); }
-    void SetLevel(Rooms::Text value) { Set<4>(std::move(value)); }
-    void SetGameVersion(Rooms::Text value) { Set<5>(std::move(value)); }
-    void SetGamePlatform(Rooms::Text value) { Set<6>(std::move(value)); }
+    void SetHost(bool value) { Set<&GamePlayer::_host>(value); }
+    void SetSessionId(Rooms::Text value) { Set<&GamePlayer::_sessionId>(std::move(value)); }
+    void SetName(Rooms::Text value) { Set<&GamePlayer::_name>(std::move(value)); }
+    void SetCharacter(Rooms::Text value) { Set<&GamePlayer::_character>(std::move(value)); }
+    void SetLevel(Rooms::Text value) { Set<&GamePlayer::_level>(std::move(value)); }
+    void SetGameVersion(Rooms::Text value) { Set<&GamePlayer::_gameVersion>(std::move(value)); }
+    void SetGamePlatform(Rooms::Text value) { Set<&GamePlayer::_gamePlatform>(std::move(value)); }
 };
 
 // Where each player stands (values of `PlayerStayLocation`).
@@ -98,22 +98,22 @@ private:
     std::int8_t _location2 = 0;
 
 public:
-    [[nodiscard]] std::int8_t location1() const noexcept { return Get<0>(); }
-    [[nodiscard]] std::int8_t location2() const noexcept { return Get<1>(); }
+    [[nodiscard]] std::int8_t location1() const noexcept { return Get<&PlayerLocation::_location1>(); }
+    [[nodiscard]] std::int8_t location2() const noexcept { return Get<&PlayerLocation::_location2>(); }
 
     Rooms::UnsubscribeAction OnLocation1Change(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&PlayerLocation::_location1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnLocation2Change(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&PlayerLocation::_location2>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<std::int8_t> location1Change;
     Rooms::FieldEvent<std::int8_t> location2Change;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetLocation1(std::int8_t value) { Set<0>(value); }
-    void SetLocation2(std::int8_t value) { Set<1>(value); }
+    void SetLocation1(std::int8_t value) { Set<&PlayerLocation::_location1>(value); }
+    void SetLocation2(std::int8_t value) { Set<&PlayerLocation::_location2>(value); }
 };
 
 // Counts of sounds each player made; the other side plays one per rise.
@@ -131,22 +131,22 @@ private:
     std::int8_t _knockB = 0;
 
 public:
-    [[nodiscard]] std::int8_t knockA() const noexcept { return Get<0>(); }
-    [[nodiscard]] std::int8_t knockB() const noexcept { return Get<1>(); }
+    [[nodiscard]] std::int8_t knockA() const noexcept { return Get<&PlayerKnock::_knockA>(); }
+    [[nodiscard]] std::int8_t knockB() const noexcept { return Get<&PlayerKnock::_knockB>(); }
 
     Rooms::UnsubscribeAction OnKnockAChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&PlayerKnock::_knockA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnKnockBChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&PlayerKnock::_knockB>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<std::int8_t> knockAChange;
     Rooms::FieldEvent<std::int8_t> knockBChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetKnockA(std::int8_t value) { Set<0>(value); }
-    void SetKnockB(std::int8_t value) { Set<1>(value); }
+    void SetKnockA(std::int8_t value) { Set<&PlayerKnock::_knockA>(value); }
+    void SetKnockB(std::int8_t value) { Set<&PlayerKnock::_knockB>(value); }
 };
 
 // Where the two players stand and the sounds they make.
@@ -164,22 +164,22 @@ private:
     Rooms::Ref<PlayerKnock> _playerKnock;
 
 public:
-    [[nodiscard]] PlayerLocation& playerLocation() const noexcept { return Child<0>(); }
-    [[nodiscard]] PlayerKnock& playerKnock() const noexcept { return Child<1>(); }
+    [[nodiscard]] PlayerLocation& playerLocation() const noexcept { return Child<&GameWorld::_playerLocation>(); }
+    [[nodiscard]] PlayerKnock& playerKnock() const noexcept { return Child<&GameWorld::_playerKnock>(); }
 
     Rooms::UnsubscribeAction OnPlayerLocationChange(Rooms::ChangeHandler<PlayerLocation*> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&GameWorld::_playerLocation>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPlayerKnockChange(Rooms::ChangeHandler<PlayerKnock*> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&GameWorld::_playerKnock>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<PlayerLocation*> playerLocationChange;
     Rooms::FieldEvent<PlayerKnock*> playerKnockChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetPlayerLocation(std::unique_ptr<PlayerLocation> value) { SetChild<0>(std::move(value)); }
-    void SetPlayerKnock(std::unique_ptr<PlayerKnock> value) { SetChild<1>(std::move(value)); }
+    void SetPlayerLocation(std::unique_ptr<PlayerLocation> value) { SetChild<&GameWorld::_playerLocation>(std::move(value)); }
+    void SetPlayerKnock(std::unique_ptr<PlayerKnock> value) { SetChild<&GameWorld::_playerKnock>(std::move(value)); }
 };
 
 } // namespace Brindlecove::Schema

@@ -23,16 +23,16 @@ private:
     Rooms::Text _tileIndex;
 
 public:
-    [[nodiscard]] const Rooms::Text& tileIndex() const noexcept { return Get<0>(); }
+    [[nodiscard]] const Rooms::Text& tileIndex() const noexcept { return Get<&CatMouseArrow::_tileIndex>(); }
 
     Rooms::UnsubscribeAction OnTileIndexChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&CatMouseArrow::_tileIndex>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<Rooms::Text> tileIndexChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetTileIndex(Rooms::Text value) { Set<0>(std::move(value)); }
+    void SetTileIndex(Rooms::Text value) { Set<&CatMouseArrow::_tileIndex>(std::move(value)); }
 };
 
 // A player's cursor; `tileIndex` is decimal text.
@@ -48,16 +48,16 @@ private:
     Rooms::Text _tileIndex;
 
 public:
-    [[nodiscard]] const Rooms::Text& tileIndex() const noexcept { return Get<0>(); }
+    [[nodiscard]] const Rooms::Text& tileIndex() const noexcept { return Get<&CatMouseCursor::_tileIndex>(); }
 
     Rooms::UnsubscribeAction OnTileIndexChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&CatMouseCursor::_tileIndex>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<Rooms::Text> tileIndexChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetTileIndex(Rooms::Text value) { Set<0>(std::move(value)); }
+    void SetTileIndex(Rooms::Text value) { Set<&CatMouseCursor::_tileIndex>(std::move(value)); }
 };
 
 // Cat-and-mouse board game.
@@ -83,30 +83,30 @@ private:
     Rooms::Ref<CatMouseCursor> _cursor2;
 
 public:
-    [[nodiscard]] bool solved() const noexcept { return Get<0>(); }
-    [[nodiscard]] std::int8_t level() const noexcept { return Get<1>(); }
-    [[nodiscard]] bool levelStarted() const noexcept { return Get<2>(); }
-    [[nodiscard]] Rooms::ArrayOf<CatMouseArrow>& arrows() const noexcept { return Child<3>(); }
-    [[nodiscard]] CatMouseCursor& cursor1() const noexcept { return Child<4>(); }
-    [[nodiscard]] CatMouseCursor& cursor2() const noexcept { return Child<5>(); }
+    [[nodiscard]] bool solved() const noexcept { return Get<&CatMouse::_solved>(); }
+    [[nodiscard]] std::int8_t level() const noexcept { return Get<&CatMouse::_level>(); }
+    [[nodiscard]] bool levelStarted() const noexcept { return Get<&CatMouse::_levelStarted>(); }
+    [[nodiscard]] Rooms::ArrayOf<CatMouseArrow>& arrows() const noexcept { return Child<&CatMouse::_arrows>(); }
+    [[nodiscard]] CatMouseCursor& cursor1() const noexcept { return Child<&CatMouse::_cursor1>(); }
+    [[nodiscard]] CatMouseCursor& cursor2() const noexcept { return Child<&CatMouse::_cursor2>(); }
 
     Rooms::UnsubscribeAction OnSolvedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&CatMouse::_solved>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnLevelChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&CatMouse::_level>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnLevelStartedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&CatMouse::_levelStarted>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnArrowsChange(Rooms::ChangeHandler<Rooms::ArrayOf<CatMouseArrow>*> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&CatMouse::_arrows>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCursor1Change(Rooms::ChangeHandler<CatMouseCursor*> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&CatMouse::_cursor1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCursor2Change(Rooms::ChangeHandler<CatMouseCursor*> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&CatMouse::_cursor2>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solvedChange;
@@ -117,11 +117,11 @@ public:
     Rooms::FieldEvent<CatMouseCursor*> cursor2Change;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolved(bool value) { Set<0>(value); }
-    void SetLevel(std::int8_t value) { Set<1>(value); }
-    void SetLevelStarted(bool value) { Set<2>(value); }
-    void SetCursor1(std::unique_ptr<CatMouseCursor> value) { SetChild<4>(std::move(value)); }
-    void SetCursor2(std::unique_ptr<CatMouseCursor> value) { SetChild<5>(std::move(value)); }
+    void SetSolved(bool value) { Set<&CatMouse::_solved>(value); }
+    void SetLevel(std::int8_t value) { Set<&CatMouse::_level>(value); }
+    void SetLevelStarted(bool value) { Set<&CatMouse::_levelStarted>(value); }
+    void SetCursor1(std::unique_ptr<CatMouseCursor> value) { SetChild<&CatMouse::_cursor1>(std::move(value)); }
+    void SetCursor2(std::unique_ptr<CatMouseCursor> value) { SetChild<&CatMouse::_cursor2>(std::move(value)); }
 };
 
 // Light puzzle.
@@ -141,18 +141,18 @@ private:
     bool _holding2 = false;
 
 public:
-    [[nodiscard]] bool solved() const noexcept { return Get<0>(); }
-    [[nodiscard]] bool holding1() const noexcept { return Get<1>(); }
-    [[nodiscard]] bool holding2() const noexcept { return Get<2>(); }
+    [[nodiscard]] bool solved() const noexcept { return Get<&UVLight::_solved>(); }
+    [[nodiscard]] bool holding1() const noexcept { return Get<&UVLight::_holding1>(); }
+    [[nodiscard]] bool holding2() const noexcept { return Get<&UVLight::_holding2>(); }
 
     Rooms::UnsubscribeAction OnSolvedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&UVLight::_solved>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnHolding1Change(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&UVLight::_holding1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnHolding2Change(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&UVLight::_holding2>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solvedChange;
@@ -160,9 +160,9 @@ public:
     Rooms::FieldEvent<bool> holding2Change;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolved(bool value) { Set<0>(value); }
-    void SetHolding1(bool value) { Set<1>(value); }
-    void SetHolding2(bool value) { Set<2>(value); }
+    void SetSolved(bool value) { Set<&UVLight::_solved>(value); }
+    void SetHolding1(bool value) { Set<&UVLight::_holding1>(value); }
+    void SetHolding2(bool value) { Set<&UVLight::_holding2>(value); }
 };
 
 // One arm of the final device.
@@ -188,30 +188,30 @@ private:
     float _collisionEffectTime = 0.0f;
 
 public:
-    [[nodiscard]] float tiltAngle() const noexcept { return Get<0>(); }
-    [[nodiscard]] float speed() const noexcept { return Get<1>(); }
-    [[nodiscard]] bool collided() const noexcept { return Get<2>(); }
-    [[nodiscard]] std::int8_t collisionCounter() const noexcept { return Get<3>(); }
-    [[nodiscard]] std::int8_t forcedAngleChange() const noexcept { return Get<4>(); }
-    [[nodiscard]] float collisionEffectTime() const noexcept { return Get<5>(); }
+    [[nodiscard]] float tiltAngle() const noexcept { return Get<&FinalDeviceArm::_tiltAngle>(); }
+    [[nodiscard]] float speed() const noexcept { return Get<&FinalDeviceArm::_speed>(); }
+    [[nodiscard]] bool collided() const noexcept { return Get<&FinalDeviceArm::_collided>(); }
+    [[nodiscard]] std::int8_t collisionCounter() const noexcept { return Get<&FinalDeviceArm::_collisionCounter>(); }
+    [[nodiscard]] std::int8_t forcedAngleChange() const noexcept { return Get<&FinalDeviceArm::_forcedAngleChange>(); }
+    [[nodiscard]] float collisionEffectTime() const noexcept { return Get<&FinalDeviceArm::_collisionEffectTime>(); }
 
     Rooms::UnsubscribeAction OnTiltAngleChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&FinalDeviceArm::_tiltAngle>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSpeedChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&FinalDeviceArm::_speed>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCollidedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&FinalDeviceArm::_collided>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCollisionCounterChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&FinalDeviceArm::_collisionCounter>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnForcedAngleChangeChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&FinalDeviceArm::_forcedAngleChange>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCollisionEffectTimeChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&FinalDeviceArm::_collisionEffectTime>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<float> tiltAngleChange;
@@ -222,12 +222,12 @@ public:
     Rooms::FieldEvent<float> collisionEffectTimeChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetTiltAngle(float value) { Set<0>(value); }
-    void SetSpeed(float value) { Set<1>(value); }
-    void SetCollided(bool value) { Set<2>(value); }
-    void SetCollisionCounter(std::int8_t value) { Set<3>(value); }
-    void SetForcedAngleChange(std::int8_t value) { Set<4>(value); }
-    void SetCollisionEffectTime(float value) { Set<5>(value); }
+    void SetTiltAngle(float value) { Set<&FinalDeviceArm::_tiltAngle>(value); }
+    void SetSpeed(float value) { Set<&FinalDeviceArm::_speed>(value); }
+    void SetCollided(bool value) { Set<&FinalDeviceArm::_collided>(value); }
+    void SetCollisionCounter(std::int8_t value) { Set<&FinalDeviceArm::_collisionCounter>(value); }
+    void SetForcedAngleChange(std::int8_t value) { Set<&FinalDeviceArm::_forcedAngleChange>(value); }
+    void SetCollisionEffectTime(float value) { Set<&FinalDeviceArm::_collisionEffectTime>(value); }
 };
 
 // Final device.
@@ -257,38 +257,38 @@ private:
     Rooms::Ref<FinalDeviceArm> _circle;
 
 public:
-    [[nodiscard]] bool solvedStage1() const noexcept { return Get<0>(); }
-    [[nodiscard]] bool solvedStage2() const noexcept { return Get<1>(); }
-    [[nodiscard]] bool holding1() const noexcept { return Get<2>(); }
-    [[nodiscard]] bool holding2() const noexcept { return Get<3>(); }
-    [[nodiscard]] FinalDeviceArm& triangle() const noexcept { return Child<4>(); }
-    [[nodiscard]] FinalDeviceArm& square() const noexcept { return Child<5>(); }
-    [[nodiscard]] FinalDeviceArm& pentagon() const noexcept { return Child<6>(); }
-    [[nodiscard]] FinalDeviceArm& circle() const noexcept { return Child<7>(); }
+    [[nodiscard]] bool solvedStage1() const noexcept { return Get<&FinalDevice::_solvedStage1>(); }
+    [[nodiscard]] bool solvedStage2() const noexcept { return Get<&FinalDevice::_solvedStage2>(); }
+    [[nodiscard]] bool holding1() const noexcept { return Get<&FinalDevice::_holding1>(); }
+    [[nodiscard]] bool holding2() const noexcept { return Get<&FinalDevice::_holding2>(); }
+    [[nodiscard]] FinalDeviceArm& triangle() const noexcept { return Child<&FinalDevice::_triangle>(); }
+    [[nodiscard]] FinalDeviceArm& square() const noexcept { return Child<&FinalDevice::_square>(); }
+    [[nodiscard]] FinalDeviceArm& pentagon() const noexcept { return Child<&FinalDevice::_pentagon>(); }
+    [[nodiscard]] FinalDeviceArm& circle() const noexcept { return Child<&FinalDevice::_circle>(); }
 
     Rooms::UnsubscribeAction OnSolvedStage1Change(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&FinalDevice::_solvedStage1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSolvedStage2Change(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&FinalDevice::_solvedStage2>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnHolding1Change(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&FinalDevice::_holding1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnHolding2Change(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&FinalDevice::_holding2>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnTriangleChange(Rooms::ChangeHandler<FinalDeviceArm*> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&FinalDevice::_triangle>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSquareChange(Rooms::ChangeHandler<FinalDeviceArm*> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&FinalDevice::_square>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPentagonChange(Rooms::ChangeHandler<FinalDeviceArm*> handler, bool immediate = true) {
-        return Subscribe<6>(std::move(handler), immediate);
+        return Subscribe<&FinalDevice::_pentagon>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCircleChange(Rooms::ChangeHandler<FinalDeviceArm*> handler, bool immediate = true) {
-        return Subscribe<7>(std::move(handler), immediate);
+        return Subscribe<&FinalDevice::_circle>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solvedStage1Change;
@@ -301,14 +301,14 @@ public:
     Rooms::FieldEvent<FinalDeviceArm*> circleChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolvedStage1(bool value) { Set<0>(value); }
-    void SetSolvedStage2(bool value) { Set<1>(value); }
-    void SetHolding1(bool value) { Set<2>(value); }
-    void SetHolding2(bool value) { Set<3>(value); }
-    void SetTriangle(std::unique_ptr<FinalDeviceArm> value) { SetChild<4>(std::move(value)); }
-    void SetSquare(std::unique_ptr<FinalDeviceArm> value) { SetChild<5>(std::move(value)); }
-    void SetPentagon(std::unique_ptr<FinalDeviceArm> value) { SetChild<6>(std::move(value)); }
-    void SetCircle(std::unique_ptr<FinalDeviceArm> value) { SetChild<7>(std::move(value)); }
+    void SetSolvedStage1(bool value) { Set<&FinalDevice::_solvedStage1>(value); }
+    void SetSolvedStage2(bool value) { Set<&FinalDevice::_solvedStage2>(value); }
+    void SetHolding1(bool value) { Set<&FinalDevice::_holding1>(value); }
+    void SetHolding2(bool value) { Set<&FinalDevice::_holding2>(value); }
+    void SetTriangle(std::unique_ptr<FinalDeviceArm> value) { SetChild<&FinalDevice::_triangle>(std::move(value)); }
+    void SetSquare(std::unique_ptr<FinalDeviceArm> value) { SetChild<&FinalDevice::_square>(std::move(value)); }
+    void SetPentagon(std::unique_ptr<FinalDeviceArm> value) { SetChild<&FinalDevice::_pentagon>(std::move(value)); }
+    void SetCircle(std::unique_ptr<FinalDeviceArm> value) { SetChild<&FinalDevice::_circle>(std::move(value)); }
 };
 
 // One brick of the sliding board, at the index equal to its `id`.
@@ -334,30 +334,30 @@ private:
     std::int8_t _cantMoveCounter = 0;
 
 public:
-    [[nodiscard]] std::int8_t id() const noexcept { return Get<0>(); }
-    [[nodiscard]] std::int8_t length() const noexcept { return Get<1>(); }
-    [[nodiscard]] const Rooms::Text& orientation() const noexcept { return Get<2>(); }
-    [[nodiscard]] std::int8_t startRow() const noexcept { return Get<3>(); }
-    [[nodiscard]] std::int8_t startColumn() const noexcept { return Get<4>(); }
-    [[nodiscard]] std::int8_t cantMoveCounter() const noexcept { return Get<5>(); }
+    [[nodiscard]] std::int8_t id() const noexcept { return Get<&Brick::_id>(); }
+    [[nodiscard]] std::int8_t length() const noexcept { return Get<&Brick::_length>(); }
+    [[nodiscard]] const Rooms::Text& orientation() const noexcept { return Get<&Brick::_orientation>(); }
+    [[nodiscard]] std::int8_t startRow() const noexcept { return Get<&Brick::_startRow>(); }
+    [[nodiscard]] std::int8_t startColumn() const noexcept { return Get<&Brick::_startColumn>(); }
+    [[nodiscard]] std::int8_t cantMoveCounter() const noexcept { return Get<&Brick::_cantMoveCounter>(); }
 
     Rooms::UnsubscribeAction OnIdChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&Brick::_id>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnLengthChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&Brick::_length>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnOrientationChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&Brick::_orientation>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnStartRowChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&Brick::_startRow>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnStartColumnChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&Brick::_startColumn>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCantMoveCounterChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&Brick::_cantMoveCounter>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<std::int8_t> idChange;
@@ -368,12 +368,12 @@ public:
     Rooms::FieldEvent<std::int8_t> cantMoveCounterChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetId(std::int8_t value) { Set<0>(value); }
-    void SetLength(std::int8_t value) { Set<1>(value); }
-    void SetOrientation(Rooms::Text value) { Set<2>(std::move(value)); }
-    void SetStartRow(std::int8_t value) { Set<3>(value); }
-    void SetStartColumn(std::int8_t value) { Set<4>(value); }
-    void SetCantMoveCounter(std::int8_t value) { Set<5>(value); }
+    void SetId(std::int8_t value) { Set<&Brick::_id>(value); }
+    void SetLength(std::int8_t value) { Set<&Brick::_length>(value); }
+    void SetOrientation(Rooms::Text value) { Set<&Brick::_orientation>(std::move(value)); }
+    void SetStartRow(std::int8_t value) { Set<&Brick::_startRow>(value); }
+    void SetStartColumn(std::int8_t value) { Set<&Brick::_startColumn>(value); }
+    void SetCantMoveCounter(std::int8_t value) { Set<&Brick::_cantMoveCounter>(value); }
 };
 
 // The sliding-brick board.
@@ -395,22 +395,22 @@ private:
     bool _solved = false;
 
 public:
-    [[nodiscard]] Rooms::ArrayOf<Brick>& bricks() const noexcept { return Child<0>(); }
-    [[nodiscard]] std::int8_t width() const noexcept { return Get<1>(); }
-    [[nodiscard]] std::int8_t height() const noexcept { return Get<2>(); }
-    [[nodiscard]] bool solved() const noexcept { return Get<3>(); }
+    [[nodiscard]] Rooms::ArrayOf<Brick>& bricks() const noexcept { return Child<&Grid::_bricks>(); }
+    [[nodiscard]] std::int8_t width() const noexcept { return Get<&Grid::_width>(); }
+    [[nodiscard]] std::int8_t height() const noexcept { return Get<&Grid::_height>(); }
+    [[nodiscard]] bool solved() const noexcept { return Get<&Grid::_solved>(); }
 
     Rooms::UnsubscribeAction OnBricksChange(Rooms::ChangeHandler<Rooms::ArrayOf<Brick>*> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&Grid::_bricks>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnWidthChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&Grid::_width>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnHeightChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&Grid::_height>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSolvedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&Grid::_solved>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<Rooms::ArrayOf<Brick>*> bricksChange;
@@ -419,9 +419,9 @@ public:
     Rooms::FieldEvent<bool> solvedChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetWidth(std::int8_t value) { Set<1>(value); }
-    void SetHeight(std::int8_t value) { Set<2>(value); }
-    void SetSolved(bool value) { Set<3>(value); }
+    void SetWidth(std::int8_t value) { Set<&Grid::_width>(value); }
+    void SetHeight(std::int8_t value) { Set<&Grid::_height>(value); }
+    void SetSolved(bool value) { Set<&Grid::_solved>(value); }
 };
 
 // Sliding-brick board.
@@ -437,16 +437,16 @@ private:
     Rooms::Ref<Grid> _grid;
 
 public:
-    [[nodiscard]] Grid& grid() const noexcept { return Child<0>(); }
+    [[nodiscard]] Grid& grid() const noexcept { return Child<&Slider::_grid>(); }
 
     Rooms::UnsubscribeAction OnGridChange(Rooms::ChangeHandler<Grid*> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&Slider::_grid>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<Grid*> gridChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetGrid(std::unique_ptr<Grid> value) { SetChild<0>(std::move(value)); }
+    void SetGrid(std::unique_ptr<Grid> value) { SetChild<&Slider::_grid>(std::move(value)); }
 };
 
 } // namespace Brindlecove::Schema

@@ -27,18 +27,18 @@ private:
     std::int8_t _number2 = 0;
 
 public:
-    [[nodiscard]] bool solved() const noexcept { return Get<0>(); }
-    [[nodiscard]] std::int8_t number1() const noexcept { return Get<1>(); }
-    [[nodiscard]] std::int8_t number2() const noexcept { return Get<2>(); }
+    [[nodiscard]] bool solved() const noexcept { return Get<&WalkieTalkie::_solved>(); }
+    [[nodiscard]] std::int8_t number1() const noexcept { return Get<&WalkieTalkie::_number1>(); }
+    [[nodiscard]] std::int8_t number2() const noexcept { return Get<&WalkieTalkie::_number2>(); }
 
     Rooms::UnsubscribeAction OnSolvedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&WalkieTalkie::_solved>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnNumber1Change(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&WalkieTalkie::_number1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnNumber2Change(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&WalkieTalkie::_number2>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solvedChange;
@@ -46,9 +46,9 @@ public:
     Rooms::FieldEvent<std::int8_t> number2Change;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolved(bool value) { Set<0>(value); }
-    void SetNumber1(std::int8_t value) { Set<1>(value); }
-    void SetNumber2(std::int8_t value) { Set<2>(value); }
+    void SetSolved(bool value) { Set<&WalkieTalkie::_solved>(value); }
+    void SetNumber1(std::int8_t value) { Set<&WalkieTalkie::_number1>(value); }
+    void SetNumber2(std::int8_t value) { Set<&WalkieTalkie::_number2>(value); }
 };
 
 // Door-knock puzzle.
@@ -66,22 +66,22 @@ private:
     bool _solved2 = false;
 
 public:
-    [[nodiscard]] bool solved1() const noexcept { return Get<0>(); }
-    [[nodiscard]] bool solved2() const noexcept { return Get<1>(); }
+    [[nodiscard]] bool solved1() const noexcept { return Get<&DoorKnock::_solved1>(); }
+    [[nodiscard]] bool solved2() const noexcept { return Get<&DoorKnock::_solved2>(); }
 
     Rooms::UnsubscribeAction OnSolved1Change(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&DoorKnock::_solved1>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSolved2Change(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&DoorKnock::_solved2>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solved1Change;
     Rooms::FieldEvent<bool> solved2Change;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolved1(bool value) { Set<0>(value); }
-    void SetSolved2(bool value) { Set<1>(value); }
+    void SetSolved1(bool value) { Set<&DoorKnock::_solved1>(value); }
+    void SetSolved2(bool value) { Set<&DoorKnock::_solved2>(value); }
 };
 
 // Magnet crane.
@@ -105,26 +105,26 @@ private:
     std::int8_t _recycledCans = 0;
 
 public:
-    [[nodiscard]] bool solved() const noexcept { return Get<0>(); }
-    [[nodiscard]] float axisX() const noexcept { return Get<1>(); }
-    [[nodiscard]] float axisY() const noexcept { return Get<2>(); }
-    [[nodiscard]] bool activated() const noexcept { return Get<3>(); }
-    [[nodiscard]] std::int8_t recycledCans() const noexcept { return Get<4>(); }
+    [[nodiscard]] bool solved() const noexcept { return Get<&MagnetCrane::_solved>(); }
+    [[nodiscard]] float axisX() const noexcept { return Get<&MagnetCrane::_axisX>(); }
+    [[nodiscard]] float axisY() const noexcept { return Get<&MagnetCrane::_axisY>(); }
+    [[nodiscard]] bool activated() const noexcept { return Get<&MagnetCrane::_activated>(); }
+    [[nodiscard]] std::int8_t recycledCans() const noexcept { return Get<&MagnetCrane::_recycledCans>(); }
 
     Rooms::UnsubscribeAction OnSolvedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&MagnetCrane::_solved>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnAxisXChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&MagnetCrane::_axisX>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnAxisYChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&MagnetCrane::_axisY>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnActivatedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&MagnetCrane::_activated>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnRecycledCansChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&MagnetCrane::_recycledCans>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solvedChange;
@@ -134,11 +134,11 @@ public:
     Rooms::FieldEvent<std::int8_t> recycledCansChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolved(bool value) { Set<0>(value); }
-    void SetAxisX(float value) { Set<1>(value); }
-    void SetAxisY(float value) { Set<2>(value); }
-    void SetActivated(bool value) { Set<3>(value); }
-    void SetRecycledCans(std::int8_t value) { Set<4>(value); }
+    void SetSolved(bool value) { Set<&MagnetCrane::_solved>(value); }
+    void SetAxisX(float value) { Set<&MagnetCrane::_axisX>(value); }
+    void SetAxisY(float value) { Set<&MagnetCrane::_axisY>(value); }
+    void SetActivated(bool value) { Set<&MagnetCrane::_activated>(value); }
+    void SetRecycledCans(std::int8_t value) { Set<&MagnetCrane::_recycledCans>(value); }
 };
 
 // Magnet maze; `magnetsActivated` holds a `BallMoveDirection`.
@@ -156,22 +156,22 @@ private:
     std::int8_t _magnetsActivated = 0;
 
 public:
-    [[nodiscard]] bool solved() const noexcept { return Get<0>(); }
-    [[nodiscard]] std::int8_t magnetsActivated() const noexcept { return Get<1>(); }
+    [[nodiscard]] bool solved() const noexcept { return Get<&MagnetMaze::_solved>(); }
+    [[nodiscard]] std::int8_t magnetsActivated() const noexcept { return Get<&MagnetMaze::_magnetsActivated>(); }
 
     Rooms::UnsubscribeAction OnSolvedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&MagnetMaze::_solved>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnMagnetsActivatedChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&MagnetMaze::_magnetsActivated>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solvedChange;
     Rooms::FieldEvent<std::int8_t> magnetsActivatedChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolved(bool value) { Set<0>(value); }
-    void SetMagnetsActivated(std::int8_t value) { Set<1>(value); }
+    void SetSolved(bool value) { Set<&MagnetMaze::_solved>(value); }
+    void SetMagnetsActivated(std::int8_t value) { Set<&MagnetMaze::_magnetsActivated>(value); }
 };
 
 // Valves, pressure gauges and pipe water.
@@ -201,38 +201,38 @@ private:
     bool _solvedB = false;
 
 public:
-    [[nodiscard]] std::int8_t speedA() const noexcept { return Get<0>(); }
-    [[nodiscard]] std::int8_t speedB() const noexcept { return Get<1>(); }
-    [[nodiscard]] float pressureA() const noexcept { return Get<2>(); }
-    [[nodiscard]] float pressureB() const noexcept { return Get<3>(); }
-    [[nodiscard]] std::int8_t pipeWaterA() const noexcept { return Get<4>(); }
-    [[nodiscard]] std::int8_t pipeWaterB() const noexcept { return Get<5>(); }
-    [[nodiscard]] bool solvedA() const noexcept { return Get<6>(); }
-    [[nodiscard]] bool solvedB() const noexcept { return Get<7>(); }
+    [[nodiscard]] std::int8_t speedA() const noexcept { return Get<&WaterValve::_speedA>(); }
+    [[nodiscard]] std::int8_t speedB() const noexcept { return Get<&WaterValve::_speedB>(); }
+    [[nodiscard]] float pressureA() const noexcept { return Get<&WaterValve::_pressureA>(); }
+    [[nodiscard]] float pressureB() const noexcept { return Get<&WaterValve::_pressureB>(); }
+    [[nodiscard]] std::int8_t pipeWaterA() const noexcept { return Get<&WaterValve::_pipeWaterA>(); }
+    [[nodiscard]] std::int8_t pipeWaterB() const noexcept { return Get<&WaterValve::_pipeWaterB>(); }
+    [[nodiscard]] bool solvedA() const noexcept { return Get<&WaterValve::_solvedA>(); }
+    [[nodiscard]] bool solvedB() const noexcept { return Get<&WaterValve::_solvedB>(); }
 
     Rooms::UnsubscribeAction OnSpeedAChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&WaterValve::_speedA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSpeedBChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&WaterValve::_speedB>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPressureAChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&WaterValve::_pressureA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPressureBChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&WaterValve::_pressureB>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPipeWaterAChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&WaterValve::_pipeWaterA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPipeWaterBChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&WaterValve::_pipeWaterB>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSolvedAChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<6>(std::move(handler), immediate);
+        return Subscribe<&WaterValve::_solvedA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSolvedBChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<7>(std::move(handler), immediate);
+        return Subscribe<&WaterValve::_solvedB>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<std::int8_t> speedAChange;
@@ -245,14 +245,14 @@ public:
     Rooms::FieldEvent<bool> solvedBChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSpeedA(std::int8_t value) { Set<0>(value); }
-    void SetSpeedB(std::int8_t value) { Set<1>(value); }
-    void SetPressureA(float value) { Set<2>(value); }
-    void SetPressureB(float value) { Set<3>(value); }
-    void SetPipeWaterA(std::int8_t value) { Set<4>(value); }
-    void SetPipeWaterB(std::int8_t value) { Set<5>(value); }
-    void SetSolvedA(bool value) { Set<6>(value); }
-    void SetSolvedB(bool value) { Set<7>(value); }
+    void SetSpeedA(std::int8_t value) { Set<&WaterValve::_speedA>(value); }
+    void SetSpeedB(std::int8_t value) { Set<&WaterValve::_speedB>(value); }
+    void SetPressureA(float value) { Set<&WaterValve::_pressureA>(value); }
+    void SetPressureB(float value) { Set<&WaterValve::_pressureB>(value); }
+    void SetPipeWaterA(std::int8_t value) { Set<&WaterValve::_pipeWaterA>(value); }
+    void SetPipeWaterB(std::int8_t value) { Set<&WaterValve::_pipeWaterB>(value); }
+    void SetSolvedA(bool value) { Set<&WaterValve::_solvedA>(value); }
+    void SetSolvedB(bool value) { Set<&WaterValve::_solvedB>(value); }
 };
 
 // One movable platform, keyed by its `index`.
@@ -274,22 +274,22 @@ private:
     float _positionY = 0.0f;
 
 public:
-    [[nodiscard]] const Rooms::Text& index() const noexcept { return Get<0>(); }
-    [[nodiscard]] float rotation() const noexcept { return Get<1>(); }
-    [[nodiscard]] float positionX() const noexcept { return Get<2>(); }
-    [[nodiscard]] float positionY() const noexcept { return Get<3>(); }
+    [[nodiscard]] const Rooms::Text& index() const noexcept { return Get<&WaterPhysicsPlatform::_index>(); }
+    [[nodiscard]] float rotation() const noexcept { return Get<&WaterPhysicsPlatform::_rotation>(); }
+    [[nodiscard]] float positionX() const noexcept { return Get<&WaterPhysicsPlatform::_positionX>(); }
+    [[nodiscard]] float positionY() const noexcept { return Get<&WaterPhysicsPlatform::_positionY>(); }
 
     Rooms::UnsubscribeAction OnIndexChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysicsPlatform::_index>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnRotationChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysicsPlatform::_rotation>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPositionXChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysicsPlatform::_positionX>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPositionYChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysicsPlatform::_positionY>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<Rooms::Text> indexChange;
@@ -298,10 +298,10 @@ public:
     Rooms::FieldEvent<float> positionYChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetIndex(Rooms::Text value) { Set<0>(std::move(value)); }
-    void SetRotation(float value) { Set<1>(value); }
-    void SetPositionX(float value) { Set<2>(value); }
-    void SetPositionY(float value) { Set<3>(value); }
+    void SetIndex(Rooms::Text value) { Set<&WaterPhysicsPlatform::_index>(std::move(value)); }
+    void SetRotation(float value) { Set<&WaterPhysicsPlatform::_rotation>(value); }
+    void SetPositionX(float value) { Set<&WaterPhysicsPlatform::_positionX>(value); }
+    void SetPositionY(float value) { Set<&WaterPhysicsPlatform::_positionY>(value); }
 };
 
 // Water-platform puzzle.
@@ -329,34 +329,34 @@ private:
     Rooms::MapOf<WaterPhysicsPlatform> _platforms;
 
 public:
-    [[nodiscard]] bool solvedForPlayerA() const noexcept { return Get<0>(); }
-    [[nodiscard]] bool solvedForPlayerB() const noexcept { return Get<1>(); }
-    [[nodiscard]] std::int8_t passedParticlesA() const noexcept { return Get<2>(); }
-    [[nodiscard]] std::int8_t passedParticlesB() const noexcept { return Get<3>(); }
-    [[nodiscard]] float pressureA() const noexcept { return Get<4>(); }
-    [[nodiscard]] float pressureB() const noexcept { return Get<5>(); }
-    [[nodiscard]] Rooms::MapOf<WaterPhysicsPlatform>& platforms() const noexcept { return Child<6>(); }
+    [[nodiscard]] bool solvedForPlayerA() const noexcept { return Get<&WaterPhysics::_solvedForPlayerA>(); }
+    [[nodiscard]] bool solvedForPlayerB() const noexcept { return Get<&WaterPhysics::_solvedForPlayerB>(); }
+    [[nodiscard]] std::int8_t passedParticlesA() const noexcept { return Get<&WaterPhysics::_passedParticlesA>(); }
+    [[nodiscard]] std::int8_t passedParticlesB() const noexcept { return Get<&WaterPhysics::_passedParticlesB>(); }
+    [[nodiscard]] float pressureA() const noexcept { return Get<&WaterPhysics::_pressureA>(); }
+    [[nodiscard]] float pressureB() const noexcept { return Get<&WaterPhysics::_pressureB>(); }
+    [[nodiscard]] Rooms::MapOf<WaterPhysicsPlatform>& platforms() const noexcept { return Child<&WaterPhysics::_platforms>(); }
 
     Rooms::UnsubscribeAction OnSolvedForPlayerAChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysics::_solvedForPlayerA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSolvedForPlayerBChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysics::_solvedForPlayerB>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPassedParticlesAChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysics::_passedParticlesA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPassedParticlesBChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysics::_passedParticlesB>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPressureAChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysics::_pressureA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPressureBChange(Rooms::ChangeHandler<float> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysics::_pressureB>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPlatformsChange(Rooms::ChangeHandler<Rooms::MapOf<WaterPhysicsPlatform>*> handler, bool immediate = true) {
-        return Subscribe<6>(std::move(handler), immediate);
+        return Subscribe<&WaterPhysics::_platforms>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solvedForPlayerAChange;
@@ -368,12 +368,12 @@ public:
     Rooms::FieldEvent<Rooms::MapOf<WaterPhysicsPlatform>*> platformsChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolvedForPlayerA(bool value) { Set<0>(value); }
-    void SetSolvedForPlayerB(bool value) { Set<1>(value); }
-    void SetPassedParticlesA(std::int8_t value) { Set<2>(value); }
-    void SetPassedParticlesB(std::int8_t value) { Set<3>(value); }
-    void SetPressureA(float value) { Set<4>(value); }
-    void SetPressureB(float value) { Set<5>(value); }
+    void SetSolvedForPlayerA(bool value) { Set<&WaterPhysics::_solvedForPlayerA>(value); }
+    void SetSolvedForPlayerB(bool value) { Set<&WaterPhysics::_solvedForPlayerB>(value); }
+    void SetPassedParticlesA(std::int8_t value) { Set<&WaterPhysics::_passedParticlesA>(value); }
+    void SetPassedParticlesB(std::int8_t value) { Set<&WaterPhysics::_passedParticlesB>(value); }
+    void SetPressureA(float value) { Set<&WaterPhysics::_pressureA>(value); }
+    void SetPressureB(float value) { Set<&WaterPhysics::_pressureB>(value); }
 };
 
 // One rotatable valve of the pipes puzzle.
@@ -389,16 +389,16 @@ private:
     std::int8_t _rotation = 0;
 
 public:
-    [[nodiscard]] std::int8_t rotation() const noexcept { return Get<0>(); }
+    [[nodiscard]] std::int8_t rotation() const noexcept { return Get<&Valve::_rotation>(); }
 
     Rooms::UnsubscribeAction OnRotationChange(Rooms::ChangeHandler<std::int8_t> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&Valve::_rotation>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<std::int8_t> rotationChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetRotation(std::int8_t value) { Set<0>(value); }
+    void SetRotation(std::int8_t value) { Set<&Valve::_rotation>(value); }
 };
 
 // Pipes, valves and portals puzzle.
@@ -428,38 +428,38 @@ private:
     Rooms::StringArray _portalsB;
 
 public:
-    [[nodiscard]] bool solved() const noexcept { return Get<0>(); }
-    [[nodiscard]] bool reachedGoalA() const noexcept { return Get<1>(); }
-    [[nodiscard]] bool wrongReachedGoalA() const noexcept { return Get<2>(); }
-    [[nodiscard]] bool reachedGoalB() const noexcept { return Get<3>(); }
-    [[nodiscard]] bool wrongReachedGoalB() const noexcept { return Get<4>(); }
-    [[nodiscard]] Rooms::ArrayOf<Valve>& valves() const noexcept { return Child<5>(); }
-    [[nodiscard]] Rooms::StringArray& portalsA() const noexcept { return Child<6>(); }
-    [[nodiscard]] Rooms::StringArray& portalsB() const noexcept { return Child<7>(); }
+    [[nodiscard]] bool solved() const noexcept { return Get<&PipesAndValves::_solved>(); }
+    [[nodiscard]] bool reachedGoalA() const noexcept { return Get<&PipesAndValves::_reachedGoalA>(); }
+    [[nodiscard]] bool wrongReachedGoalA() const noexcept { return Get<&PipesAndValves::_wrongReachedGoalA>(); }
+    [[nodiscard]] bool reachedGoalB() const noexcept { return Get<&PipesAndValves::_reachedGoalB>(); }
+    [[nodiscard]] bool wrongReachedGoalB() const noexcept { return Get<&PipesAndValves::_wrongReachedGoalB>(); }
+    [[nodiscard]] Rooms::ArrayOf<Valve>& valves() const noexcept { return Child<&PipesAndValves::_valves>(); }
+    [[nodiscard]] Rooms::StringArray& portalsA() const noexcept { return Child<&PipesAndValves::_portalsA>(); }
+    [[nodiscard]] Rooms::StringArray& portalsB() const noexcept { return Child<&PipesAndValves::_portalsB>(); }
 
     Rooms::UnsubscribeAction OnSolvedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&PipesAndValves::_solved>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnReachedGoalAChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&PipesAndValves::_reachedGoalA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnWrongReachedGoalAChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&PipesAndValves::_wrongReachedGoalA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnReachedGoalBChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&PipesAndValves::_reachedGoalB>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnWrongReachedGoalBChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&PipesAndValves::_wrongReachedGoalB>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnValvesChange(Rooms::ChangeHandler<Rooms::ArrayOf<Valve>*> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&PipesAndValves::_valves>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPortalsAChange(Rooms::ChangeHandler<Rooms::StringArray*> handler, bool immediate = true) {
-        return Subscribe<6>(std::move(handler), immediate);
+        return Subscribe<&PipesAndValves::_portalsA>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPortalsBChange(Rooms::ChangeHandler<Rooms::StringArray*> handler, bool immediate = true) {
-        return Subscribe<7>(std::move(handler), immediate);
+        return Subscribe<&PipesAndValves::_portalsB>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solvedChange;
@@ -472,11 +472,11 @@ public:
     Rooms::FieldEvent<Rooms::StringArray*> portalsBChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolved(bool value) { Set<0>(value); }
-    void SetReachedGoalA(bool value) { Set<1>(value); }
-    void SetWrongReachedGoalA(bool value) { Set<2>(value); }
-    void SetReachedGoalB(bool value) { Set<3>(value); }
-    void SetWrongReachedGoalB(bool value) { Set<4>(value); }
+    void SetSolved(bool value) { Set<&PipesAndValves::_solved>(value); }
+    void SetReachedGoalA(bool value) { Set<&PipesAndValves::_reachedGoalA>(value); }
+    void SetWrongReachedGoalA(bool value) { Set<&PipesAndValves::_wrongReachedGoalA>(value); }
+    void SetReachedGoalB(bool value) { Set<&PipesAndValves::_reachedGoalB>(value); }
+    void SetWrongReachedGoalB(bool value) { Set<&PipesAndValves::_wrongReachedGoalB>(value); }
 };
 
 } // namespace Brindlecove::Schema

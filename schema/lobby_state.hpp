@@ -37,38 +37,38 @@ private:
     bool _ready = false;
 
 public:
-    [[nodiscard]] bool host() const noexcept { return Get<0>(); }
-    [[nodiscard]] const Rooms::Text& sessionId() const noexcept { return Get<1>(); }
-    [[nodiscard]] const Rooms::Text& name() const noexcept { return Get<2>(); }
-    [[nodiscard]] const Rooms::Text& character() const noexcept { return Get<3>(); }
-    [[nodiscard]] const Rooms::Text& connectionStatus() const noexcept { return Get<4>(); }
-    [[nodiscard]] const Rooms::Text& gameVersion() const noexcept { return Get<5>(); }
-    [[nodiscard]] const Rooms::Text& gamePlatform() const noexcept { return Get<6>(); }
-    [[nodiscard]] bool ready() const noexcept { return Get<7>(); }
+    [[nodiscard]] bool host() const noexcept { return Get<&LobbyPlayer::_host>(); }
+    [[nodiscard]] const Rooms::Text& sessionId() const noexcept { return Get<&LobbyPlayer::_sessionId>(); }
+    [[nodiscard]] const Rooms::Text& name() const noexcept { return Get<&LobbyPlayer::_name>(); }
+    [[nodiscard]] const Rooms::Text& character() const noexcept { return Get<&LobbyPlayer::_character>(); }
+    [[nodiscard]] const Rooms::Text& connectionStatus() const noexcept { return Get<&LobbyPlayer::_connectionStatus>(); }
+    [[nodiscard]] const Rooms::Text& gameVersion() const noexcept { return Get<&LobbyPlayer::_gameVersion>(); }
+    [[nodiscard]] const Rooms::Text& gamePlatform() const noexcept { return Get<&LobbyPlayer::_gamePlatform>(); }
+    [[nodiscard]] bool ready() const noexcept { return Get<&LobbyPlayer::_ready>(); }
 
     Rooms::UnsubscribeAction OnHostChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&LobbyPlayer::_host>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSessionIdChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&LobbyPlayer::_sessionId>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnNameChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&LobbyPlayer::_name>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnCharacterChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&LobbyPlayer::_character>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnConnectionStatusChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<4>(std::move(handler), immediate);
+        return Subscribe<&LobbyPlayer::_connectionStatus>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnGameVersionChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<5>(std::move(handler), immediate);
+        return Subscribe<&LobbyPlayer::_gameVersion>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnGamePlatformChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<6>(std::move(handler), immediate);
+        return Subscribe<&LobbyPlayer::_gamePlatform>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnReadyChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<7>(std::move(handler), immediate);
+        return Subscribe<&LobbyPlayer::_ready>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> hostChange;
@@ -81,14 +81,14 @@ public:
     Rooms::FieldEvent<bool> readyChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetHost(bool value) { Set<0>(value); }
-    void SetSessionId(Rooms::Text value) { Set<1>(std::move(value)); }
-    void SetName(Rooms::Text value) { Set<2>(std::move(value)); }
-    void SetCharacter(Rooms::Text value) { Set<3>(std::move(value)); }
-    void SetConnectionStatus(Rooms::Text value) { Set<4>(std::move(value)); }
-    void SetGameVersion(Rooms::Text value) { Set<5>(std::move(value)); }
-    void SetGamePlatform(Rooms::Text value) { Set<6>(std::move(value)); }
-    void SetReady(bool value) { Set<7>(value); }
+    void SetHost(bool value) { Set<&LobbyPlayer::_host>(value); }
+    void SetSessionId(Rooms::Text value) { Set<&LobbyPlayer::_sessionId>(std::move(value)); }
+    void SetName(Rooms::Text value) { Set<&LobbyPlayer::_name>(std::move(value)); }
+    void SetCharacter(Rooms::Text value) { Set<&LobbyPlayer::_character>(std::move(value)); }
+    void SetConnectionStatus(Rooms::Text value) { Set<&LobbyPlayer::_connectionStatus>(std::move(value)); }
+    void SetGameVersion(Rooms::Text value) { Set<&LobbyPlayer::_gameVersion>(std::move(value)); }
+    void SetGamePlatform(Rooms::Text value) { Set<&LobbyPlayer::_gamePlatform>(std::move(value)); }
+    void SetReady(bool value) { Set<&LobbyPlayer::_ready>(value); }
 };
 
 // The game server allocated for a lobby.
@@ -110,22 +110,22 @@ private:
     std::uint16_t _port = 0;
 
 public:
-    [[nodiscard]] const Rooms::Text& updatedAt() const noexcept { return Get<0>(); }
-    [[nodiscard]] const Rooms::Text& status() const noexcept { return Get<1>(); }
-    [[nodiscard]] const Rooms::Text& ip() const noexcept { return Get<2>(); }
-    [[nodiscard]] std::uint16_t port() const noexcept { return Get<3>(); }
+    [[nodiscard]] const Rooms::Text& updatedAt() const noexcept { return Get<&Allocation::_updatedAt>(); }
+    [[nodiscard]] const Rooms::Text& status() const noexcept { return Get<&Allocation::_status>(); }
+    [[nodiscard]] const Rooms::Text& ip() const noexcept { return Get<&Allocation::_ip>(); }
+    [[nodiscard]] std::uint16_t port() const noexcept { return Get<&Allocation::_port>(); }
 
     Rooms::UnsubscribeAction OnUpdatedAtChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&Allocation::_updatedAt>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnStatusChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&Allocation::_status>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnIpChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&Allocation::_ip>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPortChange(Rooms::ChangeHandler<std::uint16_t> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&Allocation::_port>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<Rooms::Text> updatedAtChange;
@@ -134,10 +134,10 @@ public:
     Rooms::FieldEvent<std::uint16_t> portChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetUpdatedAt(Rooms::Text value) { Set<0>(std::move(value)); }
-    void SetStatus(Rooms::Text value) { Set<1>(std::move(value)); }
-    void SetIp(Rooms::Text value) { Set<2>(std::move(value)); }
-    void SetPort(std::uint16_t value) { Set<3>(value); }
+    void SetUpdatedAt(Rooms::Text value) { Set<&Allocation::_updatedAt>(std::move(value)); }
+    void SetStatus(Rooms::Text value) { Set<&Allocation::_status>(std::move(value)); }
+    void SetIp(Rooms::Text value) { Set<&Allocation::_ip>(std::move(value)); }
+    void SetPort(std::uint16_t value) { Set<&Allocation::_port>(value); }
 };
 
 // Root of the lobby tree, kept by the matchmaker for one lobby.
@@ -159,22 +159,22 @@ private:
     Rooms::Text _startingLevel;
 
 public:
-    [[nodiscard]] bool gameStarted() const noexcept { return Get<0>(); }
-    [[nodiscard]] Rooms::MapOf<LobbyPlayer>& players() const noexcept { return Child<1>(); }
-    [[nodiscard]] Allocation& allocation() const noexcept { return Child<2>(); }
-    [[nodiscard]] const Rooms::Text& startingLevel() const noexcept { return Get<3>(); }
+    [[nodiscard]] bool gameStarted() const noexcept { return Get<&LobbyState::_gameStarted>(); }
+    [[nodiscard]] Rooms::MapOf<LobbyPlayer>& players() const noexcept { return Child<&LobbyState::_players>(); }
+    [[nodiscard]] Allocation& allocation() const noexcept { return Child<&LobbyState::_allocation>(); }
+    [[nodiscard]] const Rooms::Text& startingLevel() const noexcept { return Get<&LobbyState::_startingLevel>(); }
 
     Rooms::UnsubscribeAction OnGameStartedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&LobbyState::_gameStarted>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnPlayersChange(Rooms::ChangeHandler<Rooms::MapOf<LobbyPlayer>*> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&LobbyState::_players>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnAllocationChange(Rooms::ChangeHandler<Allocation*> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&LobbyState::_allocation>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnStartingLevelChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<3>(std::move(handler), immediate);
+        return Subscribe<&LobbyState::_startingLevel>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> gameStartedChange;
@@ -183,9 +183,9 @@ public:
     Rooms::FieldEvent<Rooms::Text> startingLevelChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetGameStarted(bool value) { Set<0>(value); }
-    void SetAllocation(std::unique_ptr<Allocation> value) { SetChild<2>(std::move(value)); }
-    void SetStartingLevel(Rooms::Text value) { Set<3>(std::move(value)); }
+    void SetGameStarted(bool value) { Set<&LobbyState::_gameStarted>(value); }
+    void SetAllocation(std::unique_ptr<Allocation> value) { SetChild<&LobbyState::_allocation>(std::move(value)); }
+    void SetStartingLevel(Rooms::Text value) { Set<&LobbyState::_startingLevel>(std::move(value)); }
 };
 
 } // namespace Brindlecove::Schema

@@ -27,18 +27,18 @@ private:
     Rooms::Text _owner;
 
 public:
-    [[nodiscard]] const Rooms::Text& index() const noexcept { return Get<0>(); }
-    [[nodiscard]] bool sending() const noexcept { return Get<1>(); }
-    [[nodiscard]] const Rooms::Text& owner() const noexcept { return Get<2>(); }
+    [[nodiscard]] const Rooms::Text& index() const noexcept { return Get<&WaterPipesSender::_index>(); }
+    [[nodiscard]] bool sending() const noexcept { return Get<&WaterPipesSender::_sending>(); }
+    [[nodiscard]] const Rooms::Text& owner() const noexcept { return Get<&WaterPipesSender::_owner>(); }
 
     Rooms::UnsubscribeAction OnIndexChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&WaterPipesSender::_index>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSendingChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&WaterPipesSender::_sending>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnOwnerChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
-        return Subscribe<2>(std::move(handler), immediate);
+        return Subscribe<&WaterPipesSender::_owner>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<Rooms::Text> indexChange;
@@ -46,9 +46,9 @@ public:
     Rooms::FieldEvent<Rooms::Text> ownerChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetIndex(Rooms::Text value) { Set<0>(std::move(value)); }
-    void SetSending(bool value) { Set<1>(value); }
-    void SetOwner(Rooms::Text value) { Set<2>(std::move(value)); }
+    void SetIndex(Rooms::Text value) { Set<&WaterPipesSender::_index>(std::move(value)); }
+    void SetSending(bool value) { Set<&WaterPipesSender::_sending>(value); }
+    void SetOwner(Rooms::Text value) { Set<&WaterPipesSender::_owner>(std::move(value)); }
 };
 
 // Reachable from no field of GameState; kept for the two messages it goes with.
@@ -66,21 +66,21 @@ private:
     Rooms::MapOf<WaterPipesSender> _senders;
 
 public:
-    [[nodiscard]] bool solved() const noexcept { return Get<0>(); }
-    [[nodiscard]] Rooms::MapOf<WaterPipesSender>& senders() const noexcept { return Child<1>(); }
+    [[nodiscard]] bool solved() const noexcept { return Get<&WaterPipes::_solved>(); }
+    [[nodiscard]] Rooms::MapOf<WaterPipesSender>& senders() const noexcept { return Child<&WaterPipes::_senders>(); }
 
     Rooms::UnsubscribeAction OnSolvedChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
-        return Subscribe<0>(std::move(handler), immediate);
+        return Subscribe<&WaterPipes::_solved>(std::move(handler), immediate);
     }
     Rooms::UnsubscribeAction OnSendersChange(Rooms::ChangeHandler<Rooms::MapOf<WaterPipesSender>*> handler, bool immediate = true) {
-        return Subscribe<1>(std::move(handler), immediate);
+        return Subscribe<&WaterPipes::_senders>(std::move(handler), immediate);
     }
 
     Rooms::FieldEvent<bool> solvedChange;
     Rooms::FieldEvent<Rooms::MapOf<WaterPipesSender>*> sendersChange;
 
     // Server side only: a client's tree changes through patches alone.
-    void SetSolved(bool value) { Set<0>(value); }
+    void SetSolved(bool value) { Set<&WaterPipes::_solved>(value); }
 };
 
 } // namespace Brindlecove::Schema

@@ -23,18 +23,18 @@ class Leaf final : public RecordOf<Leaf> {
     Text _label;
 
 public:
-    [[nodiscard]] std::int8_t count() const noexcept { return Get<0>(); }
-    [[nodiscard]] const Text& label() const noexcept { return Get<1>(); }
+    [[nodiscard]] std::int8_t count() const noexcept { return Get<&Leaf::_count>(); }
+    [[nodiscard]] const Text& label() const noexcept { return Get<&Leaf::_label>(); }
     UnsubscribeAction OnCountChange(ChangeHandler<std::int8_t> h, bool immediate = true) {
-        return Subscribe<0>(std::move(h), immediate);
+        return Subscribe<&Leaf::_count>(std::move(h), immediate);
     }
     UnsubscribeAction OnLabelChange(ChangeHandler<Text> h, bool immediate = true) {
-        return Subscribe<1>(std::move(h), immediate);
+        return Subscribe<&Leaf::_label>(std::move(h), immediate);
     }
     FieldEvent<std::int8_t> countChange;
     FieldEvent<Text> labelChange;
-    void SetCount(std::int8_t v) { Set<0>(v); }
-    void SetLabel(Text v) { Set<1>(std::move(v)); }
+    void SetCount(std::int8_t v) { Set<&Leaf::_count>(v); }
+    void SetLabel(Text v) { Set<&Leaf::_label>(std::move(v)); }
 };
 
 // A child with a child of its own, so replacing it moves a block of ids.
@@ -50,15 +50,15 @@ class Branch final : public RecordOf<Branch> {
     Ref<Leaf> _leaf;
 
 public:
-    [[nodiscard]] bool flag() const noexcept { return Get<0>(); }
-    [[nodiscard]] Leaf& leaf() const noexcept { return Child<1>(); }
+    [[nodiscard]] bool flag() const noexcept { return Get<&Branch::_flag>(); }
+    [[nodiscard]] Leaf& leaf() const noexcept { return Child<&Branch::_leaf>(); }
     UnsubscribeAction OnFlagChange(ChangeHandler<bool> h, bool immediate = true) {
-        return Subscribe<0>(std::move(h), immediate);
+        return Subscribe<&Branch::_flag>(std::move(h), immediate);
     }
     FieldEvent<bool> flagChange;
     FieldEvent<Leaf*> leafChange;
-    void SetFlag(bool v) { Set<0>(v); }
-    void SetLeaf(std::unique_ptr<Leaf> v) { SetChild<1>(std::move(v)); }
+    void SetFlag(bool v) { Set<&Branch::_flag>(v); }
+    void SetLeaf(std::unique_ptr<Leaf> v) { SetChild<&Branch::_leaf>(std::move(v)); }
 };
 
 class Sample final : public RootOf<Sample> {
@@ -87,23 +87,23 @@ class Sample final : public RootOf<Sample> {
     StringArray _names;
 
 public:
-    [[nodiscard]] const Text& text() const noexcept { return Get<0>(); }
-    [[nodiscard]] std::int8_t small() const noexcept { return Get<1>(); }
-    [[nodiscard]] std::uint16_t port() const noexcept { return Get<2>(); }
-    [[nodiscard]] float ratio() const noexcept { return Get<3>(); }
-    [[nodiscard]] bool on() const noexcept { return Get<4>(); }
-    [[nodiscard]] Branch& branch() const noexcept { return Child<5>(); }
-    [[nodiscard]] MapOf<Leaf>& leaves() const noexcept { return Child<6>(); }
-    [[nodiscard]] ArrayOf<Leaf>& list() const noexcept { return Child<7>(); }
-    [[nodiscard]] StringArray& names() const noexcept { return Child<8>(); }
+    [[nodiscard]] const Text& text() const noexcept { return Get<&Sample::_text>(); }
+    [[nodiscard]] std::int8_t small() const noexcept { return Get<&Sample::_small>(); }
+    [[nodiscard]] std::uint16_t port() const noexcept { return Get<&Sample::_port>(); }
+    [[nodiscard]] float ratio() const noexcept { return Get<&Sample::_ratio>(); }
+    [[nodiscard]] bool on() const noexcept { return Get<&Sample::_on>(); }
+    [[nodiscard]] Branch& branch() const noexcept { return Child<&Sample::_branch>(); }
+    [[nodiscard]] MapOf<Leaf>& leaves() const noexcept { return Child<&Sample::_leaves>(); }
+    [[nodiscard]] ArrayOf<Leaf>& list() const noexcept { return Child<&Sample::_list>(); }
+    [[nodiscard]] StringArray& names() const noexcept { return Child<&Sample::_names>(); }
 
-    UnsubscribeAction OnTextChange(ChangeHandler<Text> h, bool immediate = true) { return Subscribe<0>(std::move(h), immediate); }
-    UnsubscribeAction OnSmallChange(ChangeHandler<std::int8_t> h, bool immediate = true) { return Subscribe<1>(std::move(h), immediate); }
-    UnsubscribeAction OnPortChange(ChangeHandler<std::uint16_t> h, bool immediate = true) { return Subscribe<2>(std::move(h), immediate); }
-    UnsubscribeAction OnRatioChange(ChangeHandler<float> h, bool immediate = true) { return Subscribe<3>(std::move(h), immediate); }
-    UnsubscribeAction OnOnChange(ChangeHandler<bool> h, bool immediate = true) { return Subscribe<4>(std::move(h), immediate); }
-    UnsubscribeAction OnBranchChange(ChangeHandler<Branch*> h, bool immediate = true) { return Subscribe<5>(std::move(h), immediate); }
-    UnsubscribeAction OnLeavesChange(ChangeHandler<MapOf<Leaf>*> h, bool immediate = true) { return Subscribe<6>(std::move(h), immediate); }
+    UnsubscribeAction OnTextChange(ChangeHandler<Text> h, bool immediate = true) { return Subscribe<&Sample::_text>(std::move(h), immediate); }
+    UnsubscribeAction OnSmallChange(ChangeHandler<std::int8_t> h, bool immediate = true) { return Subscribe<&Sample::_small>(std::move(h), immediate); }
+    UnsubscribeAction OnPortChange(ChangeHandler<std::uint16_t> h, bool immediate = true) { return Subscribe<&Sample::_port>(std::move(h), immediate); }
+    UnsubscribeAction OnRatioChange(ChangeHandler<float> h, bool immediate = true) { return Subscribe<&Sample::_ratio>(std::move(h), immediate); }
+    UnsubscribeAction OnOnChange(ChangeHandler<bool> h, bool immediate = true) { return Subscribe<&Sample::_on>(std::move(h), immediate); }
+    UnsubscribeAction OnBranchChange(ChangeHandler<Branch*> h, bool immediate = true) { return Subscribe<&Sample::_branch>(std::move(h), immediate); }
+    UnsubscribeAction OnLeavesChange(ChangeHandler<MapOf<Leaf>*> h, bool immediate = true) { return Subscribe<&Sample::_leaves>(std::move(h), immediate); }
 
     FieldEvent<Text> textChange;
     FieldEvent<std::int8_t> smallChange;
@@ -115,12 +115,12 @@ public:
     FieldEvent<ArrayOf<Leaf>*> listChange;
     FieldEvent<StringArray*> namesChange;
 
-    void SetText(Text v) { Set<0>(std::move(v)); }
-    void SetSmall(std::int8_t v) { Set<1>(v); }
-    void SetPort(std::uint16_t v) { Set<2>(v); }
-    void SetRatio(float v) { Set<3>(v); }
-    void SetOn(bool v) { Set<4>(v); }
-    void SetBranch(std::unique_ptr<Branch> v) { SetChild<5>(std::move(v)); }
+    void SetText(Text v) { Set<&Sample::_text>(std::move(v)); }
+    void SetSmall(std::int8_t v) { Set<&Sample::_small>(v); }
+    void SetPort(std::uint16_t v) { Set<&Sample::_port>(v); }
+    void SetRatio(float v) { Set<&Sample::_ratio>(v); }
+    void SetOn(bool v) { Set<&Sample::_on>(v); }
+    void SetBranch(std::unique_ptr<Branch> v) { SetChild<&Sample::_branch>(std::move(v)); }
 };
 
 // A server tree and a client tree that follows it through patches.
