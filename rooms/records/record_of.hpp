@@ -94,9 +94,7 @@ inline void CheckValue(bool) noexcept {}
 [[nodiscard]] inline bool IsDefault(std::uint16_t v) noexcept { return v == 0; }
 [[nodiscard]] inline bool IsDefault(float v) noexcept { return v == 0.0f; }
 [[nodiscard]] inline bool IsDefault(bool v) noexcept { return !v; }
-} // namespace Detail
 
-namespace Detail {
 // The storage type and the class of a pointer to a data member.
 template <class P>
 struct MemberOf {
@@ -197,8 +195,9 @@ protected:
     // On<Field>Change: registers `handler`; with `immediate`, calls it at once
     // with (current, default) unless the field is at its default.
     template <auto M>
-    UnsubscribeAction Subscribe(ChangeHandler<typename FieldTraits<typename Detail::MemberOf<decltype(M)>::Storage>::Value> handler,
-                                bool immediate) {
+    using HandlerOf = ChangeHandler<typename FieldTraits<typename Detail::MemberOf<decltype(M)>::Storage>::Value>;
+    template <auto M>
+    UnsubscribeAction Subscribe(HandlerOf<M> handler, bool immediate) {
         constexpr std::size_t index = FieldNumber<M>();
         using Value = ValueOf<index>;
         auto& self = static_cast<D&>(*this);
@@ -218,8 +217,6 @@ protected:
     }
 
 private:
-    static constexpr std::size_t FieldCount() noexcept { return std::tuple_size_v<decltype(D::Fields())>; }
-
     template <std::size_t I>
     static constexpr auto Def() noexcept {
         return std::get<I>(D::Fields());
@@ -246,7 +243,7 @@ constexpr std::size_t RecordOf<D>::FieldNumber() noexcept {
             std::size_t matches = 0;
             ((Detail::IsStorageOf<M>(std::get<I>(D::Fields())) ? (number = I, ++matches) : matches), ...);
             return std::pair{number, matches};
-        }(std::make_index_sequence<FieldCount()>{});
+        }(std::make_index_sequence<std::tuple_size_v<decltype(D::Fields())>>{});
         static_assert(found.second != 0, "this member is not a field listed in the record's Fields()");
         static_assert(found.second < 2, "this member is listed more than once in the record's Fields()");
         return found.first;
@@ -262,7 +259,7 @@ constexpr void RecordOf<D>::ForEachField(Visit&& visit) {
         (visit(std::integral_constant<std::size_t, I>{}, Def<I>().name,
                static_cast<const StorageOf<I> D::*>(Def<I>().storage)),
          ...);
-    }(std::make_index_sequence<FieldCount()>{});
+    }(std::make_index_sequence<std::tuple_size_v<decltype(D::Fields())>>{});
 }
 
 } // namespace Brindlecove::Rooms
