@@ -75,6 +75,8 @@ constexpr std::uint32_t RecordOf<D>::LayoutSize() noexcept {
 template <class D>
 const ClassInfo& RecordOf<D>::Info() const noexcept {
     constexpr std::size_t count = std::tuple_size_v<decltype(D::Fields())>;
+    // 6 bits of the field byte, and one bit each of the 64-bit dirty mask.
+    static_assert(count <= 64, "a record class has at most 64 fields");
     static constexpr auto types = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<WireType, count>{FieldTraits<StorageOf<I>>::type...};
     }(std::make_index_sequence<count>{});
