@@ -23,10 +23,13 @@ namespace {
 using Json = TestDriver::Json;
 using TestDriver::ComponentInScene;
 
-// A puzzle of the level: where its manager sits and the keys it adds to the query.
+// A puzzle of the level as its game/level1/<puzzle>/driver.hpp offers it:
+// where its manager sits, the keys it adds to the query, and the actions and
+// queries of its own (nullptr while it has none).
 struct PuzzleDriver {
     const char* managerPath;
     void (*addLevelFields)(const Core::Scene& scene, std::string_view managerPath, Json& level);
+    void (*registerOwn)(TestDriver::TestDriver& driver) = nullptr;
 };
 
 // One line per puzzle of the level.
@@ -66,6 +69,9 @@ Json Level1Json()
 void RegisterLevel1Driver(TestDriver::TestDriver& driver)
 {
     driver.RegisterQuery("level1", [](const Json&) { return Level1Json(); });
+    for (const PuzzleDriver& puzzle : kPuzzles)
+        if (puzzle.registerOwn != nullptr)
+            puzzle.registerOwn(driver);
 }
 
 } // namespace Brindlecove::Content::Level1
