@@ -117,7 +117,7 @@ private:
 // the new one, so it never follows two trees.
 class NetworkBehaviour : public Core::Component {
 public:
-    // The tree the kept subscriptions belong to; nullptr when there are none.
+    // The tree this behaviour is subscribed to; nullptr while it is not connected.
     [[nodiscard]] const Schema::GameState* SubscribedState() const noexcept { return _state; }
 
 protected:
@@ -125,8 +125,8 @@ protected:
     // unsubscribe action to Keep. Runs on enable inside a room and on every OnConnect.
     virtual void OnEnableOrConnect(Schema::GameState& state) = 0;
 
-    // Owns `unsubscribe` until the next detach. Outside OnEnableOrConnect's
-    // connection (the behaviour was disabled meanwhile) it runs at once.
+    // Owns `unsubscribe` until the next detach; runs it at once when the
+    // behaviour is no longer connected (a handler disabled it meanwhile).
     void Keep(std::function<void()> unsubscribe);
 
     // Subclasses that override these call the base.
