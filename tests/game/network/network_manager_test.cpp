@@ -310,7 +310,8 @@ TEST_F(NetworkManagerTest, NetworkBehaviourDisabledOutsideARoomLeavesNothingOnTh
 // A behaviour that comes in while a reconnection runs subscribes to the old
 // tree (IsInRoom stays true); the reconnection's OnConnect moves it to the
 // new tree, whether something else still holds the old room or the old room
-// was freed with its tree before OnConnect.
+// was freed with its tree before OnConnect. It comes in from an OnDisconnect
+// listener: on loopback the reconnection may end within the same frame.
 class NetworkBehaviourReconnectTest : public NetworkManagerTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NetworkBehaviourReconnectTest, EnabledWhileReconnectingFollowsOnlyTheNewTree)
@@ -318,20 +319,25 @@ TEST_P(NetworkBehaviourReconnectTest, EnabledWhileReconnectingFollowsOnlyTheNewT
     const bool holdOldRoom = GetParam();
     Join();
     const std::string sessionId = NetworkManager::Room()->SessionId();
-    server.DropAll();
-    ASSERT_TRUE(harness.PumpUntil([&] { return disconnectCount == 1; }));
-    ASSERT_TRUE(NetworkManager::IsInRoom());
     std::shared_ptr<Rooms::Room> held = NetworkManager::Room()->shared_from_this();
     const std::weak_ptr<Rooms::Room> oldRoom = held;
-    Schema::GameState* oldState = NetworkManager::State();
+    Schema::GameState* const oldState = NetworkManager::State();
     if (!holdOldRoom)
         held.reset();
+    auto& object = harness.GetEngine().CreateObject("Watcher", false);
+    auto& watcher = object.AddComponent<WatchingBehaviour>();
+    std::size_t oldWatchersWhileReconnecting = 0;
+    const Schema::GameState* subscribedWhileReconnecting = nullptr;
+    auto enableOnLoss = NetworkManager::OnDisconnect().Subscribe([&] {
+        object.SetActive(true);
+        subscribedWhileReconnecting = watcher.SubscribedState();
+        oldWatchersWhileReconnecting = CharacterWatchers(*oldState, sessionId);
+    });
 
-    auto& watcher = harness.GetEngine().CreateObject("Watcher").AddComponent<WatchingBehaviour>();
-    EXPECT_EQ(watcher.SubscribedState(), oldState);
-    EXPECT_EQ(CharacterWatchers(*oldState, sessionId), 1u);
-
+    server.DropAll();
     ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 2; }));
+    EXPECT_EQ(subscribedWhileReconnecting, oldState);
+    EXPECT_EQ(oldWatchersWhileReconnecting, 1u);
     EXPECT_EQ(oldRoom.expired(), !holdOldRoom);
     EXPECT_EQ(watcher.connects, 2);
     EXPECT_EQ(watcher.detached, 1) << "the old tree's handler goes before the new tree's is made";
@@ -342,7 +348,7 @@ TEST_P(NetworkBehaviourReconnectTest, EnabledWhileReconnectingFollowsOnlyTheNewT
         EXPECT_EQ(CharacterWatchers(*oldState, sessionId), 0u) << "still following the old tree";
     }
 
-    watcher.GetGameObject().SetActive(false);
+    object.SetActive(false);
     EXPECT_EQ(CharacterWatchers(*NetworkManager::State(), sessionId), 0u);
 }
 
@@ -353,25 +359,24 @@ TEST_F(NetworkManagerTest, NetworkBehaviourDisabledAfterItsTreeWasFreedDetachesW
 {
     Join();
     const std::string sessionId = NetworkManager::Room()->SessionId();
-    server.DropAll();
-    ASSERT_TRUE(harness.PumpUntil([&] { return disconnectCount == 1; }));
     const std::weak_ptr<Rooms::Room> oldRoom = NetworkManager::Room()->weak_from_this();
-    WatchingBehaviour* watcher = nullptr;
+    auto& object = harness.GetEngine().CreateObject("Watcher", false);
+    auto& watcher = object.AddComponent<WatchingBehaviour>();
+    auto enableOnLoss = NetworkManager::OnDisconnect().Subscribe([&] { object.SetActive(true); });
     bool oldTreeFreed = false;
     // Listeners run in subscription order: this one runs after the reconnection
     // freed the old tree and before the behaviour's own OnConnect.
     auto disableFirst = NetworkManager::OnConnect().Subscribe([&] {
         oldTreeFreed = oldRoom.expired();
-        watcher->GetGameObject().SetActive(false);
+        object.SetActive(false);
     });
-    watcher = &harness.GetEngine().CreateObject("Watcher").AddComponent<WatchingBehaviour>();
-    ASSERT_EQ(watcher->connects, 1);
 
+    server.DropAll();
     ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 2; }));
     EXPECT_TRUE(oldTreeFreed);
-    EXPECT_EQ(watcher->detached, 1);
-    EXPECT_EQ(watcher->connects, 1) << "disabled during OnConnect: the new tree is not subscribed";
-    EXPECT_EQ(watcher->SubscribedState(), nullptr);
+    EXPECT_EQ(watcher.connects, 1) << "subscribed once, to the old tree; disabled during OnConnect";
+    EXPECT_EQ(watcher.detached, 1);
+    EXPECT_EQ(watcher.SubscribedState(), nullptr);
     EXPECT_EQ(CharacterWatchers(*NetworkManager::State(), sessionId), 0u);
 }
 
