@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "apps/brindlecove/driver_bindings.hpp"
 
-#include "content/level1/scene/cell_scene.hpp"
+#include "content/level1/scene/level1_driver.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/task.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "engine/testdriver/scene_lookup.hpp"
 #include "engine/testdriver/test_driver.hpp"
 #include "game/flow/cutscenes/click_to_advance.hpp"
-#include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/player/player.hpp"
-#include "game/flow/views/views_switch.hpp"
-#include "game/level1/door_knock/manager.hpp"
-#include "game/level1/walkie_talkie/manager.hpp"
 #include "game/matchmaker/matchmaker_commands.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/matchmaker/start_game_manager.hpp"
@@ -152,56 +149,10 @@ Json ModalsJson()
             {"alertRecord", ModalManager::AlertTexts()}};
 }
 
-template <class T>
-T* ComponentAt(const Core::Scene& scene, std::string_view path)
-{
-    const auto slash = path.find('/');
-    Core::GameObject* object = scene.FindObject(path.substr(0, slash));
-    if (object != nullptr && slash != std::string_view::npos)
-        object = object->FindChild(path.substr(slash + 1));
-    return object != nullptr ? object->GetComponent<T>() : nullptr;
-}
-
 bool Revealed(const Core::Scene& scene)
 {
-    const LevelSwitcher* switcher = ComponentAt<LevelSwitcher>(scene, "LevelSwitcher");
+    const auto* switcher = TestDriver::ComponentInScene<LevelSwitcher>(scene, "LevelSwitcher");
     return switcher != nullptr && switcher->IsLevelVisible();
-}
-
-// What a player of Level 1 sees of the cell: the level revealed or covered,
-// the wall in sight, the radio, the door, and the cutscene played on top.
-Json Level1Json()
-{
-    namespace Paths = Content::Level1::Paths;
-    const Core::SceneManager& scenes = Core::Engine::Current().Scenes();
-    const Core::Scene* scene = scenes.GetScene(Content::Level1::Level1SceneName);
-    const Core::Scene* active = scenes.ActiveScene();
-    Json level{{"loaded", scene != nullptr}, {"active", active != nullptr && active == scene}};
-    if (scene == nullptr)
-        return level;
-    level["visible"] = Revealed(*scene);
-    if (const auto* views = ComponentAt<LevelView::ViewsSwitch>(*scene, Paths::Views))
-        level["view"] = views->CurrentView();
-    if (const auto* radio = ComponentAt<Level1::WalkieTalkie::Manager>(*scene, Paths::Radio)) {
-        level["powerOn"] = radio->PowerOn();
-        level["radioSolved"] = radio->Solved();
-    }
-    if (const auto* door = ComponentAt<Level1::DoorKnock::Manager>(*scene, Paths::Door))
-        level["doorOpen"] = door->DoorOpen();
-    if (const Schema::GameState* state = NetworkManager::State()) {
-        const auto& level1 = state->level1();
-        level["numbers"] = {level1.walkieTalkie().number1(), level1.walkieTalkie().number2()};
-        level["solved1"] = level1.doorKnock().solved1();
-        level["solved2"] = level1.doorKnock().solved2();
-    }
-    const Cutscenes::CutsceneLoader* loader = Cutscenes::CutsceneLoader::Instance();
-    level["playedCutscene"] = loader != nullptr ? Json(loader->playedCutsceneName) : Json();
-    Json played = Json::array();
-    if (loader != nullptr)
-        for (LoadableLevel key : loader->PlayedCutscenes())
-            played.push_back(std::string(ToName(key)));
-    level["playedCutscenes"] = std::move(played);
-    return level;
 }
 
 // The cutscene on screen (the last loaded scene with a panel player), as a
@@ -211,7 +162,7 @@ Json CutsceneJson()
 {
     const auto loaded = Core::Engine::Current().Scenes().LoadedScenes();
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
-        const auto* panels = ComponentAt<Cutscenes::ClickToAdvance>(**it, "ClickToAdvance");
+        const auto* panels = TestDriver::ComponentInScene<Cutscenes::ClickToAdvance>(**it, "ClickToAdvance");
         if (panels == nullptr)
             continue;
         const Cutscenes::CutsceneArrow* arrow = panels->arrowAnimation.Get();
@@ -325,7 +276,6 @@ void RegisterGameDriver(TestDriver::TestDriver& driver)
             count += line.find(text) != std::string::npos ? 1 : 0;
         return Json(count);
     });
-    driver.RegisterQuery("level1", [](const Json&) { return Level1Json(); });
     driver.RegisterQuery("cutscene", [](const Json&) { return CutsceneJson(); });
     // What a text on screen says, as the player reads it (the code to share, a label).
     driver.SetTextReader([](Core::GameObject& object) -> std::optional<std::string> {
@@ -334,6 +284,7 @@ void RegisterGameDriver(TestDriver::TestDriver& driver)
         return std::nullopt;
     });
     RegisterFlowDriver(driver);
+    Content::Level1::RegisterLevel1Driver(driver);
     driver.RegisterField("Player", "detective",
                          [](Core::Component& c) { return Json(std::string(ToName(static_cast<Player&>(c).detective))); });
 }

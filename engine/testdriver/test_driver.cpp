@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/testdriver/scene_lookup.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -202,6 +203,15 @@ void CollectNamed(Core::GameObject& object, std::string_view name, std::vector<C
 }
 
 } // namespace
+
+Core::GameObject* FindInScene(const Core::Scene& scene, std::string_view path)
+{
+    const auto slash = path.find('/');
+    Core::GameObject* object = scene.FindObject(path.substr(0, slash));
+    if (object != nullptr && slash != std::string_view::npos)
+        object = object->FindChild(path.substr(slash + 1));
+    return object;
+}
 
 Resolved ResolvePath(Core::Engine& engine, std::string_view path)
 {

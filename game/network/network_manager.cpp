@@ -264,29 +264,45 @@ Core::Task<> NetworkManager::RunRoomLeave(int code)
     S().isInRoom = false;
 }
 
-void NetworkBehaviour::AddDetach(std::function<void()> action) { _detaches.push_back(std::move(action)); }
-
-void NetworkBehaviour::OnDisableOrDisconnect()
+void NetworkBehaviour::Keep(std::function<void()> unsubscribe)
 {
-    auto detaches = std::exchange(_detaches, {});
-    for (auto& detach : detaches)
-        if (detach)
-            detach();
+    Rooms::Subscription subscription(std::move(unsubscribe));
+    if (_state != nullptr)
+        _subscriptions.push_back(std::move(subscription));
+}
+
+void NetworkBehaviour::Connect()
+{
+    // A new room or a reconnection brings a new tree: the old one's handlers go first.
+    Detach();
+    Schema::GameState* state = NetworkManager::State();
+    if (state == nullptr)
+        return;
+    _state = state;
+    OnEnableOrConnect(*state);
+}
+
+void NetworkBehaviour::Detach()
+{
+    _state = nullptr;
+    // Taken out first: an unsubscribe that re-enters (a handler list firing) sees an empty list.
+    auto subscriptions = std::exchange(_subscriptions, {});
+    subscriptions.clear();
 }
 
 void NetworkBehaviour::OnEnable()
 {
     if (NetworkManager::IsInRoom())
-        OnEnableOrConnect();
-    _onConnect = NetworkManager::OnConnect().Subscribe([this] { OnEnableOrConnect(); });
-    _onDisconnect = NetworkManager::OnDisconnect().Subscribe([this] { OnDisableOrDisconnect(); });
+        Connect();
+    _onConnect = NetworkManager::OnConnect().Subscribe([this] { Connect(); });
+    _onDisconnect = NetworkManager::OnDisconnect().Subscribe([this] { Detach(); });
 }
 
 void NetworkBehaviour::OnDisable()
 {
     _onConnect.Unsubscribe();
     _onDisconnect.Unsubscribe();
-    OnDisableOrDisconnect();
+    Detach();
 }
 
 } // namespace Brindlecove::Network

@@ -96,23 +96,49 @@ private:
     Rooms::Subscription _reconnectFirstState;
 };
 
-// Base of network-bound components: subscribes on enable (when in a room)
-// and on every OnConnect, runs its unsubscribe actions on disable and OnDisconnect.
+// Base of every network-bound component: connect, subscribe and detach are
+// written here once. A subclass subscribes to the tree it is handed and keeps
+// each unsubscribe action with Keep(); the base owns them as scoped handles.
+//
+// Detach contract: the kept subscriptions belong to one tree and are dropped
+// (each action runs once) on OnDisable, on OnDisconnect and, before the new
+// tree is subscribed, on every OnConnect, in a room or not. That is safe and
+// needed because:
+//  - a tree outlives its room: Leave() and a server close keep the left room
+//    (and its tree, still applying what arrives before the close) in
+//    NetworkManager until the next room replaces it, so a handler left there
+//    would call into a component that may be gone;
+//  - OnDisconnect fires while the old tree is still current and alive, and a
+//    reconnection replaces (and frees) that tree before it raises OnConnect;
+//  - running an unsubscribe action of a tree that is gone does nothing (the
+//    records' contract, guarded by a weak reference in rooms/records).
+// Enabled while a reconnection runs, a behaviour subscribes to the old tree
+// (IsInRoom stays true); the OnConnect that ends the reconnection moves it to
+// the new one, so it never follows two trees.
 class NetworkBehaviour : public Core::Component {
 public:
-    void AddDetach(std::function<void()> action);
+    // The tree this behaviour is subscribed to; nullptr while it is not connected.
+    [[nodiscard]] const Schema::GameState* SubscribedState() const noexcept { return _state; }
 
 protected:
-    // Subscribe to the state here and hand each unsubscribe action to AddDetach.
-    virtual void OnEnableOrConnect() = 0;
-    // Runs every kept action in order and forgets them, in a room or not.
-    void OnDisableOrDisconnect();
+    // Subscribe to `state` (the current room's tree) here and pass each
+    // unsubscribe action to Keep. Runs on enable inside a room and on every OnConnect.
+    virtual void OnEnableOrConnect(Schema::GameState& state) = 0;
 
+    // Owns `unsubscribe` until the next detach; runs it at once when the
+    // behaviour is no longer connected (a handler disabled it meanwhile).
+    void Keep(std::function<void()> unsubscribe);
+
+    // Subclasses that override these call the base.
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    std::vector<std::function<void()>> _detaches;
+    void Connect();
+    void Detach();
+
+    std::vector<Rooms::Subscription> _subscriptions;
+    Schema::GameState* _state = nullptr;
     Core::Subscription _onConnect;
     Core::Subscription _onDisconnect;
 };

@@ -8,7 +8,6 @@
 #include "game/level1/door_knock/morse_decoder.hpp"
 #include "game/level1/door_knock/settings_so.hpp"
 #include "game/level1/door_knock/signal_emitter.hpp"
-#include "game/network/network_manager.hpp"
 #include "game/services/logger.hpp"
 #include "game/services/sequence_runner.hpp"
 #include "schema/game_state.hpp"
@@ -78,36 +77,23 @@ void Manager::OnEnable()
         _solvedOnStart = true;
         return;
     }
-    if (NetworkManager::IsInRoom()) Connect();
-    _onConnect = NetworkManager::OnConnect().Subscribe([this] { Connect(); });
-    _onDisconnect = NetworkManager::OnDisconnect().Subscribe([this] { Disconnect(); });
+    NetworkBehaviour::OnEnable();
 }
 
 void Manager::OnDisable()
 {
     if (_solvedOnStart) return;
-    _onConnect.Unsubscribe();
-    _onDisconnect.Unsubscribe();
-    Disconnect();
+    NetworkBehaviour::OnDisable();
 }
 
-void Manager::Connect()
+void Manager::OnEnableOrConnect(Schema::GameState& state)
 {
-    auto* state = NetworkManager::State();
-    if (state == nullptr) return;
-    auto& level = state->level1();
+    auto& level = state.level1();
     // The door checks come first: a client that connects after both sides
     // were solved opens the door before the start reaction could run.
-    _checkSolvedRight = level.doorKnock().OnSolved1Change([this](bool v, bool) { OnSolvedRight(v); }, true);
-    _checkSolvedLeft = level.doorKnock().OnSolved2Change([this](bool v, bool) { OnSolvedLeft(v); }, true);
-    _checkStart = level.walkieTalkie().OnSolvedChange([this](bool v, bool) { OnWalkieTalkieSolved(v); }, true);
-}
-
-void Manager::Disconnect()
-{
-    if (!NetworkManager::IsInRoom()) return;
-    for (auto* detach : {&_checkSolvedRight, &_checkSolvedLeft, &_checkStart})
-        if (*detach) (*detach)();
+    Keep(level.doorKnock().OnSolved1Change([this](bool v, bool) { OnSolvedRight(v); }, true));
+    Keep(level.doorKnock().OnSolved2Change([this](bool v, bool) { OnSolvedLeft(v); }, true));
+    Keep(level.walkieTalkie().OnSolvedChange([this](bool v, bool) { OnWalkieTalkieSolved(v); }, true));
 }
 
 void Manager::OnWalkieTalkieSolved(bool solved)

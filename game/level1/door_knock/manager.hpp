@@ -3,9 +3,8 @@
 
 #include <functional>
 
-#include "engine/core/component.hpp"
-#include "engine/core/event.hpp"
 #include "game/level1/door_knock/cutscene_hooks.hpp"
+#include "game/network/network_manager.hpp"
 
 namespace Brindlecove::Effects {
 class EffectSequence;
@@ -22,7 +21,7 @@ struct SettingsSO;
 // radios are solved; the player knocks it on the door, this client checks
 // it and tells the server that its side is solved. The right eye lights for
 // Ally, the left for OldDog; both lit open the door after Cutscene2.
-class Manager final : public Core::Component {
+class Manager final : public Network::NetworkBehaviour {
 public:
     // Scene settings.
     const SettingsSO* _settings = nullptr;
@@ -58,11 +57,10 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnEnableOrConnect(Schema::GameState& state) override;
 
 private:
     void InitPuzzle();
-    void Connect();
-    void Disconnect();
     void OnSolvedRight(bool solved);
     void OnSolvedLeft(bool solved);
     void OnWalkieTalkieSolved(bool solved);
@@ -74,11 +72,6 @@ private:
     bool _allyEyeLit = false;
     bool _oldDogEyeLit = false;
     bool _initialized = false;
-    std::function<void()> _checkSolvedRight;
-    std::function<void()> _checkSolvedLeft;
-    std::function<void()> _checkStart;
-    Core::Subscription _onConnect;
-    Core::Subscription _onDisconnect;
 };
 
 } // namespace Brindlecove::Level1::DoorKnock

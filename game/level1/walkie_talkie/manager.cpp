@@ -6,7 +6,6 @@
 #include "game/level1/walkie_talkie/power_button.hpp"
 #include "game/level1/walkie_talkie/screen_number.hpp"
 #include "game/network/command.hpp"
-#include "game/network/network_manager.hpp"
 #include "schema/game_state.hpp"
 
 namespace Brindlecove::Level1::WalkieTalkie {
@@ -27,32 +26,10 @@ void Manager::Wire()
     }
 }
 
-void Manager::OnEnable()
+void Manager::OnEnableOrConnect(Schema::GameState& state)
 {
-    if (NetworkManager::IsInRoom()) Connect();
-    _onConnect = NetworkManager::OnConnect().Subscribe([this] { Connect(); });
-    _onDisconnect = NetworkManager::OnDisconnect().Subscribe([this] { Disconnect(); });
-}
-
-void Manager::OnDisable()
-{
-    _onConnect.Unsubscribe();
-    _onDisconnect.Unsubscribe();
-    Disconnect();
-}
-
-void Manager::Connect()
-{
-    auto* state = NetworkManager::State();
-    if (state == nullptr) return;
-    _walkieTalkieOnChangeDetach = state->level1().walkieTalkie().OnChange([this] { SyncState(); });
+    Keep(state.level1().walkieTalkie().OnChange([this] { SyncState(); }));
     SyncState();
-}
-
-void Manager::Disconnect()
-{
-    // Without a room the old tree is gone with its subscriptions.
-    if (NetworkManager::IsInRoom() && _walkieTalkieOnChangeDetach) _walkieTalkieOnChangeDetach();
 }
 
 void Manager::SwitchPower()

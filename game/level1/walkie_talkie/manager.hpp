@@ -3,8 +3,7 @@
 
 #include <functional>
 
-#include "engine/core/component.hpp"
-#include "engine/core/event.hpp"
+#include "game/network/network_manager.hpp"
 
 namespace Brindlecove::Effects {
 class EffectSequence;
@@ -19,7 +18,7 @@ class ScreenNumber;
 // The radio puzzle's controller, one per radio prop. The two channels are
 // shared (Ally moves number1, OldDog number2); the server alone decides when
 // the pair is right. The power is local to this device and never sent.
-class Manager final : public Core::Component {
+class Manager final : public Network::NetworkBehaviour {
 public:
     // Scene settings.
     ScreenNumber* _number1 = nullptr;
@@ -49,22 +48,15 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnableOrConnect(Schema::GameState& state) override;
     // New buttons from the scene get wired again.
     void OnValidate() override;
 
 private:
     void Wire();
-    void Connect();
-    void Disconnect();
 
     bool _solved = false;
     bool _powerOn = false;
-    // Kept after use: a reconnect replaces it, a disconnect outside a room skips it.
-    std::function<void()> _walkieTalkieOnChangeDetach;
-    Core::Subscription _onConnect;
-    Core::Subscription _onDisconnect;
 };
 
 } // namespace Brindlecove::Level1::WalkieTalkie

@@ -39,12 +39,9 @@ void GameCompletedAchievementTrigger::Start() { SequenceRunner::GetOrCreate().Ru
 
 namespace Level1::Magnet {
 
-void CansAchievement::OnEnableOrConnect()
+void CansAchievement::OnEnableOrConnect(Schema::GameState& state)
 {
-    Schema::GameState* state = Network::NetworkManager::State();
-    if (state == nullptr)
-        return;
-    AddDetach(state->level1().magnetCrane().OnRecycledCansChange(
+    Keep(state.level1().magnetCrane().OnRecycledCansChange(
         [this](const std::int8_t& current, const std::int8_t&) { OnRecycledCans(current); }, true));
 }
 

@@ -38,7 +38,7 @@ public:
     static constexpr int RequiredCans = 3;
 
 protected:
-    void OnEnableOrConnect() override;
+    void OnEnableOrConnect(Schema::GameState& state) override;
 
 private:
     void OnRecycledCans(std::int8_t cans);

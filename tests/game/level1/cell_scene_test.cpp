@@ -5,9 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "content/level1/data/level1_data.hpp"
 #include "content/level1/scene/cell_texts.hpp"
+#include "content/level1/scene/level1_driver.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
@@ -19,6 +24,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "engine/testdriver/test_driver.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "game/interaction/cross_sounds/players_cross_sounds.hpp"
@@ -194,6 +200,53 @@ TEST_P(CellScene, KeysOpenTheHintsInSightAndDrawingAndTheTutorialGoesWithTheFirs
     EXPECT_TRUE(tutorial.visible);
     Turn(Paths::Right);
     EXPECT_TRUE(tutorial.dismissed);
+}
+
+// The "level1" query the end-to-end tests read: the level's keys and each
+// puzzle's, taken from the scene's objects and the room's state.
+TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
+{
+    TestDriver::TestDriver driver(harness.GetEngine());
+    std::vector<TestDriver::Json> answers;
+    driver.AttachWriter([&](std::string_view line) { answers.push_back(TestDriver::Json::parse(line)); });
+    RegisterLevel1Driver(driver);
+    const auto ask = [&] {
+        answers.clear();
+        driver.Feed(TestDriver::Json{{"id", 1}, {"cmd", "query"}, {"name", "level1"}}.dump());
+        driver.Pump();
+        EXPECT_EQ(answers.size(), 1u);
+        return answers.empty() ? TestDriver::Json() : answers.back().value("result", TestDriver::Json());
+    };
+
+    Turn(Paths::Right);
+    harness.PumpFrames(2);
+    Click(Paths::RadioPower);
+    Click(Paths::RadioUp);
+    const bool ally = GetParam() == Detective::Ally;
+    const int start = ally ? Data().walkieTalkie.start1 : Data().walkieTalkie.start2;
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto& radios = LocalState().level1().walkieTalkie();
+        return (ally ? radios.number1() : radios.number2()) == start + 1;
+    }));
+
+    const TestDriver::Json level = ask();
+    std::vector<std::string> keys;
+    for (const auto& item : level.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"active", "doorOpen", "loaded", "numbers", "playedCutscene",
+                                              "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2",
+                                              "view", "visible"}));
+    const auto& radios = LocalState().level1().walkieTalkie();
+    EXPECT_EQ(level["numbers"], TestDriver::Json::array({radios.number1(), radios.number2()}));
+    EXPECT_EQ(level["powerOn"], true);
+    EXPECT_EQ(level["radioSolved"], false);
+    EXPECT_EQ(level["doorOpen"], false);
+    EXPECT_EQ(level["solved1"], false);
+    EXPECT_EQ(level["solved2"], false);
+    EXPECT_EQ(level["view"], TestDriver::Json(Views().CurrentView()));
+    EXPECT_EQ(level["loaded"], true);
+    EXPECT_EQ(level["active"], true);
+    EXPECT_EQ(level["visible"], true);
+    EXPECT_EQ(level["playedCutscenes"], TestDriver::Json::array());
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectives, CellScene, ::testing::Values(Detective::Ally, Detective::OldDog),

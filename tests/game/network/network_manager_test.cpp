@@ -238,20 +238,27 @@ struct WatchingBehaviour final : NetworkBehaviour {
     std::vector<std::string> characters;
 
 protected:
-    void OnEnableOrConnect() override
+    void OnEnableOrConnect(Schema::GameState& state) override
     {
         ++connects;
-        auto* entry = NetworkManager::State()->players().Find(NetworkManager::Room()->SessionId());
+        auto* entry = state.players().Find(NetworkManager::Room()->SessionId());
         if (entry == nullptr)
             return;
         auto unsubscribe = entry->OnCharacterChange(
             [this](const Rooms::Text& current, const Rooms::Text&) { characters.push_back(current.value_or("")); }, true);
-        AddDetach([this, unsubscribe] {
+        Keep([this, unsubscribe] {
             ++detached;
             unsubscribe();
         });
     }
 };
+
+// How many handlers watch the local entry's character in `state`.
+std::size_t CharacterWatchers(const Schema::GameState& state, const std::string& sessionId)
+{
+    const auto* entry = state.players().Find(sessionId);
+    return entry != nullptr ? entry->WatchedCount("character") : 0;
+}
 
 TEST_F(NetworkManagerTest, NetworkBehaviourSubscribesOnEveryConnectAndDetachesOnLossAndDisable)
 {
@@ -260,6 +267,7 @@ TEST_F(NetworkManagerTest, NetworkBehaviourSubscribesOnEveryConnectAndDetachesOn
     Join(Detective::Ally);
     EXPECT_EQ(watcher.connects, 1);
     EXPECT_EQ(watcher.characters, std::vector<std::string>{"Ally"});
+    EXPECT_EQ(watcher.SubscribedState(), NetworkManager::State());
 
     server.DropAll();
     ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 2; }));
@@ -267,9 +275,11 @@ TEST_F(NetworkManagerTest, NetworkBehaviourSubscribesOnEveryConnectAndDetachesOn
     EXPECT_EQ(watcher.detached, 1);
     EXPECT_EQ(watcher.connects, 2);
     EXPECT_EQ(watcher.characters, (std::vector<std::string>{"Ally", "Ally"}));
+    EXPECT_EQ(watcher.SubscribedState(), NetworkManager::State());
 
     watcher.GetGameObject().SetActive(false);
     EXPECT_EQ(watcher.detached, 2);
+    EXPECT_EQ(watcher.SubscribedState(), nullptr);
     // Inactive: a later reconnection does not reach it.
     server.DropAll();
     ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 3; }));
@@ -277,6 +287,97 @@ TEST_F(NetworkManagerTest, NetworkBehaviourSubscribesOnEveryConnectAndDetachesOn
     // Active again inside the room: it connects at once.
     watcher.GetGameObject().SetActive(true);
     EXPECT_EQ(watcher.connects, 3);
+}
+
+TEST_F(NetworkManagerTest, NetworkBehaviourDisabledOutsideARoomLeavesNothingOnTheLeftRoomsTree)
+{
+    Join();
+    auto& watcher = harness.GetEngine().CreateObject("Watcher").AddComponent<WatchingBehaviour>();
+    const std::string sessionId = NetworkManager::Room()->SessionId();
+    ASSERT_EQ(CharacterWatchers(*NetworkManager::State(), sessionId), 1u);
+    auto leave = NetworkManager::Leave();
+    ASSERT_FALSE(NetworkManager::IsInRoom());
+    // The left room's tree is still there, and still takes what arrives before the close.
+    ASSERT_NE(NetworkManager::State(), nullptr);
+    watcher.GetGameObject().SetActive(false);
+    EXPECT_EQ(watcher.detached, 1);
+    EXPECT_EQ(CharacterWatchers(*NetworkManager::State(), sessionId), 0u)
+        << "a handler left on the tree would call into the destroyed component";
+    watcher.GetGameObject().Destroy();
+    harness.PumpFrames(10);
+}
+
+// A behaviour that comes in while a reconnection runs subscribes to the old
+// tree (IsInRoom stays true); the reconnection's OnConnect moves it to the
+// new tree, whether something else still holds the old room or the old room
+// was freed with its tree before OnConnect. It comes in from an OnDisconnect
+// listener: on loopback the reconnection may end within the same frame.
+class NetworkBehaviourReconnectTest : public NetworkManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NetworkBehaviourReconnectTest, EnabledWhileReconnectingFollowsOnlyTheNewTree)
+{
+    const bool holdOldRoom = GetParam();
+    Join();
+    const std::string sessionId = NetworkManager::Room()->SessionId();
+    std::shared_ptr<Rooms::Room> held = NetworkManager::Room()->shared_from_this();
+    const std::weak_ptr<Rooms::Room> oldRoom = held;
+    Schema::GameState* const oldState = NetworkManager::State();
+    if (!holdOldRoom)
+        held.reset();
+    auto& object = harness.GetEngine().CreateObject("Watcher", false);
+    auto& watcher = object.AddComponent<WatchingBehaviour>();
+    std::size_t oldWatchersWhileReconnecting = 0;
+    const Schema::GameState* subscribedWhileReconnecting = nullptr;
+    auto enableOnLoss = NetworkManager::OnDisconnect().Subscribe([&] {
+        object.SetActive(true);
+        subscribedWhileReconnecting = watcher.SubscribedState();
+        oldWatchersWhileReconnecting = CharacterWatchers(*oldState, sessionId);
+    });
+
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 2; }));
+    EXPECT_EQ(subscribedWhileReconnecting, oldState);
+    EXPECT_EQ(oldWatchersWhileReconnecting, 1u);
+    EXPECT_EQ(oldRoom.expired(), !holdOldRoom);
+    EXPECT_EQ(watcher.connects, 2);
+    EXPECT_EQ(watcher.detached, 1) << "the old tree's handler goes before the new tree's is made";
+    EXPECT_NE(NetworkManager::State(), oldState);
+    EXPECT_EQ(watcher.SubscribedState(), NetworkManager::State());
+    EXPECT_EQ(CharacterWatchers(*NetworkManager::State(), sessionId), 1u);
+    if (holdOldRoom) {
+        EXPECT_EQ(CharacterWatchers(*oldState, sessionId), 0u) << "still following the old tree";
+    }
+
+    object.SetActive(false);
+    EXPECT_EQ(CharacterWatchers(*NetworkManager::State(), sessionId), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(OldRoom, NetworkBehaviourReconnectTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "StillHeld" : "Freed"; });
+
+TEST_F(NetworkManagerTest, NetworkBehaviourDisabledAfterItsTreeWasFreedDetachesWithoutTouchingIt)
+{
+    Join();
+    const std::string sessionId = NetworkManager::Room()->SessionId();
+    const std::weak_ptr<Rooms::Room> oldRoom = NetworkManager::Room()->weak_from_this();
+    auto& object = harness.GetEngine().CreateObject("Watcher", false);
+    auto& watcher = object.AddComponent<WatchingBehaviour>();
+    auto enableOnLoss = NetworkManager::OnDisconnect().Subscribe([&] { object.SetActive(true); });
+    bool oldTreeFreed = false;
+    // Listeners run in subscription order: this one runs after the reconnection
+    // freed the old tree and before the behaviour's own OnConnect.
+    auto disableFirst = NetworkManager::OnConnect().Subscribe([&] {
+        oldTreeFreed = oldRoom.expired();
+        object.SetActive(false);
+    });
+
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 2; }));
+    EXPECT_TRUE(oldTreeFreed);
+    EXPECT_EQ(watcher.connects, 1) << "subscribed once, to the old tree; disabled during OnConnect";
+    EXPECT_EQ(watcher.detached, 1);
+    EXPECT_EQ(watcher.SubscribedState(), nullptr);
+    EXPECT_EQ(CharacterWatchers(*NetworkManager::State(), sessionId), 0u);
 }
 
 TEST_F(NetworkManagerTest, SecondInstanceDestroysItselfAndLeavesTheRoomAlone)
