@@ -224,6 +224,18 @@ template <class T>
     }
 }
 
+template <class M, class T>
+void PutMember(Rooms::Payload& payload, const M& message, const Member<M, T>& member, std::optional<bool> senderIsAlly)
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        if (member.info.side == Side::TrueMeansAlly && senderIsAlly) {
+            Put(payload, member.info.key, *senderIsAlly);
+            return;
+        }
+    }
+    Put(payload, member.info.key, message.*(member.field));
+}
+
 } // namespace Detail
 
 // The payload of a message. With senderIsAlly, every side flag takes it (the
@@ -232,20 +244,7 @@ template <class M>
 [[nodiscard]] Rooms::Payload Encode(const M& message, std::optional<bool> senderIsAlly = std::nullopt)
 {
     Rooms::Payload payload;
-    std::apply(
-        [&](const auto&... member) {
-            auto put = [&](const auto& m) {
-                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(message.*(m.field))>, bool>) {
-                    if (m.info.side == Side::TrueMeansAlly && senderIsAlly) {
-                        Detail::Put(payload, m.info.key, *senderIsAlly);
-                        return;
-                    }
-                }
-                Detail::Put(payload, m.info.key, message.*(m.field));
-            };
-            (put(member), ...);
-        },
-        M::Members());
+    std::apply([&](const auto&... m) { (Detail::PutMember(payload, message, m, senderIsAlly), ...); }, M::Members());
     return payload;
 }
 
