@@ -79,7 +79,7 @@ public:
     class GameWorldCommands {
     public:
         static void ChangePlayerLocationCommand(PlayerStayLocation value);
-        // Sends "PlayerKnockedCommand".
+        // Sends the PlayerKnocked message (schema/messages).
         static void PlayerMadeSoundCommand();
     };
 };

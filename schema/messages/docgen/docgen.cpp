@@ -180,10 +180,10 @@ without a flag act for the sender's own side too.
   The room then treats it as a consented leave: the seat and the client's
   entry are gone (the count with them), and the client does not reconnect on
   a 4000-4999 close.
-- Two game-room messages pass the checks and are then refused by the state:
-  "AddWaterPhysicsPlatformCommand" when the board already holds
+- Four game-room messages pass the checks and may then be refused by the
+  state: adding a platform when the board already holds
   `waterPhysics.maxPlatforms` platforms (detail "no room for another
-  platform") and the platform moves for an unknown platform (detail
+  platform") and the three platform moves for an unknown platform (detail
   `member "index" names no platform`). They count as `bad_payload` towards
   the 50 but never close the socket themselves; the next refusal over the
   limit does.
