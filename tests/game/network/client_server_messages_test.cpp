@@ -4,13 +4,20 @@
 // with the shipped level data, for both detectives.
 #include "game/network/command.hpp"
 
+#include "game/matchmaker/matchmaker_commands.hpp"
+#include "game/matchmaker/matchmaker_manager.hpp"
+
 #include "engine/core/game_object.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/network/network_manager.hpp"
 #include "rooms/client/client.hpp"
 #include "schema/game_state.hpp"
-#include "schema/messages/game_messages.hpp"
+#include "schema/lobby_state.hpp"
+#include "schema/messages/lobby_messages.hpp"
+#include "server/core/log.hpp"
+#include "server/core/metrics.hpp"
 #include "server/game/game_messages.hpp"
+#include "server/host/server_host.hpp"
 #include "server/protocol/tables.hpp"
 #include "server/rules/level1.hpp"
 #include "server/rules/walkie_talkie.hpp"
@@ -21,6 +28,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace Brindlecove::Network {
 namespace {
@@ -358,6 +366,95 @@ TEST(ClientAgainstServerTable, ForceSolveIsUnknownOutsideDevelopment)
         EXPECT_EQ(refusal && refusal->reason == Server::RefusalReason::UnknownName, descriptor.flags.development)
             << descriptor.name;
     }
+}
+
+// The lobby's senders, in an order where each finds what it needs (the
+// starting level before the start), with the state they leave.
+struct LobbySenderCase {
+    std::string_view name;
+    std::function<Core::Task<>()> send;
+    std::function<bool(const Schema::LobbyState&, const Schema::LobbyPlayer& sender)> done;
+};
+
+std::vector<LobbySenderCase> EveryLobbySender()
+{
+    using C = MatchmakerCommands;
+    using Status = C::ConnectionStatus;
+    return {
+        {M::ChooseCharacter::Name, [] { return C::ChooseCharacterCommand(ToName(Detective::Ally)); },
+         [](const Schema::LobbyState&, const Schema::LobbyPlayer& p) { return p.character() == "Ally"; }},
+        {M::SwitchRoomsPlayer::Name, [] { return C::SwitchRoomsPlayerCommand(); },
+         [](const Schema::LobbyState&, const Schema::LobbyPlayer& p) { return p.character() == "Ally"; }},
+        {M::SetReady::Name, [] { return C::SetReadyCommand(); },
+         [](const Schema::LobbyState&, const Schema::LobbyPlayer& p) { return p.ready(); }},
+        {M::SetConnectionStatusPlayer::Name, [] { return C::SetConnectionStatusPlayerCommand(Status::Connecting); },
+         [](const Schema::LobbyState&, const Schema::LobbyPlayer& p) { return p.connectionStatus() == "connecting"; }},
+        {M::SetStartingLevel::Name, [] { return C::SetStartingLevelCommand(LoadableLevel::Cutscene3); },
+         [](const Schema::LobbyState& s, const Schema::LobbyPlayer&) { return s.startingLevel() == "Cutscene3"; }},
+        {M::GetAllocation::Name, [] { return C::GetAllocationCommand(); },
+         [](const Schema::LobbyState& s, const Schema::LobbyPlayer&) { return s.gameStarted(); }},
+        {M::GetAllocation::Name, [] { return C::GetAllocationCommand(1); },
+         [](const Schema::LobbyState& s, const Schema::LobbyPlayer&) {
+             return s.allocation().status() == "capacity-full";
+         }},
+    };
+}
+
+TEST(LobbyClientSenders, CoverEveryLobbyMessage)
+{
+    std::set<std::string_view> covered;
+    for (const auto& c : EveryLobbySender()) covered.insert(c.name);
+    for (const M::MessageDescriptor& descriptor : M::LobbyDescriptors) {
+        EXPECT_TRUE(covered.contains(descriptor.name)) << descriptor.name << " needs a sender case";
+    }
+    EXPECT_EQ(covered.size(), M::LobbyDescriptors.size()) << "a case names a message no descriptor declares";
+}
+
+// The lobby's senders as the host sends them, replayed into a real lobby of
+// a real matchmaker (no game server: the start ends in capacity-full).
+TEST(LobbyClientAgainstServer, EverySenderIsAcceptedByTheLobbyAndHasItsEffect)
+{
+    LoopbackServer loopback;
+    ClientHarness harness;
+    auto& manager = harness.GetEngine().CreateObject("Matchmaker").AddComponent<Matchmaker::MatchmakerManager>();
+    manager.ProductionMatchmakerEndpoints = {loopback.Endpoint()};
+    auto create = manager.CreateLobby(Detective::OldDog);
+    harness.Await(create);
+    const auto cases = EveryLobbySender();
+    for (const auto& c : cases) auto sent = c.send();
+    ASSERT_TRUE(harness.PumpUntil([&] { return loopback.Controls().Messages().size() >= cases.size(); }));
+    const auto wire = loopback.Controls().Messages();
+    ASSERT_EQ(wire.size(), cases.size());
+    auto leave = Matchmaker::MatchmakerManager::Leave();
+    harness.PumpFrames(3);
+
+    Server::ServerSettings settings;
+    settings.role = Server::Role::Matchmaker;
+    settings.port = 0;
+    settings.gamePort = 0;
+    settings.metricsPort.reset();
+    settings.logLevel = Server::LogLevel::Off;
+    Server::ServerHost host(settings, nullptr, std::make_shared<Server::Logger>(Server::LogLevel::Off));
+    host.Start();
+    Rooms::Client client(host.Endpoint());
+    std::optional<Rooms::JoinResult> joined;
+    client.Create("lobby", {{"name", "Mara"}}, [] { return std::make_unique<Schema::LobbyState>(); },
+                  [&](Rooms::JoinResult r) { joined = std::move(r); });
+    ASSERT_TRUE(harness.PumpUntil([&] { return joined && (!*joined || joined->room->HasState()); }));
+    ASSERT_TRUE(*joined) << joined->error.message;
+    auto& room = *joined->room;
+    const auto& state = *room.StateAs<Schema::LobbyState>();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].name));
+        EXPECT_EQ(wire[i].name, cases[i].name);
+        room.Send(wire[i].name, wire[i].payload);
+        EXPECT_TRUE(harness.PumpUntil([&] {
+            const auto* sender = state.players().Find(room.SessionId());
+            return sender != nullptr && cases[i].done(state, *sender);
+        }));
+    }
+    // The last effect came after every earlier message was handled.
+    EXPECT_EQ(host.Metrics().RefusedTotal(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDetectives, ClientAgainstServer, ::testing::Values(Detective::OldDog, Detective::Ally),
