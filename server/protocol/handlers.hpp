@@ -5,6 +5,7 @@
 #include "schema/messages/message.hpp"
 
 #include <cassert>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>

@@ -54,12 +54,11 @@ const Module& LevelModule()
 
 std::span<const Module* const> Level1Modules()
 {
-    static const std::array<const Module*, 13> modules{
-        &LevelModule(),        &GameWorldModule(),   &WalkieTalkieModule(), &DoorKnockModule(),
-        &ValvePressureModule(), &PipesAndValvesModule(), &WaterPhysicsModule(), &MagnetCraneModule(),
-        &MagnetMazeModule(),   &CatMouseModule(),    &FinalDeviceModule(),  &SliderModule(),
-        &UVLightModule(),
-    };
+    static const auto modules = std::to_array<const Module*>({
+        &LevelModule(), &GameWorldModule(), &WalkieTalkieModule(), &DoorKnockModule(), &ValvePressureModule(),
+        &PipesAndValvesModule(), &WaterPhysicsModule(), &MagnetCraneModule(), &MagnetMazeModule(), &CatMouseModule(),
+        &FinalDeviceModule(), &SliderModule(), &UVLightModule(),
+    });
     return modules;
 }
 

@@ -134,11 +134,14 @@ in the next state patch ([state-encoding.md](state-encoding.md)).
 | Type | On the wire | Accepted |
 |---|---|---|
 | int | a MessagePack int of any width | an integer inside the range, both ends included |
-| float | float 32 or 64, or an int | finite, inside the range, both ends included |
+| float | float 32 or 64, or an int | inside the range, both ends included (a NaN or an infinity does not even decode: the transport closes with 4400) |
 | bool | bool | true or false |
 | text | str | valid UTF-8 (no overlong forms, surrogates or points past U+10FFFF) without control characters (bytes 0x00-0x1f and 0x7f), at most the given bytes |
 | enum | str | exactly one of the names, byte for byte (at most 64 bytes) |
 | decimal-text | str | at most 12 bytes: an optional "-" and decimal digits ("-1", "007"; not "+1", " 1", "1.0" or ""), whose value lies inside the range |
+
+Enum names are listed in order: where the state keeps such a value as a
+number, the number is the name's position in this list, from 0.
 
 Every member listed is required unless marked optional. Members a message
 does not list are ignored, never applied. Members are checked in the order
