@@ -3,6 +3,7 @@
 
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "rooms/client/client.hpp"
+#include "schema/messages/lobby_messages.hpp"
 
 #include <string>
 
@@ -10,44 +11,45 @@ namespace Brindlecove::Network {
 
 namespace {
 
+namespace M = Schema::Messages;
 using Matchmaker::MatchmakerManager;
-using Rooms::Payload;
 
-Core::Task<> Send(std::string name, Payload payload = {})
+Core::Task<> Finished() { co_return; }
+
+// Sends before returning, so the message's texts need to live only for the call.
+template <class Message>
+Core::Task<> Send(const Message& message)
 {
     if (MatchmakerManager::IsInLobby()) {
         if (Rooms::Room* lobby = MatchmakerManager::Lobby())
-            lobby->Send(name, payload);
+            lobby->Send(Message::Name, M::Encode(message));
     }
-    co_return;
+    return Finished();
 }
 
 } // namespace
 
-Core::Task<> MatchmakerCommands::SwitchRoomsPlayerCommand() { return Send("SwitchRoomsPlayerCommand"); }
+Core::Task<> MatchmakerCommands::SwitchRoomsPlayerCommand() { return Send(M::SwitchRoomsPlayer{}); }
 
-Core::Task<> MatchmakerCommands::GetAllocationCommand() { return Send("GetAllocationCommand"); }
+Core::Task<> MatchmakerCommands::GetAllocationCommand() { return Send(M::GetAllocation{}); }
 
-Core::Task<> MatchmakerCommands::GetAllocationCommand(int retries)
-{
-    return Send("GetAllocationCommand", Payload().Set("retry", retries));
-}
+Core::Task<> MatchmakerCommands::GetAllocationCommand(int retries) { return Send(M::GetAllocation{.retry = retries}); }
 
 Core::Task<> MatchmakerCommands::SetStartingLevelCommand(LoadableLevel loadableLevel)
 {
-    return Send("SetStartingLevelCommand", Payload().Set("level", ToName(loadableLevel)));
+    return Send(M::SetStartingLevel{.level = ToName(loadableLevel)});
 }
 
 Core::Task<> MatchmakerCommands::SetConnectionStatusPlayerCommand(ConnectionStatus connectionStatus)
 {
-    return Send("SetConnectionStatusPlayerCommand", Payload().Set("status", ToText(connectionStatus)));
+    return Send(M::SetConnectionStatusPlayer{.status = ToText(connectionStatus)});
 }
 
 Core::Task<> MatchmakerCommands::ChooseCharacterCommand(std::string_view character)
 {
-    return Send("ChooseCharacterCommand", Payload().Set("character", character));
+    return Send(M::ChooseCharacter{.character = character});
 }
 
-Core::Task<> MatchmakerCommands::SetReadyCommand() { return Send("SetReadyCommand"); }
+Core::Task<> MatchmakerCommands::SetReadyCommand() { return Send(M::SetReady{}); }
 
 } // namespace Brindlecove::Network

@@ -6,10 +6,12 @@
 
 #include "engine/core/task.hpp"
 #include "game/flow/player/loadable_level.hpp"
+#include "schema/messages/names.hpp"
 
 namespace Brindlecove::Network {
 
-// One sender per lobby message. Outside a lobby
+// One sender per lobby message, each built from its schema/messages
+// struct and sent through the generic encoder. Outside a lobby
 // (MatchmakerManager::IsInLobby false) a sender sends nothing and returns a
 // finished task; otherwise it sends on MatchmakerManager::Lobby. The room
 // client's sends are fire-and-forget and keep their order, so the returned
@@ -19,7 +21,7 @@ public:
     enum class ConnectionStatus : int { Connected = 0, Connecting = 1, FailedToConnect = 2 };
 
     // The texts that travel on the wire, indexed by ConnectionStatus.
-    static constexpr std::array<std::string_view, 3> ConnectionStatusMap{"connected", "connecting", "failed-to-connect"};
+    static constexpr const std::array<std::string_view, 3>& ConnectionStatusMap = Schema::Messages::ConnectionStatusNames;
 
     [[nodiscard]] static constexpr std::string_view ToText(ConnectionStatus status) noexcept
     {

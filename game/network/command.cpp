@@ -4,6 +4,7 @@
 #include "game/flow/player/player.hpp"
 #include "game/network/network_manager.hpp"
 #include "rooms/client/client.hpp"
+#include "schema/messages/game_messages.hpp"
 
 #include <string>
 
@@ -11,9 +12,10 @@ namespace Brindlecove::Network {
 
 namespace {
 
+namespace M = Schema::Messages;
 using Rooms::Payload;
 
-void Send(std::string_view name, const Payload& payload = {})
+void SendNamed(std::string_view name, const Payload& payload = {})
 {
     if (!NetworkManager::IsInRoom())
         return;
@@ -27,172 +29,149 @@ bool LocalIsAlly()
     return player != nullptr && player->detective == Detective::Ally;
 }
 
+// Every side flag names the local detective's side, whatever the caller set.
+template <class Message>
+void Send(const Message& message)
+{
+    if (!NetworkManager::IsInRoom())
+        return;
+    SendNamed(Message::Name, M::Encode(message, LocalIsAlly()));
+}
+
 } // namespace
 
-void Command::PlayerCommands::SwitchRoomsPlayerCommand() { Send("SwitchRoomsPlayerCommand"); }
+void Command::PlayerCommands::SwitchRoomsPlayerCommand() { Send(M::SwitchRoomsPlayer{}); }
 
 void Command::PlayerCommands::MovedToLevelPlayerCommand(std::string_view currentSceneName)
 {
-    Send("MovedToLevelPlayerCommand", Payload().Set("level", currentSceneName));
+    Send(M::MovedToLevelPlayer{.level = currentSceneName});
 }
 
-void Command::GameCommands::StartGameCommand(LoadableLevel level)
-{
-    Send("StartGameCommand", Payload().Set("level", ToName(level)));
-}
+void Command::GameCommands::StartGameCommand(LoadableLevel level) { Send(M::StartGame{.level = ToName(level)}); }
 
-void Command::Level1::ChangeWalkieTalkieNumberCommand(int change)
-{
-    Send("ChangeWalkieTalkieNumberCommand", Payload().Set("change", change).Set("isNumber1", LocalIsAlly()));
-}
+void Command::Level1::ChangeWalkieTalkieNumberCommand(int change) { Send(M::ChangeWalkieTalkieNumber{.change = change}); }
 
-void Command::Level1::ForceSolveWalkieTalkieCommand() { Send("ForceSolveWalkieTalkieCommand"); }
+void Command::Level1::ForceSolveWalkieTalkieCommand() { Send(M::ForceSolveWalkieTalkie{}); }
 
-void Command::Level1::SetDoorKnockSolvedCommand(bool value)
-{
-    Send("SetDoorKnockSolvedCommand", Payload().Set("value", value).Set("isSolved1", LocalIsAlly()));
-}
+void Command::Level1::SetDoorKnockSolvedCommand(bool value) { Send(M::SetDoorKnockSolved{.value = value}); }
 
-void Command::Level1::ForceSolveDoorCommand() { Send("ForceSolveDoorCommand"); }
+void Command::Level1::ForceSolveDoorCommand() { Send(M::ForceSolveDoor{}); }
 
-void Command::Level1::SetWaterValveOpenCommand() { Send("SetWaterValveOpenCommand"); }
+void Command::Level1::SetWaterValveOpenCommand() { Send(M::SetWaterValveOpen{}); }
 
 void Command::Level1::SetCraneDirectionCommand(float axisX, float axisY)
 {
-    Send("SetCraneDirectionCommand", Payload().Set("axisX", axisX).Set("axisY", axisY));
+    Send(M::SetCraneDirection{.axisX = axisX, .axisY = axisY});
 }
 
-void Command::Level1::SwitchCraneActivatedCommand() { Send("SwitchCraneActivatedCommand"); }
+void Command::Level1::SwitchCraneActivatedCommand() { Send(M::SwitchCraneActivated{}); }
 
-void Command::Level1::SetCraneSolvedCommand() { Send("SetCraneSolvedCommand"); }
+void Command::Level1::SetCraneSolvedCommand() { Send(M::SetCraneSolved{}); }
 
-void Command::Level1::SetValveSpeedCommand(float speed)
-{
-    Send("SetValveSpeedCommand", Payload().Set("speed", speed).Set("isPlayerA", LocalIsAlly()));
-}
+void Command::Level1::SetValveSpeedCommand(float speed) { Send(M::SetValveSpeed{.speed = speed}); }
 
-void Command::Level1::SetPipeFilledCommand(bool filled)
-{
-    Send("SetPipeFilledCommand", Payload().Set("filled", filled).Set("isPlayerA", LocalIsAlly()));
-}
+void Command::Level1::SetPipeFilledCommand(bool filled) { Send(M::SetPipeFilled{.filled = filled}); }
 
 void Command::Level1::SwitchMazeMagnetsActivatedCommand(Brindlecove::Level1::Magnet::BallMoveDirection magnetsActivated)
 {
-    Send("SwitchMazeMagnetsActivatedCommand", Payload().Set("magnetsActivated", ToName(magnetsActivated)));
+    Send(M::SwitchMazeMagnetsActivated{.magnetsActivated = ToName(magnetsActivated)});
 }
 
-void Command::Level1::SetMagnetMazeSolvedCommand() { Send("SetMagnetMazeSolvedCommand"); }
+void Command::Level1::SetMagnetMazeSolvedCommand() { Send(M::SetMagnetMazeSolved{}); }
 
 void Command::Level1::SetPassedWaterParticlesCommand(int passedParticles)
 {
-    Send("SetPassedWaterParticlesCommand", Payload().Set("passedParticles", passedParticles));
+    Send(M::SetPassedWaterParticles{.passedParticles = passedParticles});
 }
 
 void Command::Level1::AddWaterPhysicsPlatformCommand(std::string_view index, float rotation, float positionX,
                                                      float positionY)
 {
-    Send("AddWaterPhysicsPlatformCommand", Payload()
-                                               .Set("index", index)
-                                               .Set("rotation", rotation)
-                                               .Set("positionX", positionX)
-                                               .Set("positionY", positionY));
+    Send(M::AddWaterPhysicsPlatform{.index = index, .rotation = rotation, .positionX = positionX, .positionY = positionY});
 }
 
 void Command::Level1::RotateWaterPhysicsPlatformCommand(std::string_view index, float change)
 {
-    Send("RotateWaterPhysicsPlatformCommand", Payload().Set("index", index).Set("change", change));
+    Send(M::RotateWaterPhysicsPlatform{.index = index, .change = change});
 }
 
 void Command::Level1::MoveXWaterPhysicsPlatformCommand(std::string_view index, float change)
 {
-    Send("MoveXWaterPhysicsPlatformCommand", Payload().Set("index", index).Set("change", change));
+    Send(M::MoveXWaterPhysicsPlatform{.index = index, .change = change});
 }
 
 void Command::Level1::MoveYWaterPhysicsPlatformCommand(std::string_view index, float change)
 {
-    Send("MoveYWaterPhysicsPlatformCommand", Payload().Set("index", index).Set("change", change));
+    Send(M::MoveYWaterPhysicsPlatform{.index = index, .change = change});
 }
 
-void Command::Level1::SetWaterPipesSolvedCommand() { Send("SetWaterPipesSolvedCommand"); }
+void Command::Level1::SetWaterPipesSolvedCommand() { Send(M::SetWaterPipesSolved{}); }
 
 void Command::Level1::SetWaterPipesSendingCommand(std::string_view index, bool value)
 {
-    Send("SetWaterPipesSendingCommand", Payload().Set("index", index).Set("value", value));
+    Send(M::SetWaterPipesSending{.index = index, .value = value});
 }
 
 void Command::Level1::MoveCatMouseArrowCommand(std::string_view arrowIndex, int tileIndex)
 {
-    Send("MoveCatMouseArrowCommand", Payload().Set("arrowIndex", arrowIndex).Set("tileIndex", std::to_string(tileIndex)));
+    const std::string tile = std::to_string(tileIndex);
+    Send(M::MoveCatMouseArrow{.arrowIndex = arrowIndex, .tileIndex = tile});
 }
 
-void Command::Level1::SetCatMouseLevelCommand(int level)
-{
-    Send("SetCatMouseLevelCommand", Payload().Set("level", level));
-}
+void Command::Level1::SetCatMouseLevelCommand(int level) { Send(M::SetCatMouseLevel{.level = level}); }
 
-void Command::Level1::SetCatMouseSolvedCommand() { Send("SetCatMouseSolvedCommand"); }
+void Command::Level1::SetCatMouseSolvedCommand() { Send(M::SetCatMouseSolved{}); }
 
-void Command::Level1::SetCatMouseLevelStartedCommand(bool started)
-{
-    Send("SetCatMouseLevelStartedCommand", Payload().Set("started", started));
-}
+void Command::Level1::SetCatMouseLevelStartedCommand(bool started) { Send(M::SetCatMouseLevelStarted{.started = started}); }
 
 void Command::Level1::MoveCatMouseCursorCommand(int tileIndex)
 {
-    Send("MoveCatMouseCursorCommand", Payload().Set("tileIndex", std::to_string(tileIndex)).Set("cursor1", LocalIsAlly()));
+    const std::string tile = std::to_string(tileIndex);
+    Send(M::MoveCatMouseCursor{.tileIndex = tile});
 }
 
-void Command::Level1::SetUVLightHoldingCommand(bool holding)
-{
-    Send("SetUVLightHoldingCommand", Payload().Set("holding", holding).Set("isPlayer1", LocalIsAlly()));
-}
+void Command::Level1::SetUVLightHoldingCommand(bool holding) { Send(M::SetUVLightHolding{.holding = holding}); }
 
 void Command::Level1::MoveFinalDeviceArmCommand(Brindlecove::Level1::FinalDevice::ArmSymbol index, float speed)
 {
-    Send("MoveFinalDeviceArmCommand", Payload().Set("index", ToName(index)).Set("speed", speed));
+    Send(M::MoveFinalDeviceArm{.index = ToName(index), .speed = speed});
 }
 
-void Command::Level1::MoveBrickCommand(int id) { Send("MoveBrickCommand", Payload().Set("id", id)); }
+void Command::Level1::MoveBrickCommand(int id) { Send(M::MoveBrick{.id = id}); }
 
-void Command::Level1::SetFinalDeviceHoldingCommand(bool holding)
-{
-    Send("SetFinalDeviceHoldingCommand", Payload().Set("holding", holding).Set("isPlayer1", LocalIsAlly()));
-}
+void Command::Level1::SetFinalDeviceHoldingCommand(bool holding) { Send(M::SetFinalDeviceHolding{.holding = holding}); }
 
-void Command::Level1::RotateValveCommand(int valveIndex)
-{
-    Send("RotateValveCommand", Payload().Set("valveIndex", valveIndex));
-}
+void Command::Level1::RotateValveCommand(int valveIndex) { Send(M::RotateValve{.valveIndex = valveIndex}); }
 
 void Command::Level1::SetPortalCommand(int portalIndex, std::string_view color)
 {
-    Send("SetPortalCommand", Payload().Set("portalIndex", portalIndex).Set("color", color));
+    Send(M::SetPortal{.portalIndex = portalIndex, .color = color});
 }
 
 void Command::Level1::SetGoalReachedCommand(bool isGoalA, bool reached)
 {
-    Send("SetGoalReachedCommand", Payload().Set("isGoalA", isGoalA).Set("reached", reached));
+    Send(M::SetGoalReached{.isGoalA = isGoalA, .reached = reached});
 }
 
 void Command::Level1::SetWrongGoalReachedCommand(bool isGoalA, bool reached)
 {
-    Send("SetWrongGoalReachedCommand", Payload().Set("isGoalA", isGoalA).Set("reached", reached));
+    Send(M::SetWrongGoalReached{.isGoalA = isGoalA, .reached = reached});
 }
 
-void Command::Level1::IncrementRecycledCansCommand() { Send("IncrementRecycledCansCommand"); }
+void Command::Level1::IncrementRecycledCansCommand() { Send(M::IncrementRecycledCans{}); }
 
-void Command::CustomCommands::NoValuesCommand(std::string_view commandName) { Send(commandName); }
+void Command::CustomCommands::NoValuesCommand(std::string_view commandName) { SendNamed(commandName); }
 
 void Command::CustomCommands::CustomValuesCommand(std::string_view commandName, const Rooms::Payload& message)
 {
-    Send(commandName, message);
+    SendNamed(commandName, message);
 }
 
 void Command::GameWorldCommands::ChangePlayerLocationCommand(PlayerStayLocation value)
 {
-    Send("ChangePlayerLocationCommand", Payload().Set("value", ToName(value)).Set("isPlayer1", LocalIsAlly()));
+    Send(M::ChangePlayerLocation{.value = ToName(value)});
 }
 
-void Command::GameWorldCommands::PlayerMadeSoundCommand() { Send("PlayerKnockedCommand"); }
+void Command::GameWorldCommands::PlayerMadeSoundCommand() { Send(M::PlayerKnocked{}); }
 
 } // namespace Brindlecove::Network

@@ -15,8 +15,10 @@ namespace Brindlecove::Network {
 // One sender per game-room message. Outside a room (NetworkManager::IsInRoom
 // false) a sender sends nothing, queues nothing and reports nothing: an action
 // taken during a reconnection is lost. Sends are fire-and-forget and keep
-// their order. Side flags (isPlayer1, isNumber1, isPlayerA, isSolved1,
-// cursor1) are true exactly when the local detective is Ally.
+// their order. Each sender builds its message from schema/messages and sends
+// it through one generic encoder, which fills every side flag (isPlayer1,
+// isNumber1, isPlayerA, isSolved1, cursor1): true exactly when the local
+// detective is Ally.
 class Command {
 public:
     class PlayerCommands {
@@ -77,7 +79,7 @@ public:
     class GameWorldCommands {
     public:
         static void ChangePlayerLocationCommand(PlayerStayLocation value);
-        // Sends "PlayerKnockedCommand".
+        // Sends the PlayerKnocked message (schema/messages).
         static void PlayerMadeSoundCommand();
     };
 };

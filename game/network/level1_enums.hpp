@@ -4,7 +4,8 @@
 #include <string_view>
 
 // Enumerations that travel by name in game-room messages. They belong to
-// their puzzles' namespaces; the senders in command.hpp convert them.
+// their puzzles' namespaces; the senders in command.hpp convert them with the
+// name tables of schema/messages/names.hpp, which the server reads too.
 namespace Brindlecove {
 
 enum class PlayerStayLocation : int {

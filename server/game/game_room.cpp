@@ -8,7 +8,7 @@
 #include "server/core/metrics.hpp"
 #include "server/game/expected_rooms.hpp"
 #include "server/game/game_messages.hpp"
-#include "server/protocol/names.hpp"
+#include "schema/messages/names.hpp"
 #include "server/protocol/tables.hpp"
 #include "server/rules/puzzle_data.hpp"
 
@@ -79,7 +79,7 @@ Rooms::JoinDecision GameRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Opt
         return Rooms::JoinDecision::Refuse("This game already has two players.", Code(CloseCode::RoomFull));
     }
     const std::string character = Option(options, "character");
-    if (!IndexOf(DetectiveNames, character)) {
+    if (!Schema::Messages::IndexOf(Schema::Messages::DetectiveNames, character)) {
         return Rooms::JoinDecision::Refuse("Option \"character\" must be \"OldDog\" or \"Ally\".",
                                            Code(CloseCode::BadOptions));
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/puzzle_data.hpp"
+
 #include "rooms/server/room_logic.hpp"
 #include "server/core/live_rooms.hpp"
 #include "server/protocol/message_table.hpp"
@@ -21,10 +23,6 @@ namespace Brindlecove::Server {
 class Logger;
 struct ServerMetrics;
 class ExpectedRooms;
-
-namespace Rules {
-struct PuzzleData;
-}
 
 // What every game room of one game server shares.
 struct GameServices {

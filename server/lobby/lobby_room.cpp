@@ -8,6 +8,7 @@
 #include "server/core/close_codes.hpp"
 #include "server/core/log.hpp"
 #include "server/core/metrics.hpp"
+#include "schema/messages/lobby_messages.hpp"
 #include "server/protocol/tables.hpp"
 
 #include <stdexcept>
@@ -22,9 +23,22 @@ std::string Option(const Rooms::Options& options, std::string_view key)
     return it == options.end() ? std::string() : it->second;
 }
 
-bool IsDetective(std::string_view name) { return name == "OldDog" || name == "Ally"; }
+namespace M = Schema::Messages;
 
-std::string OtherDetective(std::string_view name) { return name == "Ally" ? "OldDog" : "Ally"; }
+bool IsDetective(std::string_view name) { return M::IndexOf(M::DetectiveNames, name).has_value(); }
+
+std::string OtherDetective(std::string_view name)
+{
+    return std::string(name == M::DetectiveNames[1] ? M::DetectiveNames[0] : M::DetectiveNames[1]);
+}
+
+bool HostOnly(std::string_view name)
+{
+    for (const M::MessageDescriptor& descriptor : M::LobbyDescriptors) {
+        if (descriptor.name == name) return descriptor.flags.hostOnly;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -139,41 +153,55 @@ void LobbyRoom::OnMessage(Rooms::RoomClient& client, std::string_view name, cons
     BroadcastPatch(); // as in the game room: no tick of delay for a button press
 }
 
+struct LobbyRoom::MessageContext {
+    LobbyRoom& room;
+    Schema::LobbyPlayer& member;
+};
+
+const Handlers<LobbyRoom::MessageContext>& LobbyRoom::LobbyHandlers()
+{
+    namespace M = Schema::Messages;
+    static const Handlers<MessageContext> handlers = [] {
+        Handlers<MessageContext> h;
+        h.On<M::ChooseCharacter>(
+            [](MessageContext& c, const M::ChooseCharacter& m) { c.member.SetCharacter(std::string(m.character)); });
+        h.On<M::SetReady>([](MessageContext& c, const M::SetReady&) { c.member.SetReady(!c.member.ready()); });
+        h.On<M::SwitchRoomsPlayer>([](MessageContext& c, const M::SwitchRoomsPlayer&) {
+            auto& players = c.room._state->players();
+            if (players.Count() == 2) {
+                auto& a = (*players.begin()).second;
+                auto& b = (*++players.begin()).second;
+                const Rooms::Text first = a.character();
+                a.SetCharacter(b.character());
+                b.SetCharacter(first);
+            }
+        });
+        h.On<M::SetStartingLevel>([](MessageContext& c, const M::SetStartingLevel& m) {
+            c.room._state->SetStartingLevel(std::string(m.level));
+        });
+        h.On<M::SetConnectionStatusPlayer>([](MessageContext& c, const M::SetConnectionStatusPlayer& m) {
+            c.member.SetConnectionStatus(std::string(m.status));
+        });
+        h.On<M::GetAllocation>([](MessageContext& c, const M::GetAllocation& m) { c.room.Allocate(m.retry.has_value()); });
+        return h;
+    }();
+    return handlers;
+}
+
 void LobbyRoom::Apply(Rooms::RoomClient& client, std::string_view name, const Rooms::Payload& payload)
 {
     auto* member = _state->players().Find(client.SessionId());
     if (member == nullptr) return;
-    const bool isHost = client.SessionId() == _hostSessionId;
-    auto hostOnly = [&] {
-        if (isHost) return true;
-        // Starting and the starting point are the host's buttons alone.
+    // Starting and the starting point are the host's buttons alone.
+    if (HostOnly(name) && client.SessionId() != _hostSessionId) {
         if (_refusals.Refuse("lobby", RoomId(), client.SessionId(), name,
                              Refusal{RefusalReason::NotAllowed, "only the lobby's host may send it"})) {
             client.Close(Code(CloseCode::TooManyRefused), "too many refused messages");
         }
-        return false;
-    };
-
-    if (name == "ChooseCharacterCommand") {
-        member->SetCharacter(std::string(*payload.GetText("character")));
-    } else if (name == "SetReadyCommand") {
-        member->SetReady(!member->ready());
-    } else if (name == "SwitchRoomsPlayerCommand") {
-        auto& players = _state->players();
-        if (players.Count() == 2) {
-            auto& a = (*players.begin()).second;
-            auto& b = (*++players.begin()).second;
-            const Rooms::Text first = a.character();
-            a.SetCharacter(b.character());
-            b.SetCharacter(first);
-        }
-    } else if (name == "SetStartingLevelCommand") {
-        if (hostOnly()) _state->SetStartingLevel(std::string(*payload.GetText("level")));
-    } else if (name == "SetConnectionStatusPlayerCommand") {
-        member->SetConnectionStatus(std::string(*payload.GetText("status")));
-    } else if (name == "GetAllocationCommand") {
-        if (hostOnly()) Allocate(payload.Has("retry"));
+        return;
     }
+    MessageContext context{*this, *member};
+    (void)LobbyHandlers().Dispatch(context, name, payload);
 }
 
 void LobbyRoom::Allocate(bool retry)

@@ -3,6 +3,8 @@
 
 #include "rooms/server/room_logic.hpp"
 #include "server/core/live_rooms.hpp"
+#include "schema/messages/names.hpp"
+#include "server/protocol/handlers.hpp"
 #include "server/protocol/message_table.hpp"
 #include "server/protocol/refusals.hpp"
 
@@ -58,6 +60,9 @@ public:
     [[nodiscard]] static std::string ClaimNewCode(LobbyServices& services);
 
 private:
+    struct MessageContext;
+    // Each lobby message's handler, registered by its message type.
+    [[nodiscard]] static const Handlers<MessageContext>& LobbyHandlers();
     void Apply(Rooms::RoomClient& client, std::string_view name, const Rooms::Payload& payload);
     void Allocate(bool retry);
     void RemoveMember(const std::string& sessionId);
@@ -67,7 +72,7 @@ private:
     RefusalTracker _refusals;
     std::string _roomId;
     std::string _hostSessionId;
-    std::string _defaultFirstPlayer = "OldDog";
+    std::string _defaultFirstPlayer{Schema::Messages::DetectiveNames[0]};
     std::string _lastServerId;
     bool _disposed = false;
 };

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/puzzle_data.hpp"
+
 #include "server/protocol/message_table.hpp"
 
 namespace Brindlecove::Server {
-
-namespace Rules {
-struct PuzzleData;
-}
 
 // Longest display name, version or platform text a lobby keeps.
 inline constexpr std::size_t MaxOptionText = 64;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "server/rules/cat_mouse.hpp"
 
+#include "schema/messages/game_messages.hpp"
+#include "schema/game_state.hpp"
+
 #include "schema/level1_boards.hpp"
 #include "server/rules/puzzle_data.hpp"
 
@@ -33,5 +36,44 @@ void SetCatMouseLevel(Schema::CatMouse& game, int level) { game.SetLevel(ClampIn
 void SetCatMouseLevelStarted(Schema::CatMouse& game, bool started) { game.SetLevelStarted(started); }
 
 void SetCatMouseSolved(Schema::CatMouse& game) { game.SetSolved(true); }
+
+
+namespace {
+
+namespace M = Schema::Messages;
+
+void Register(GameHandlers& h)
+{
+    h.On<M::MoveCatMouseArrow>([](Context& c, const M::MoveCatMouseArrow& m) {
+        // The table checked that arrowIndex is a decimal within the arrows.
+        MoveCatMouseArrow(c.state.level1().catMouse(), static_cast<int>(ParseDecimal(m.arrowIndex).value_or(-1)),
+                          m.tileIndex);
+    });
+    h.On<M::MoveCatMouseCursor>([](Context& c, const M::MoveCatMouseCursor& m) {
+        MoveCatMouseCursor(c.state.level1().catMouse(), c.side, m.tileIndex);
+    });
+    h.On<M::SetCatMouseLevel>(
+        [](Context& c, const M::SetCatMouseLevel& m) { SetCatMouseLevel(c.state.level1().catMouse(), m.level); });
+    h.On<M::SetCatMouseLevelStarted>([](Context& c, const M::SetCatMouseLevelStarted& m) {
+        SetCatMouseLevelStarted(c.state.level1().catMouse(), m.started);
+    });
+    h.On<M::SetCatMouseSolved>(
+        [](Context& c, const M::SetCatMouseSolved&) { SetCatMouseSolved(c.state.level1().catMouse()); });
+}
+
+constexpr PreSolve PreSolves[] = {
+    {"catMouse", [](Schema::Level1& l, const PuzzleData&) { l.catMouse().SetSolved(true); }},
+};
+
+} // namespace
+
+const Module& CatMouseModule()
+{
+    static const Module module{.name = "catMouse",
+                               .registerHandlers = Register,
+                               .init = [](Schema::Level1& l, const PuzzleData& d) { InitCatMouse(l.catMouse(), d.catMouse); },
+                               .preSolves = PreSolves};
+    return module;
+}
 
 } // namespace Brindlecove::Server::Rules

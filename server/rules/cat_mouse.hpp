@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/module.hpp"
+
+#include "server/rules/puzzle_data.hpp"
+
 #include "server/rules/side.hpp"
 
 #include <string_view>
@@ -11,8 +15,6 @@ class CatMouse;
 
 namespace Brindlecove::Server::Rules {
 
-struct CatMouseData;
-
 // arrowCount arrows, all at home ("-1"); the clients simulate the mice.
 void InitCatMouse(Schema::CatMouse& game, const CatMouseData& data);
 void MoveCatMouseArrow(Schema::CatMouse& game, int arrowIndex, std::string_view tileIndex);
@@ -21,5 +23,8 @@ void MoveCatMouseCursor(Schema::CatMouse& game, Side side, std::string_view tile
 void SetCatMouseLevel(Schema::CatMouse& game, int level);
 void SetCatMouseLevelStarted(Schema::CatMouse& game, bool started);
 void SetCatMouseSolved(Schema::CatMouse& game);
+
+// The cat-and-mouse game: arrows, cursors, level, "catMouse".
+[[nodiscard]] const Module& CatMouseModule();
 
 } // namespace Brindlecove::Server::Rules

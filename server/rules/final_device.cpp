@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "server/rules/final_device.hpp"
 
+#include "schema/messages/game_messages.hpp"
+#include "schema/game_state.hpp"
+
 #include "schema/level1_boards.hpp"
 #include "server/rules/puzzle_data.hpp"
 
@@ -103,6 +106,43 @@ void UpdateFinalDeviceStages(Schema::FinalDevice& device, const FinalDeviceData&
     } else if (!device.solvedStage2() && matches(data.stage2)) {
         device.SetSolvedStage2(true);
     }
+}
+
+
+namespace {
+
+namespace M = Schema::Messages;
+
+void Register(GameHandlers& h)
+{
+    h.On<M::MoveFinalDeviceArm>([](Context& c, const M::MoveFinalDeviceArm& m) {
+        // The table checked the name; the index is the arm's number.
+        SetFinalDeviceArmSpeed(c.state.level1().finalDevice(), M::IndexOf(M::ArmSymbolNames, m.index).value_or(0),
+                               static_cast<float>(m.speed));
+    });
+    h.On<M::SetFinalDeviceHolding>([](Context& c, const M::SetFinalDeviceHolding& m) {
+        SetFinalDeviceHolding(c.state.level1().finalDevice(), c.data.finalDevice, c.side, m.holding);
+    });
+}
+
+constexpr PreSolve PreSolves[] = {
+    {"finalDeviceStage1", [](Schema::Level1& l, const PuzzleData&) { l.finalDevice().SetSolvedStage1(true); }},
+    {"finalDeviceStage2", [](Schema::Level1& l, const PuzzleData&) { l.finalDevice().SetSolvedStage2(true); }},
+};
+
+} // namespace
+
+const Module& FinalDeviceModule()
+{
+    static const Module module{
+        .name = "finalDevice",
+        .registerHandlers = Register,
+        .init = [](Schema::Level1& l, const PuzzleData& d) { InitFinalDevice(l.finalDevice(), d.finalDevice); },
+        .step = [](Schema::Level1& l, const PuzzleData& d, Level1Progress&, double seconds) {
+            StepFinalDevice(l.finalDevice(), d.finalDevice, seconds);
+        },
+        .preSolves = PreSolves};
+    return module;
 }
 
 } // namespace Brindlecove::Server::Rules

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/module.hpp"
+
+#include "server/rules/puzzle_data.hpp"
+
 #include "server/rules/side.hpp"
 
 namespace Brindlecove::Schema {
@@ -9,8 +13,6 @@ class FinalDeviceArm;
 } // namespace Brindlecove::Schema
 
 namespace Brindlecove::Server::Rules {
-
-struct FinalDeviceData;
 
 // 0 Triangle, 1 Square, 2 Pentagon, 3 Circle.
 [[nodiscard]] Schema::FinalDeviceArm& Arm(Schema::FinalDevice& device, int symbol) noexcept;
@@ -28,5 +30,8 @@ void StepFinalDevice(Schema::FinalDevice& device, const FinalDeviceData& data, d
 // Stage 1: both hold and every arm lies within tolerance of stage1; stage 2
 // likewise with stage2, after stage 1.
 void UpdateFinalDeviceStages(Schema::FinalDevice& device, const FinalDeviceData& data);
+
+// The final device: arms, holding, the arm step, its two stages.
+[[nodiscard]] const Module& FinalDeviceModule();
 
 } // namespace Brindlecove::Server::Rules

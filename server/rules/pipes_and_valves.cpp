@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "server/rules/pipes_and_valves.hpp"
 
+#include "schema/messages/game_messages.hpp"
+#include "schema/game_state.hpp"
+
 #include "schema/level1_devices.hpp"
 #include "server/rules/puzzle_data.hpp"
 
@@ -62,6 +65,43 @@ void UpdatePipesSolved(Schema::PipesAndValves& pipes)
     if (pipes.reachedGoalA() && pipes.reachedGoalB() && !pipes.wrongReachedGoalA() && !pipes.wrongReachedGoalB()) {
         pipes.SetSolved(true);
     }
+}
+
+
+namespace {
+
+namespace M = Schema::Messages;
+
+void Register(GameHandlers& h)
+{
+    h.On<M::RotateValve>([](Context& c, const M::RotateValve& m) {
+        RotateValve(c.state.level1().pipesAndValves(), c.data.pipesAndValves, m.valveIndex);
+    });
+    h.On<M::SetPortal>([](Context& c, const M::SetPortal& m) {
+        SetPortal(c.state.level1().pipesAndValves(), c.data.pipesAndValves, c.side, m.portalIndex, m.color);
+    });
+    h.On<M::SetGoalReached>([](Context& c, const M::SetGoalReached& m) {
+        SetGoalReached(c.state.level1().pipesAndValves(), m.isGoalA, m.reached);
+    });
+    h.On<M::SetWrongGoalReached>([](Context& c, const M::SetWrongGoalReached& m) {
+        SetWrongGoalReached(c.state.level1().pipesAndValves(), m.isGoalA, m.reached);
+    });
+}
+
+constexpr PreSolve PreSolves[] = {
+    {"pipesAndValves", [](Schema::Level1& l, const PuzzleData&) { l.pipesAndValves().SetSolved(true); }},
+};
+
+} // namespace
+
+const Module& PipesAndValvesModule()
+{
+    static const Module module{
+        .name = "pipesAndValves",
+        .registerHandlers = Register,
+        .init = [](Schema::Level1& l, const PuzzleData& d) { InitPipesAndValves(l.pipesAndValves(), d.pipesAndValves); },
+        .preSolves = PreSolves};
+    return module;
 }
 
 } // namespace Brindlecove::Server::Rules

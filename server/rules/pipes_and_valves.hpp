@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/module.hpp"
+
+#include "server/rules/puzzle_data.hpp"
+
 #include "server/rules/side.hpp"
 
 #include <string_view>
@@ -10,8 +14,6 @@ class PipesAndValves;
 }
 
 namespace Brindlecove::Server::Rules {
-
-struct PipesAndValvesData;
 
 // valveCount valves at rotation 0 and portalCount empty entries per list.
 void InitPipesAndValves(Schema::PipesAndValves& pipes, const PipesAndValvesData& data);
@@ -25,5 +27,8 @@ void SetGoalReached(Schema::PipesAndValves& pipes, bool isGoalA, bool reached);
 void SetWrongGoalReached(Schema::PipesAndValves& pipes, bool isGoalA, bool reached);
 // Solved once both goals have their own water and neither has wrong water; it stays solved.
 void UpdatePipesSolved(Schema::PipesAndValves& pipes);
+
+// The pipes: valves, portals and goals, "pipesAndValves".
+[[nodiscard]] const Module& PipesAndValvesModule();
 
 } // namespace Brindlecove::Server::Rules

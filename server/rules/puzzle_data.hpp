@@ -1,79 +1,24 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <map>
-#include <string>
-#include <string_view>
-#include <vector>
+// The rules read the level's data through the one shared reader; these names
+// keep the rules' spelling of it.
+#include "schema/level1_data/puzzle_data.hpp"
 
 namespace Brindlecove::Server::Rules {
 
-// The designer's numbers of the first level's shared devices, read from
-// content/level1/puzzles.json (built into the server, read by the tests).
-struct WalkieTalkieData {
-    int min = 0, max = 99, start1 = 0, start2 = 0, target1 = 0, target2 = 0, maxChange = 10;
-};
-
-struct ValvePressureData {
-    double maxSpeed = 127, pressurePerSpeed = 0.5, followRate = 1, maxPressure = 20;
-    double targetMinA = 0, targetMaxA = 0, targetMinB = 0, targetMaxB = 0, holdSeconds = 1;
-};
-
-struct PipesAndValvesData {
-    int valveCount = 0, rotationSteps = 4, portalCount = 0;
-    bool allyWritesPortalsA = true;
-    std::vector<std::string> colors;
-};
-
-struct WaterPhysicsData {
-    int maxPlatforms = 0;
-    std::size_t maxIndexLength = 16;
-    double positionMin = 0, positionMax = 0, rotationMin = 0, rotationMax = 0, maxChange = 0;
-    int particlesToSolve = 0;
-};
-
-struct CatMouseData {
-    int arrowCount = 0, maxTileIndex = 0, maxLevel = 0;
-};
-
-struct FinalDeviceData {
-    double degreesPerSecond = 45, minAngle = -90, maxAngle = 90, minGap = 10, pushBack = 2;
-    double collisionEffectSeconds = 0.5, tolerance = 5;
-    std::array<double, 4> start{}, stage1{}, stage2{}; // Triangle, Square, Pentagon, Circle
-};
-
-struct BrickData {
-    int length = 2;
-    std::string orientation;
-    int row = 0, column = 0;
-};
-
-struct SliderData {
-    int width = 0, height = 0, keyBrick = 0, goalRow = 0, goalColumn = 0;
-    std::vector<BrickData> bricks;
-};
-
-struct PuzzleData {
-    WalkieTalkieData walkieTalkie;
-    ValvePressureData valvePressure;
-    PipesAndValvesData pipesAndValves;
-    WaterPhysicsData waterPhysics;
-    int maxRecycledCans = 127;
-    CatMouseData catMouse;
-    double uvHoldSeconds = 3;
-    FinalDeviceData finalDevice;
-    SliderData slider;
-    // Cutscene name -> puzzles that count as solved when a room starts there.
-    std::map<std::string, std::vector<std::string>, std::less<>> startingPoints;
-};
-
-// Throws std::invalid_argument naming the missing or wrong entry: the data
-// file is ours, so a bad one is a build mistake, not outside input.
-[[nodiscard]] PuzzleData ParsePuzzleData(std::string_view json);
-// The data file as it was at build time.
-[[nodiscard]] const PuzzleData& DefaultPuzzleData();
-[[nodiscard]] std::string_view EmbeddedPuzzleJson() noexcept;
+using Schema::Data::BrickData;
+using Schema::Data::CatMouseData;
+using Schema::Data::DefaultPuzzleData;
+using Schema::Data::DoorKnockData;
+using Schema::Data::EmbeddedPuzzleJson;
+using Schema::Data::FinalDeviceData;
+using Schema::Data::ParsePuzzleData;
+using Schema::Data::PipesAndValvesData;
+using Schema::Data::PuzzleData;
+using Schema::Data::SliderData;
+using Schema::Data::ValvePressureData;
+using Schema::Data::WalkieTalkieData;
+using Schema::Data::WaterPhysicsData;
 
 } // namespace Brindlecove::Server::Rules

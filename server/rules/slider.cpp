@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "server/rules/slider.hpp"
 
+#include "schema/messages/game_messages.hpp"
+#include "schema/game_state.hpp"
+
 #include "schema/level1_boards.hpp"
 #include "schema/constants.hpp"
 #include "server/rules/puzzle_data.hpp"
@@ -86,6 +89,31 @@ bool MoveBrick(Schema::Slider& slider, const SliderData& data, int id)
         grid.SetSolved(true);
     }
     return true;
+}
+
+
+namespace {
+
+namespace M = Schema::Messages;
+
+void Register(GameHandlers& h)
+{
+    h.On<M::MoveBrick>([](Context& c, const M::MoveBrick& m) { MoveBrick(c.state.level1().slider(), c.data.slider, m.id); });
+}
+
+constexpr PreSolve PreSolves[] = {
+    {"slider", [](Schema::Level1& l, const PuzzleData&) { l.slider().grid().SetSolved(true); }},
+};
+
+} // namespace
+
+const Module& SliderModule()
+{
+    static const Module module{.name = "slider",
+                               .registerHandlers = Register,
+                               .init = [](Schema::Level1& l, const PuzzleData& d) { InitSlider(l.slider(), d.slider); },
+                               .preSolves = PreSolves};
+    return module;
 }
 
 } // namespace Brindlecove::Server::Rules

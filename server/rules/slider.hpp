@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/module.hpp"
+
+#include "server/rules/puzzle_data.hpp"
+
 namespace Brindlecove::Schema {
 class Slider;
 }
 
 namespace Brindlecove::Server::Rules {
-
-struct SliderData;
 
 // The starting board of the data file; each brick's id is its index.
 void InitSlider(Schema::Slider& slider, const SliderData& data);
@@ -17,5 +19,8 @@ void InitSlider(Schema::Slider& slider, const SliderData& data);
 // reaches the goal cell; a solved board no longer moves. False for an
 // unknown id.
 bool MoveBrick(Schema::Slider& slider, const SliderData& data, int id);
+
+// The brick board: the move message, the starting board, "slider".
+[[nodiscard]] const Module& SliderModule();
 
 } // namespace Brindlecove::Server::Rules

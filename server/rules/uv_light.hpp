@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/module.hpp"
+
 #include "server/rules/side.hpp"
 
 namespace Brindlecove::Schema {
@@ -15,5 +17,8 @@ void SetUVLightHolding(Schema::UVLight& light, Side side, bool holding);
 // final light on screen keeps its fill.
 void StepUVLight(Schema::UVLight& light, bool sliderSolved, double holdSeconds, double& progressSeconds,
                  double seconds);
+
+// The UV light: holding, the hold timer, "uvLight".
+[[nodiscard]] const Module& UVLightModule();
 
 } // namespace Brindlecove::Server::Rules

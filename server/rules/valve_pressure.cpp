@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "server/rules/valve_pressure.hpp"
 
+#include "server/rules/level1.hpp"
+#include "schema/messages/game_messages.hpp"
+
+#include "schema/game_state.hpp"
+
 #include "schema/level1_devices.hpp"
 #include "server/rules/puzzle_data.hpp"
 
@@ -57,6 +62,38 @@ void StepValvePressure(Schema::WaterValve& valve, const ValvePressureData& data,
         valve.SetPipeWaterB(b.pipeWater);
         if (b.solved) valve.SetSolvedB(true);
     }
+}
+
+
+namespace {
+
+namespace M = Schema::Messages;
+
+void Register(GameHandlers& h)
+{
+    h.On<M::SetValveSpeed>([](Context& c, const M::SetValveSpeed& m) {
+        SetValveSpeed(c.state.level1().waterValve(), c.data.valvePressure, c.side, m.speed);
+    });
+}
+
+constexpr PreSolve PreSolves[] = {
+    {"waterValve", [](Schema::Level1& l, const PuzzleData&) {
+         l.waterValve().SetSolvedA(true);
+         l.waterValve().SetSolvedB(true);
+     }},
+};
+
+} // namespace
+
+const Module& ValvePressureModule()
+{
+    static const Module module{.name = "waterValve",
+                               .registerHandlers = Register,
+                               .step = [](Schema::Level1& l, const PuzzleData& d, Level1Progress& p, double seconds) {
+                                   StepValvePressure(l.waterValve(), d.valvePressure, p.valvePressure, seconds);
+                               },
+                               .preSolves = PreSolves};
+    return module;
 }
 
 } // namespace Brindlecove::Server::Rules

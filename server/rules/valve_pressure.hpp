@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/module.hpp"
+
+#include "server/rules/puzzle_data.hpp"
+
 #include "server/rules/side.hpp"
 
 namespace Brindlecove::Schema {
@@ -8,8 +12,6 @@ class WaterValve;
 }
 
 namespace Brindlecove::Server::Rules {
-
-struct ValvePressureData;
 
 // How long each side has stayed inside its target band (server only).
 struct ValvePressureProgress {
@@ -24,5 +26,8 @@ void SetValveSpeed(Schema::WaterValve& valve, const ValvePressureData& data, Sid
 // side is solved after holdSeconds inside its band and then freezes.
 void StepValvePressure(Schema::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
                        double seconds);
+
+// The water valve: the speed message, the pressure step, "waterValve".
+[[nodiscard]] const Module& ValvePressureModule();
 
 } // namespace Brindlecove::Server::Rules

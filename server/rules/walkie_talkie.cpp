@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "server/rules/walkie_talkie.hpp"
 
+#include "schema/messages/game_messages.hpp"
+#include "schema/game_state.hpp"
+
 #include "schema/level1_devices.hpp"
 #include "server/rules/puzzle_data.hpp"
 
@@ -37,6 +40,36 @@ void ForceSolveWalkieTalkie(Schema::WalkieTalkie& radios, const WalkieTalkieData
     radios.SetNumber1(ClampInt8(data.target1));
     radios.SetNumber2(ClampInt8(data.target2));
     radios.SetSolved(true);
+}
+
+
+namespace {
+
+namespace M = Schema::Messages;
+
+void Register(GameHandlers& h)
+{
+    h.On<M::ChangeWalkieTalkieNumber>([](Context& c, const M::ChangeWalkieTalkieNumber& m) {
+        ChangeWalkieTalkieNumber(c.state.level1().walkieTalkie(), c.data.walkieTalkie, c.side, m.change);
+    });
+    h.On<M::ForceSolveWalkieTalkie>([](Context& c, const M::ForceSolveWalkieTalkie&) {
+        ForceSolveWalkieTalkie(c.state.level1().walkieTalkie(), c.data.walkieTalkie);
+    });
+}
+
+constexpr PreSolve PreSolves[] = {
+    {"walkieTalkie", [](Schema::Level1& l, const PuzzleData& d) { ForceSolveWalkieTalkie(l.walkieTalkie(), d.walkieTalkie); }},
+};
+
+} // namespace
+
+const Module& WalkieTalkieModule()
+{
+    static const Module module{.name = "walkieTalkie",
+                               .registerHandlers = Register,
+                               .init = [](Schema::Level1& l, const PuzzleData& d) { InitWalkieTalkie(l.walkieTalkie(), d.walkieTalkie); },
+                               .preSolves = PreSolves};
+    return module;
 }
 
 } // namespace Brindlecove::Server::Rules

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/module.hpp"
+
+#include "server/rules/puzzle_data.hpp"
+
 #include "server/rules/side.hpp"
 
 namespace Brindlecove::Schema {
@@ -8,8 +12,6 @@ class WalkieTalkie;
 }
 
 namespace Brindlecove::Server::Rules {
-
-struct WalkieTalkieData;
 
 // value wrapped into [min, max]: max + 1 gives min, min - 1 gives max.
 [[nodiscard]] int WrapNumber(int value, int min, int max) noexcept;
@@ -19,5 +21,8 @@ void InitWalkieTalkie(Schema::WalkieTalkie& radios, const WalkieTalkieData& data
 // Once solved the numbers stay.
 void ChangeWalkieTalkieNumber(Schema::WalkieTalkie& radios, const WalkieTalkieData& data, Side side, int change);
 void ForceSolveWalkieTalkie(Schema::WalkieTalkie& radios, const WalkieTalkieData& data);
+
+// The radios: their two messages, their starting numbers, "walkieTalkie".
+[[nodiscard]] const Module& WalkieTalkieModule();
 
 } // namespace Brindlecove::Server::Rules

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "server/rules/water_physics.hpp"
 
+#include "schema/messages/game_messages.hpp"
+#include "schema/game_state.hpp"
+
 #include "schema/level1_devices.hpp"
 #include "server/rules/puzzle_data.hpp"
 
@@ -56,6 +59,53 @@ void SetPassedWaterParticles(Schema::WaterPhysics& water, const WaterPhysicsData
         water.SetPassedParticlesB(value);
         if (solved) water.SetSolvedForPlayerB(true);
     }
+}
+
+
+namespace {
+
+namespace M = Schema::Messages;
+
+template <class Move>
+void OnMove(GameHandlers& h, PlatformAxis axis)
+{
+    h.On<Move>([axis](Context& c, const Move& m) {
+        if (!MoveWaterPhysicsPlatform(c.state.level1().waterPhysics(), c.data.waterPhysics, m.index, axis, m.change)) {
+            c.outcome.refusal = Refusal{RefusalReason::BadPayload, "member \"index\" names no platform"};
+        }
+    });
+}
+
+void Register(GameHandlers& h)
+{
+    h.On<M::SetPassedWaterParticles>([](Context& c, const M::SetPassedWaterParticles& m) {
+        SetPassedWaterParticles(c.state.level1().waterPhysics(), c.data.waterPhysics, c.side, m.passedParticles);
+    });
+    h.On<M::AddWaterPhysicsPlatform>([](Context& c, const M::AddWaterPhysicsPlatform& m) {
+        if (!AddWaterPhysicsPlatform(c.state.level1().waterPhysics(), c.data.waterPhysics, m.index,
+                                     static_cast<float>(m.rotation), static_cast<float>(m.positionX),
+                                     static_cast<float>(m.positionY))) {
+            c.outcome.refusal = Refusal{RefusalReason::BadPayload, "no room for another platform"};
+        }
+    });
+    OnMove<M::RotateWaterPhysicsPlatform>(h, PlatformAxis::Rotation);
+    OnMove<M::MoveXWaterPhysicsPlatform>(h, PlatformAxis::X);
+    OnMove<M::MoveYWaterPhysicsPlatform>(h, PlatformAxis::Y);
+}
+
+constexpr PreSolve PreSolves[] = {
+    {"waterPhysics", [](Schema::Level1& l, const PuzzleData&) {
+         l.waterPhysics().SetSolvedForPlayerA(true);
+         l.waterPhysics().SetSolvedForPlayerB(true);
+     }},
+};
+
+} // namespace
+
+const Module& WaterPhysicsModule()
+{
+    static const Module module{.name = "waterPhysics", .registerHandlers = Register, .preSolves = PreSolves};
+    return module;
 }
 
 } // namespace Brindlecove::Server::Rules

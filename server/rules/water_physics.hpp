@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/module.hpp"
+
+#include "server/rules/puzzle_data.hpp"
+
 #include "server/rules/side.hpp"
 
 #include <string_view>
@@ -10,8 +14,6 @@ class WaterPhysics;
 }
 
 namespace Brindlecove::Server::Rules {
-
-struct WaterPhysicsData;
 
 enum class PlatformAxis : std::uint8_t { Rotation, X, Y };
 
@@ -26,5 +28,8 @@ bool MoveWaterPhysicsPlatform(Schema::WaterPhysics& water, const WaterPhysicsDat
 // The sender's own count (capped at 127); its side is solved once the count
 // reaches particlesToSolve, and stays solved.
 void SetPassedWaterParticles(Schema::WaterPhysics& water, const WaterPhysicsData& data, Side side, long long count);
+
+// The water physics: platforms and particle counts, "waterPhysics".
+[[nodiscard]] const Module& WaterPhysicsModule();
 
 } // namespace Brindlecove::Server::Rules

@@ -15,6 +15,7 @@
 #include "game/matchmaker/start_game_manager.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/network_manager.hpp"
+#include "schema/messages/lobby_messages.hpp"
 #include "server/host/server_host.hpp"
 #include "tests/game/support/peer.hpp"
 
@@ -31,6 +32,7 @@ namespace {
 
 using namespace Brindlecove;
 using Clock = std::chrono::steady_clock;
+namespace Msg = Schema::Messages;
 
 Server::ServerSettings Settings(Server::Role role)
 {
@@ -82,13 +84,14 @@ double OneStart(Stack& stack, const std::string& lobbyEndpoint, const std::strin
     stack.Until([&] { return peer.lobby && Matchmaker::MatchmakerManager::State()->players().Count() == 2; });
     auto choose = Network::MatchmakerCommands::ChooseCharacterCommand("OldDog");
     auto ready = Network::MatchmakerCommands::SetReadyCommand();
-    peer.lobby->Send("ChooseCharacterCommand", Rooms::Payload().Set("character", "Ally"));
-    peer.lobby->Send("SetReadyCommand");
+    peer.lobby->Send(Msg::ChooseCharacter::Name, Msg::Encode(Msg::ChooseCharacter{.character = "Ally"}));
+    peer.lobby->Send(Msg::SetReady::Name);
     auto go = start.StartGame();
     stack.Until([&] { return peer.StatusOf(true) == "connected"; });
     peer.JoinGame(code);
     stack.Until([&] { return peer.game != nullptr; });
-    peer.lobby->Send("SetConnectionStatusPlayerCommand", Rooms::Payload().Set("status", "connected"));
+    peer.lobby->Send(Msg::SetConnectionStatusPlayer::Name,
+                     Msg::Encode(Msg::SetConnectionStatusPlayer{.status = Msg::ConnectionStatusNames[0]}));
     stack.Until([&] {
         const auto* state = Network::NetworkManager::State();
         return stack.player->RequestedLevels().size() > levelsBefore && state && state->players().Count() == 2;

@@ -5,6 +5,7 @@
 #include "rooms/client/client.hpp"
 #include "schema/game_state.hpp"
 #include "schema/lobby_state.hpp"
+#include "schema/messages/lobby_messages.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -207,7 +208,7 @@ private:
             _gameClient = std::make_unique<Rooms::Client>(endpoint);
             CreateGame();
         });
-        _hostLobby->Send("GetAllocationCommand");
+        _hostLobby->Send(Schema::Messages::GetAllocation::Name);
     }
     void CreateGame()
     {
@@ -263,7 +264,7 @@ private:
     {
         ++_sent;
         _sentAt = Clock::now();
-        _hostGame->Send("PlayerKnockedCommand");
+        _hostGame->Send(Schema::Messages::PlayerKnocked::Name);
     }
 
     Rooms::Client& _lobbyClient;

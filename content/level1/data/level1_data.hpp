@@ -7,22 +7,16 @@
 
 #include "game/flow/player/detective.hpp"
 #include "game/level1/door_knock/settings_so.hpp"
+#include "schema/level1_data/puzzle_data.hpp"
 
 namespace Brindlecove::Content::Level1 {
 
-// The level's designer data as the client reads it (content/level1/puzzles.json,
-// the same file the game server's rules read). Scene builders take their
-// tuning from here and tests take the solutions from here.
-struct WalkieTalkieData {
-    int min = 0;
-    int max = 99;
-    int start1 = 0;
-    int start2 = 0;
-    int target1 = 0;
-    int target2 = 0;
-    int maxChange = 1;
-};
+using Schema::Data::WalkieTalkieData;
 
+// The level's designer data as the client's scenes take it, built from the
+// shared reader of content/level1/puzzles.json (the file the game server's
+// rules read). Scene builders take their tuning from here and tests take the
+// solutions from here.
 struct Level1Data {
     WalkieTalkieData walkieTalkie;
     Brindlecove::Level1::DoorKnock::SettingsSO allyKnock;
@@ -34,12 +28,16 @@ struct Level1Data {
     }
 };
 
+// The door's settings from the shared data; nullopt with `error` filled when
+// a rhythm names an unknown Morse symbol.
+[[nodiscard]] std::optional<Level1Data> FromPuzzleData(const Schema::Data::PuzzleData& data,
+                                                       std::string* error = nullptr);
 // Parses the data file; nullopt with `error` filled when a key is missing,
 // has the wrong type or names an unknown Morse symbol.
 [[nodiscard]] std::optional<Level1Data> ParseLevel1Data(std::string_view json, std::string* error = nullptr);
 // The shipped file, built into the program; throws std::runtime_error if it
 // does not parse (a broken build, not a player's problem).
 [[nodiscard]] const Level1Data& DefaultLevel1Data();
-[[nodiscard]] std::string_view EmbeddedLevel1Json() noexcept;
+[[nodiscard]] inline std::string_view EmbeddedLevel1Json() noexcept { return Schema::Data::EmbeddedPuzzleJson(); }
 
 } // namespace Brindlecove::Content::Level1

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "schema/messages/names.hpp"
+
 namespace Brindlecove {
 
 // The two detectives; on the wire they travel by name, never by number.
@@ -11,7 +13,7 @@ enum class Detective : int { OldDog = 0, Ally = 1 };
 
 [[nodiscard]] constexpr std::string_view ToName(Detective detective) noexcept
 {
-    return detective == Detective::OldDog ? "OldDog" : "Ally";
+    return Schema::Messages::DetectiveNames[detective == Detective::OldDog ? 0 : 1];
 }
 
 [[nodiscard]] constexpr Detective Other(Detective detective) noexcept
@@ -22,10 +24,8 @@ enum class Detective : int { OldDog = 0, Ally = 1 };
 // Exact names only; anything else is not a detective.
 [[nodiscard]] constexpr std::optional<Detective> ParseDetective(std::string_view name) noexcept
 {
-    if (name == "OldDog")
-        return Detective::OldDog;
-    if (name == "Ally")
-        return Detective::Ally;
+    if (const auto index = Schema::Messages::IndexOf(Schema::Messages::DetectiveNames, name))
+        return static_cast<Detective>(*index);
     return std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "schema/messages/names.hpp"
+
 namespace Brindlecove {
 
 // Every scene the game can load; travels as its name.
@@ -23,10 +25,9 @@ enum class LoadableLevel : int {
     Unknown = 11,
 };
 
-inline constexpr std::array<std::string_view, 12> LoadableLevelNames{
-    "MainMenu", "Level1", "Level2", "Level3", "Level4", "Level5",
-    "Cutscene1Intro", "Cutscene2", "Cutscene3", "Cutscene4", "Cutscene5", "Unknown",
-};
+// The names are the protocol's (schema/messages/names.hpp), shared with the server.
+using Schema::Messages::LoadableLevelNames;
+static_assert(static_cast<std::size_t>(LoadableLevel::Unknown) + 1 == LoadableLevelNames.size());
 
 [[nodiscard]] constexpr std::string_view ToName(LoadableLevel level) noexcept
 {

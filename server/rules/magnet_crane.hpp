@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "server/rules/module.hpp"
+
 namespace Brindlecove::Schema {
 class MagnetCrane;
-class MagnetMaze;
 } // namespace Brindlecove::Schema
 
 namespace Brindlecove::Server::Rules {
 
-// The crane and the maze are plain shared switches: the clients simulate the
-// hook and the ball from these inputs.
+// The crane is a plain shared switch: the clients simulate the hook from
+// these inputs.
 void SetCraneDirection(Schema::MagnetCrane& crane, float axisX, float axisY);
 void SwitchCraneActivated(Schema::MagnetCrane& crane);
 void SetCraneSolved(Schema::MagnetCrane& crane);
 // Stops at maxCans (the int8 field tops out at 127).
 void IncrementRecycledCans(Schema::MagnetCrane& crane, int maxCans);
-// direction: 0 None, 1 Left, 2 Right.
-void SetMazeMagnets(Schema::MagnetMaze& maze, int direction);
-void SetMazeSolved(Schema::MagnetMaze& maze);
+
+// The crane's four messages, "magnetCrane".
+[[nodiscard]] const Module& MagnetCraneModule();
 
 } // namespace Brindlecove::Server::Rules

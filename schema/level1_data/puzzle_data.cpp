@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "server/rules/puzzle_data.hpp"
+#include "schema/level1_data/puzzle_data.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
 
-namespace Brindlecove::Server::Rules {
+namespace Brindlecove::Schema::Data {
 
 namespace {
 
@@ -60,6 +60,24 @@ PuzzleData ParsePuzzleData(std::string_view text)
     if (d.walkieTalkie.min > d.walkieTalkie.max || d.walkieTalkie.min < -128 || d.walkieTalkie.max > 127) {
         throw std::invalid_argument("content/level1/puzzles.json: walkieTalkie.min..max must lie in -128..127");
     }
+
+    const json& door = At(root, "", "doorKnock");
+    auto& k = d.doorKnock;
+    for (auto [clip, key] : {std::pair{&k.dotClip, "dotClip"}, std::pair{&k.lineClip, "lineClip"}}) {
+        const json& c = At(door, "doorKnock", key);
+        *clip = {Get<std::string>(c, "doorKnock.clip", "name"), Get<double>(c, "doorKnock.clip", "length")};
+    }
+    for (const auto& [name, delay] : At(door, "doorKnock", "morseDelays").items()) {
+        if (!delay.is_number()) {
+            throw std::invalid_argument("content/level1/puzzles.json: doorKnock.morseDelays." + name +
+                                        " has the wrong type");
+        }
+        k.morseDelays.emplace_back(name, delay.get<double>());
+    }
+    k.emitterSignalsDelay = Get<double>(door, "doorKnock", "emitterSignalsDelay");
+    k.progressiveDifficulty = Get<std::vector<double>>(door, "doorKnock", "progressiveDifficulty");
+    k.allyPattern = Get<std::vector<std::string>>(door, "doorKnock", "Ally");
+    k.oldDogPattern = Get<std::vector<std::string>>(door, "doorKnock", "OldDog");
 
     const json& vp = At(root, "", "valvePressure");
     auto& v = d.valvePressure;
@@ -131,9 +149,10 @@ PuzzleData ParsePuzzleData(std::string_view text)
         throw std::invalid_argument("content/level1/puzzles.json: slider.keyBrick names no brick");
     }
 
-    for (const auto& [name, list] : At(root, "", "startingPoints").items()) {
+    const json& points = At(root, "", "startingPoints");
+    for (const auto& [name, list] : points.items()) {
         if (name == "comment") continue;
-        d.startingPoints.emplace(name, list.get<std::vector<std::string>>());
+        d.startingPoints.emplace(name, Get<std::vector<std::string>>(points, "startingPoints", name.c_str()));
     }
     return d;
 }
@@ -144,4 +163,4 @@ const PuzzleData& DefaultPuzzleData()
     return data;
 }
 
-} // namespace Brindlecove::Server::Rules
+} // namespace Brindlecove::Schema::Data
