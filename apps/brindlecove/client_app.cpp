@@ -8,6 +8,7 @@
 #include "apps/brindlecove/window_wiring.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/effects_audio.hpp"
+#include "engine/audio/sound_manager.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -128,6 +129,9 @@ struct ClientApp::Impl {
     {
         audio = Audio::AudioDevice::Open();
         Audio::AudioDevice::SetShared(audio.get());
+        // The saved volumes hold before any scene plays a note (a menu's own
+        // sound manager wakes with its scene, after the tune may have started).
+        const Audio::SoundManager savedVolumes(*audio);
         // Effect sequences play their sounds here (a level adds its clips);
         // without it every sound entry is silent and lasts no time at all.
         effectsAudio = std::make_unique<Audio::EffectsAudio>(*audio);

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/sound_manager.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/input/input_runtime.hpp"
@@ -51,6 +57,40 @@ protected:
     MenuClient menu{DeadEndpoint()};
     MainMenuHandler& Handler() { return *MainMenuHandler::Instance(); }
 };
+
+// The volumes the options screen saved hold from the start of a run, before
+// Options is ever opened: a music volume of 0 keeps the menu's tune silent.
+TEST(MainMenuStart, ASavedMusicVolumeHoldsFromTheFirstFrameWithoutOpeningOptions)
+{
+    TestSupport::PrepareMenuEnvironment();
+    auto device = Audio::AudioDevice::OpenLoopback();
+    Audio::AudioDevice::SetShared(device.get());
+    const auto storage = Audio::SoundManager::DefaultStorage();
+    {
+        Audio::SoundManager saved(*device, storage);
+        saved.SetMusicVolume(0.0f);
+        saved.SetEffectsVolume(0.5f);
+        ASSERT_TRUE(saved.SaveSettings());
+    }
+    // As a new run finds the device.
+    device->SetChannelVolume(Audio::AudioChannel::Music, 1.0f);
+    device->SetChannelVolume(Audio::AudioChannel::Effects, 1.0f);
+    {
+        MenuClient menu(DeadEndpoint());
+        EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+        auto* tune = menu.Find("Music")->GetComponent<Audio::AudioSource>();
+        ASSERT_NE(tune, nullptr);
+        EXPECT_TRUE(tune->IsPlaying()) << "the menu's tune plays, silently";
+        EXPECT_EQ(device->ChannelVolume(Audio::AudioChannel::Music), 0.0f);
+        EXPECT_EQ(device->ChannelVolume(Audio::AudioChannel::Effects), 0.5f);
+        float loudest = 0.0f;
+        for (float sample : device->Render(device->SampleRate() / 2))
+            loudest = std::max(loudest, std::abs(sample));
+        EXPECT_EQ(loudest, 0.0f);
+    }
+    std::filesystem::remove(storage);
+    Audio::AudioDevice::SetShared(nullptr);
+}
 
 TEST_F(MainMenu, TwoLoadingsInARowLeaveOnlyTheSecond)
 {
