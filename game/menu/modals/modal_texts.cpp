@@ -10,7 +10,7 @@ namespace Brindlecove::UI {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 19> Keys{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 20> Keys{{
     {"OK", "UI_OK"},
     {"Creating game...", "UI_MODAL_CREATING_GAME"},
     {"Joining game...", "UI_MODAL_JOINING_GAME"},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 19> Keys{{
      "UI_ALERT_CREATE_FAILED"},
     {"Host left the game", "UI_ALERT_HOST_LEFT"},
     {"Other player left the lobby.", "UI_ALERT_OTHER_LEFT"},
+    {"Other player left, returning to main menu", "UI_ALERT_PARTNER_LEFT_LEVEL"},
     {"An error occurred while switching characters, please try again", "UI_ALERT_SWITCH_FAILED"},
     {"Failed unlocking achievement", "UI_ALERT_ACHIEVEMENT_FAILED"},
     {"Connecting to the server, using method ", "UI_MODAL_CONNECTING_SERVER_METHOD"},
