@@ -64,7 +64,7 @@ struct ClientApp::Impl {
     Core::ManualClock manualClock;
     std::unique_ptr<Core::Engine> engine;
     std::unique_ptr<TestDriver::TestDriver> driver;
-    std::unique_ptr<EmbeddedServer> server;
+    std::unique_ptr<LocalServerKeeper> localServer;
     std::unique_ptr<Core::PlatformLog::SinkOverride> logSink;
     std::unique_ptr<Render::Window> window;
     std::unique_ptr<Render::Renderer> renderer;
@@ -92,7 +92,7 @@ struct ClientApp::Impl {
         if (endpoints.size() == 1 && endpoints.front() == Matchmaker::MatchmakerManager::DefaultEndpoint)
             endpoints.front() = local;
         if (endpoints.size() == 1 && endpoints.front() == local && options.embeddedServer)
-            server = StartEmbeddedServerIfNeeded(options.localServerPort, options.autostart);
+            localServer = std::make_unique<LocalServerKeeper>(options.localServerPort, options.autostart);
     }
 
     void BuildPersistentObjects()
@@ -119,6 +119,8 @@ struct ClientApp::Impl {
     {
         GameSceneSettings settings;
         settings.matchmakerEndpoints = endpoints;
+        if (localServer)
+            settings.ensureLocalServer = [keeper = localServer.get()] { return keeper->EnsureServed(); };
         settings.supportContactAddress = options.supportContact.value_or("");
         RegisterGameScenes(engine->Scenes(), settings);
     }
@@ -242,7 +244,7 @@ struct ClientApp::Impl {
         engine->Scenes().LoadScene(MenuScene);
         Logger::Info("Client started", LogData::Record({{"headless", options.headless},
                                                          {"matchmaker", endpoints.front()},
-                                                         {"embeddedServer", server != nullptr}}),
+                                                         {"embeddedServer", localServer && localServer->RunsHere()}}),
                      false);
         if (options.autostart) {
             auto autostart = Network::NetworkManager::Instance()->AutoCreateOrJoin();
@@ -284,7 +286,7 @@ struct ClientApp::Impl {
         images.reset();
         renderer.reset();
         window.reset();
-        server.reset();
+        localServer.reset();
         effectsAudio.reset();
         Audio::AudioDevice::SetShared(nullptr);
         audio.reset();
