@@ -8,6 +8,7 @@
 #include "apps/brindlecove/window_wiring.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/effects_audio.hpp"
+#include "engine/audio/sound_manager.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -63,7 +64,7 @@ struct ClientApp::Impl {
     Core::ManualClock manualClock;
     std::unique_ptr<Core::Engine> engine;
     std::unique_ptr<TestDriver::TestDriver> driver;
-    std::unique_ptr<EmbeddedServer> server;
+    std::unique_ptr<LocalServerKeeper> localServer;
     std::unique_ptr<Core::PlatformLog::SinkOverride> logSink;
     std::unique_ptr<Render::Window> window;
     std::unique_ptr<Render::Renderer> renderer;
@@ -91,7 +92,7 @@ struct ClientApp::Impl {
         if (endpoints.size() == 1 && endpoints.front() == Matchmaker::MatchmakerManager::DefaultEndpoint)
             endpoints.front() = local;
         if (endpoints.size() == 1 && endpoints.front() == local && options.embeddedServer)
-            server = StartEmbeddedServerIfNeeded(options.localServerPort, options.autostart);
+            localServer = std::make_unique<LocalServerKeeper>(options.localServerPort, options.autostart);
     }
 
     void BuildPersistentObjects()
@@ -118,6 +119,8 @@ struct ClientApp::Impl {
     {
         GameSceneSettings settings;
         settings.matchmakerEndpoints = endpoints;
+        if (localServer)
+            settings.ensureLocalServer = [keeper = localServer.get()] { return keeper->EnsureServed(); };
         settings.supportContactAddress = options.supportContact.value_or("");
         RegisterGameScenes(engine->Scenes(), settings);
     }
@@ -128,6 +131,9 @@ struct ClientApp::Impl {
     {
         audio = Audio::AudioDevice::Open();
         Audio::AudioDevice::SetShared(audio.get());
+        // The saved volumes hold before any scene plays a note (a menu's own
+        // sound manager wakes with its scene, after the tune may have started).
+        const Audio::SoundManager savedVolumes(*audio);
         // Effect sequences play their sounds here (a level adds its clips);
         // without it every sound entry is silent and lasts no time at all.
         effectsAudio = std::make_unique<Audio::EffectsAudio>(*audio);
@@ -238,7 +244,7 @@ struct ClientApp::Impl {
         engine->Scenes().LoadScene(MenuScene);
         Logger::Info("Client started", LogData::Record({{"headless", options.headless},
                                                          {"matchmaker", endpoints.front()},
-                                                         {"embeddedServer", server != nullptr}}),
+                                                         {"embeddedServer", localServer && localServer->RunsHere()}}),
                      false);
         if (options.autostart) {
             auto autostart = Network::NetworkManager::Instance()->AutoCreateOrJoin();
@@ -280,7 +286,7 @@ struct ClientApp::Impl {
         images.reset();
         renderer.reset();
         window.reset();
-        server.reset();
+        localServer.reset();
         effectsAudio.reset();
         Audio::AudioDevice::SetShared(nullptr);
         audio.reset();

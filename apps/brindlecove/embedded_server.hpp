@@ -33,4 +33,30 @@ public:
 // that meets without a lobby).
 [[nodiscard]] std::unique_ptr<EmbeddedServer> StartEmbeddedServerIfNeeded(std::uint16_t port, bool allowAnyRoomId);
 
+// This machine's local server, for as long as the client runs. The first
+// client on the machine starts it and the others use it; when the client
+// that ran it quits, the next create or join of another one starts a server
+// of its own there (and says so in the log), so the players on the machine
+// keep playing.
+class LocalServerKeeper {
+public:
+    // Starts the server unless another client's answers already.
+    LocalServerKeeper(std::uint16_t port, bool allowAnyRoomId);
+    ~LocalServerKeeper();
+    LocalServerKeeper(const LocalServerKeeper&) = delete;
+    LocalServerKeeper& operator=(const LocalServerKeeper&) = delete;
+
+    // True when a local server answers, started here now if need be; false
+    // when none answers and none could be started (the port taken by
+    // something else, a build without the embedded server).
+    [[nodiscard]] bool EnsureServed();
+    // This client runs the server (from the start or since it took over).
+    [[nodiscard]] bool RunsHere() const noexcept { return _server != nullptr; }
+
+private:
+    std::uint16_t _port;
+    bool _allowAnyRoomId;
+    std::unique_ptr<EmbeddedServer> _server;
+};
+
 } // namespace Brindlecove::App

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "apps/brindlecove/embedded_server.hpp"
 
+#include "game/services/logger.hpp"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,6 +23,30 @@ bool SomethingListens(std::uint16_t port)
     const bool listening = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return listening;
+}
+
+LocalServerKeeper::LocalServerKeeper(std::uint16_t port, bool allowAnyRoomId)
+    : _port(port), _allowAnyRoomId(allowAnyRoomId), _server(StartEmbeddedServerIfNeeded(port, allowAnyRoomId))
+{
+}
+
+LocalServerKeeper::~LocalServerKeeper() = default;
+
+bool LocalServerKeeper::EnsureServed()
+{
+    if (_server != nullptr || SomethingListens(_port))
+        return true;
+    _server = StartEmbeddedServerIfNeeded(_port, _allowAnyRoomId);
+    if (_server != nullptr) {
+        Logger::Info("The local server this client used has stopped (its client quit); this client now runs its own",
+                     LogData::Record({{"endpoint", _server->Endpoint()}}), false);
+        return true;
+    }
+    // Another client of the machine may have taken over a moment earlier.
+    if (SomethingListens(_port))
+        return true;
+    Logger::Warn("The local server has stopped and none could be started", LogData::Record({{"port", _port}}), false);
+    return false;
 }
 
 } // namespace Brindlecove::App

@@ -63,6 +63,7 @@ void RegisterGameScenes(Core::SceneManager& scenes, const GameSceneSettings& set
 {
     Content::MainSceneSettings menu;
     menu.matchmakerEndpoints = settings.matchmakerEndpoints;
+    menu.ensureLocalServer = settings.ensureLocalServer;
     menu.supportContactAddress = settings.supportContactAddress;
     Content::RegisterMainScene(scenes, std::move(menu));
     Flow::RegisterLoadingScene(scenes);

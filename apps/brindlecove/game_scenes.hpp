@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ namespace Brindlecove::App {
 
 struct GameSceneSettings {
     std::vector<std::string> matchmakerEndpoints;
+    // Empty unless the endpoint is the embedded local server: LocalServerKeeper::EnsureServed.
+    std::function<bool()> ensureLocalServer;
     std::string supportContactAddress; // empty: the start orchestration's default
 };
 

@@ -10,6 +10,8 @@ SoundManagerComponent::SoundManagerComponent() : storage(SoundManager::DefaultSt
 
 SoundManagerComponent::~SoundManagerComponent() = default;
 
+void SoundManagerComponent::Awake() { (void)Manager(); }
+
 SoundManager& SoundManagerComponent::Manager() {
   if (!_manager) _manager = std::make_unique<SoundManager>(AudioDevice::Shared(), storage);
   return *_manager;

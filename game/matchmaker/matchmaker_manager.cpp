@@ -126,6 +126,8 @@ Core::Task<> MatchmakerManager::CreateOrJoinLobby(MatchmakerOperation operation,
                                                   std::optional<std::string> accessCode)
 {
     const std::vector<std::string> endpoints = ProductionMatchmakerEndpoints;
+    if (ensureLocalServer && !ensureLocalServer())
+        throw LocalServerUnavailable();
     options["version"] = Network::ApplicationVersion();
     options["platform"] = Network::PlatformName();
     const Core::Handle<MatchmakerManager> self(this);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ class LobbyState;
 namespace Brindlecove::Matchmaker {
 
 enum class MatchmakerOperation : int { Join = 0, Create = 1 };
+
+// The local server this client played on has stopped (the client on this
+// machine that ran it was closed) and no new one could be started here.
+class LocalServerUnavailable final : public std::runtime_error {
+public:
+    LocalServerUnavailable() : std::runtime_error("The local server has stopped and none could be started") {}
+};
 
 // The lobby client of the menu scene: connects to the first matchmaker
 // endpoint that answers, creates or joins the lobby room and reconnects by
@@ -63,6 +71,11 @@ public:
                                                                         std::optional<std::string> preference);
 
     std::vector<std::string> ProductionMatchmakerEndpoints{std::string(DefaultEndpoint)};
+    // Runs before each create or join when the endpoint is this machine's
+    // local server: true once one answers (the program starts its own when
+    // the client that ran the old one has quit). False fails the operation
+    // with LocalServerUnavailable. Empty: no check.
+    std::function<bool()> ensureLocalServer;
     // Shows the main menu after a lobby reconnection gave up (the menu controller).
     std::function<void()> _mainMenuHandler;
 

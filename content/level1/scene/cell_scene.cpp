@@ -59,7 +59,11 @@ OneLiners::OneLinerLimiter& LineLimiter(GameObject& parent, std::string name, On
     auto& o = Child(parent, std::move(name));
     auto& sequence = o.AddComponent<Effects::EffectSequence>();
     auto& line = sequence.Add<OneLiners::OneLinerFeedback>();
+    // Each detective has a voice of their own: without the overrides both
+    // would say the entry's default key.
+    line.overrideAlly = true;
     line.speechToPlayKeyAlly = ally;
+    line.overrideOldDog = true;
     line.speechToPlayKeyOldDog = oldDog;
     auto& limiter = o.AddComponent<OneLiners::OneLinerLimiter>();
     limiter._maxTimesPlayed = maxTimes;

@@ -623,6 +623,7 @@ void BuildMainScene(Core::Scene& scene, const MainSceneSettings& settings)
     auto& matchmaker = scene.CreateObject("MatchmakerManager").AddComponent<Matchmaker::MatchmakerManager>();
     if (!settings.matchmakerEndpoints.empty())
         matchmaker.ProductionMatchmakerEndpoints = settings.matchmakerEndpoints;
+    matchmaker.ensureLocalServer = settings.ensureLocalServer;
     matchmaker._mainMenuHandler = [m = Handle<MainMenuHandler>(menu)] {
         if (auto* h = m.Get())
             h->GoToMainMenu();

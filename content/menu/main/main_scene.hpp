@@ -18,6 +18,8 @@ namespace Brindlecove::Content {
 // start orchestration's settings.
 struct MainSceneSettings {
     std::vector<std::string> matchmakerEndpoints;
+    // MatchmakerManager::ensureLocalServer (the program's local server keeper).
+    std::function<bool()> ensureLocalServer;
     std::string supportContactAddress;
     // Last touches on the start orchestration (a fade before the first scene...).
     std::function<void(Matchmaker::StartGameManager&)> configureStartGame;

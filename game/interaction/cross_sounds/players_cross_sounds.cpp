@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "game/flow/player/player.hpp"
+#include "game/interaction/cross_sounds/knock_counter.hpp"
 #include "game/network/network_manager.hpp"
 #include "game/services/logger.hpp"
 #include "schema/game_state.hpp"
@@ -67,9 +68,8 @@ void PlayersCrossSounds::ConnectStep()
 
 void PlayersCrossSounds::OnCounterChange(int count)
 {
-    if (_localSoundCounter >= count)
+    if (!CanPlay(count))
         return;
-    _localSoundCounter = count;
     if (!Network::NetworkManager::IsInRoom())
         return;
     Logger::Info("<color=green>[Sound listener]</color> Other player made sound");
@@ -104,7 +104,8 @@ void PlayersCrossSounds::ChangeFilter(PlayersAudioFilter filter)
 
 bool PlayersCrossSounds::CanPlay(int serverCount)
 {
-    if (_localSoundCounter >= serverCount)
+    // The counter wraps from 127 to 1: "greater than" would go deaf there.
+    if (!IsNewerKnockCounter(_localSoundCounter, serverCount))
         return false;
     _localSoundCounter = serverCount;
     return true;

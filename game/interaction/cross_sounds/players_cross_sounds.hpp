@@ -44,7 +44,8 @@ public:
     Core::Event<> _connectedActions;
 
     void ChangeFilter(PlayersAudioFilter filter);
-    // Whether serverCount is news; when it is, it becomes the last value seen.
+    // Whether serverCount is news (IsNewerKnockCounter: the counter wraps
+    // from 127 to 1); when it is, it becomes the last value seen.
     bool CanPlay(int serverCount);
     [[nodiscard]] int LocalSoundCounter() const noexcept { return _localSoundCounter; }
 

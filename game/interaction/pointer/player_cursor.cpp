@@ -46,7 +46,20 @@ PlatformSprite PlatformSpriteFor(std::string_view gamePlatform) noexcept
 
 Core::Vec2 PlayerCursor::AnchoredPosition() const noexcept { return GetTransform().LocalPosition(); }
 
-void PlayerCursor::Awake() { _originalPosition = GetTransform().LocalPosition(); }
+Core::Vec2 PlayerCursor::OriginalPosition() const noexcept
+{
+    return _originalPosition.value_or(GetTransform().LocalPosition());
+}
+
+void PlayerCursor::RememberOriginalPosition()
+{
+    // The lobby can place a badge before its screen was ever shown (and so
+    // before Awake): the home is where the scene put it, not where it was sent.
+    if (!_originalPosition)
+        _originalPosition = GetTransform().LocalPosition();
+}
+
+void PlayerCursor::Awake() { RememberOriginalPosition(); }
 
 void PlayerCursor::OnEnable()
 {
@@ -92,6 +105,7 @@ void PlayerCursor::Initialize(const Schema::LobbyPlayer& player)
 
 void PlayerCursor::MoveLeft(Core::Vec2 position)
 {
+    RememberOriginalPosition();
     GetTransform().SetLocalPosition(position);
     Play(_movedLeftFeedback);
     if (_isMine)
@@ -100,6 +114,7 @@ void PlayerCursor::MoveLeft(Core::Vec2 position)
 
 void PlayerCursor::MoveRight(Core::Vec2 position)
 {
+    RememberOriginalPosition();
     GetTransform().SetLocalPosition(position);
     Play(_movedRightFeedback);
     if (_isMine)
@@ -108,7 +123,8 @@ void PlayerCursor::MoveRight(Core::Vec2 position)
 
 void PlayerCursor::MoveToMiddle()
 {
-    GetTransform().SetLocalPosition(_originalPosition);
+    RememberOriginalPosition();
+    GetTransform().SetLocalPosition(OriginalPosition());
     Play(_movedMiddleFeedback);
     if (_isMine)
         Play(_hideReadyFeedback);

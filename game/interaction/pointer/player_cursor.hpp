@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.hpp"
@@ -61,7 +62,8 @@ public:
 
     [[nodiscard]] bool IsMine() const noexcept { return _isMine; }
     [[nodiscard]] const std::string& Character() const noexcept { return _character; }
-    [[nodiscard]] Core::Vec2 OriginalPosition() const noexcept { return _originalPosition; }
+    // Where the scene placed the badge: its place while no side is chosen.
+    [[nodiscard]] Core::Vec2 OriginalPosition() const noexcept;
     [[nodiscard]] Core::Vec2 AnchoredPosition() const noexcept;
 
 protected:
@@ -73,10 +75,11 @@ private:
     void OnLeft(const Input::CallbackContext& context) override { OnLeftInput(context); }
     void OnRight(const Input::CallbackContext& context) override { OnRightInput(context); }
     void Choose(std::string_view character);
+    void RememberOriginalPosition();
 
     bool _isMine = false;
     std::string _character;
-    Core::Vec2 _originalPosition{};
+    std::optional<Core::Vec2> _originalPosition;
     std::unique_ptr<Controls> _controls;
     Core::Subscription _swipe;
 };

@@ -26,6 +26,10 @@ namespace {
 
 bool Running(const Core::Task<>& task) { return task.IsValid() && !task.IsDone(); }
 
+constexpr const char* LocalServerGoneAlert =
+    "The local server on this computer stopped when the game that ran it was closed, and no new one could be "
+    "started. Please restart the game";
+
 Core::Task<> RunCreateLobby(Core::Handle<MainMenuHandler> menu)
 {
     ModalManager::Loading("Creating game...");
@@ -37,6 +41,9 @@ Core::Task<> RunCreateLobby(Core::Handle<MainMenuHandler> menu)
         ModalManager::CloseLoading(false);
         if (auto* m = menu.Get())
             m->GoToCreateGame();
+    } catch (const Matchmaker::LocalServerUnavailable& error) {
+        ModalManager::Alert(LocalServerGoneAlert);
+        Logger::Exception("Failed creating lobby", error, ExceptionSeverity::Warn);
     } catch (const std::exception& error) {
         ModalManager::Alert("An unknown error occurred when creating a game, please try again. If the problem "
                             "persists, don't hesitate to contact us");
@@ -55,6 +62,9 @@ Core::Task<> RunJoinLobby(Core::Handle<MainMenuHandler> menu, std::string code)
         ModalManager::CloseLoading(false);
         if (auto* m = menu.Get())
             m->GoToJoinGame();
+    } catch (const Matchmaker::LocalServerUnavailable& error) {
+        ModalManager::Alert(LocalServerGoneAlert);
+        Logger::Exception("Unknown error occurred while joining lobby", error, ExceptionSeverity::Warn);
     } catch (const Network::MatchmakingError& error) {
         if (error.Code() == Network::MatchmakingError::RoomNotFound) {
             ModalManager::Alert("The game for the selected Invitation Code was not found. Please check the code and "

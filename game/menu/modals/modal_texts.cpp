@@ -10,7 +10,7 @@ namespace Brindlecove::UI {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 19> Keys{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 21> Keys{{
     {"OK", "UI_OK"},
     {"Creating game...", "UI_MODAL_CREATING_GAME"},
     {"Joining game...", "UI_MODAL_JOINING_GAME"},
@@ -30,7 +30,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 19> Keys{{
      "contact us",
      "UI_ALERT_CREATE_FAILED"},
     {"Host left the game", "UI_ALERT_HOST_LEFT"},
+    {"The local server on this computer stopped when the game that ran it was closed, and no new one could be "
+     "started. Please restart the game",
+     "UI_ALERT_LOCAL_SERVER_GONE"},
     {"Other player left the lobby.", "UI_ALERT_OTHER_LEFT"},
+    {"Other player left, returning to main menu", "UI_ALERT_PARTNER_LEFT_LEVEL"},
     {"An error occurred while switching characters, please try again", "UI_ALERT_SWITCH_FAILED"},
     {"Failed unlocking achievement", "UI_ALERT_ACHIEVEMENT_FAILED"},
     {"Connecting to the server, using method ", "UI_MODAL_CONNECTING_SERVER_METHOD"},

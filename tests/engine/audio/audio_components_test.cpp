@@ -90,16 +90,23 @@ TEST_F(AudioComponentsTest, ReverbFilterAddsATailOnlyWhileEnabled) {
 TEST_F(AudioComponentsTest, SoundManagerComponentSavesAndReloadsVolumes) {
   const auto file = std::filesystem::path(::testing::TempDir()) / ("sound_component_" + std::to_string(::getpid()));
   std::filesystem::remove(file);
-  {
-    auto& component = _engine->CreateObject("Sound").AddComponent<SoundManagerComponent>();
+  const auto wake = [&](const char* name) -> SoundManagerComponent& {
+    auto& object = _engine->CreateObject(name, false);
+    auto& component = object.AddComponent<SoundManagerComponent>();
     component.storage = file;
+    object.SetActive(true);
+    return component;
+  };
+  {
+    auto& component = wake("Sound");
     component.Manager().SetEffectsVolume(0.4f);
     component.Manager().SaveSettings();
   }
-  auto& again = _engine->CreateObject("Sound again").AddComponent<SoundManagerComponent>();
-  again.storage = file;
-  EXPECT_EQ(again.Manager().EffectsVolume(), 0.4f);
+  _device->SetChannelVolume(AudioChannel::Effects, 1.0f);
+  auto& again = wake("Sound again");
+  // Applied as the component wakes, before anyone asks for the manager.
   EXPECT_EQ(_device->ChannelVolume(AudioChannel::Effects), 0.4f);
+  EXPECT_EQ(again.Manager().EffectsVolume(), 0.4f);
   std::filesystem::remove(file);
 }
 

@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "content/level1/scene/cell_scene.hpp"
 #include "content/level1/scene/level_frame.hpp"
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/image.hpp"
@@ -27,6 +31,8 @@
 #include "game/flow/views/zoom_handler.hpp"
 #include "game/interaction/hints/hints.hpp"
 #include "game/interaction/hints/progress_pill.hpp"
+#include "game/interaction/one_liners/one_liner.hpp"
+#include "game/interaction/one_liners/one_liner_handler.hpp"
 #include "game/level1/walkie_talkie/screen_number.hpp"
 #include "game/menu/modals/background_blur.hpp"
 #include "game/network/level1_enums.hpp"
@@ -269,6 +275,56 @@ TEST_P(Level1Frame, EachDetectiveSeesOnlyTheirOwnJoysticksOfTheFinalDevice)
     player->OnDetectiveChange.Invoke();
     EXPECT_FALSE(Find(own).ActiveSelf());
     EXPECT_TRUE(Find(other).ActiveSelf());
+}
+
+// The voice a player hears is their own detective's, line by line: each
+// line's clip is named after its key, so the clip on the bubble tells whose
+// line it is and which one.
+TEST_P(Level1Frame, EachDetectiveSaysTheirOwnLineAtTheRadioTheDoorsAndTheCrane)
+{
+    auto& voices = harness.GetEngine().CreateObject("OneLiner", false);
+    auto& service = voices.AddComponent<OneLiners::OneLiner>();
+    service.clipFolder = "no-such-folder";
+    voices.SetActive(true);
+    const std::vector<float> silence(480, 0.0f);
+    for (std::size_t key = 0; key < OneLiners::OneLinerKeyNames.size(); ++key)
+        service.AddClip(static_cast<OneLiners::OneLinerKeys>(key),
+                        Audio::AudioDevice::Shared().CreateClip(std::string(OneLiners::OneLinerKeyNames[key]), silence, 1,
+                                                                48000));
+    const auto heard = []() -> std::string {
+        OneLiners::OneLinerHandler* bubble = OneLiners::OneLiner::VisibleOneLiner();
+        if (bubble == nullptr || bubble->audioSource.Get() == nullptr || !bubble->audioSource->Clip()) return "";
+        return bubble->audioSource->Clip()->Name();
+    };
+    const auto own = [&](const char* allyKey, const char* oldDogKey) { return Ally() ? allyKey : oldDogKey; };
+
+    // The radio pressed while it is off.
+    Turn(Paths::Right);
+    Click(Paths::RadioUp);
+    EXPECT_EQ(heard(), own("OL_A_ELECTRONICS", "OL_O_ELECTRONICS"));
+
+    // The main room's final door, then the magnet wall: Ally's crane desk,
+    // OldDog's crane close-up.
+    Frame().EnterForTesting(Chapter::MainRoom);
+    Click("MainRoom/Views/EscapeWall/FinalDoor");
+    EXPECT_EQ(heard(), own("OL_A_THREE_LOCKS", "OL_O_THREE_LOCKS"));
+    Frame().CurrentViews()->UpdateView(1);
+    Settle(1.0);
+    ASSERT_EQ(ShownKey(), PlayerStayLocation::MagnetWall);
+    if (Ally()) {
+        Click("MainRoom/Views/MagnetWall/CraneDesk");
+    } else {
+        Find("MainRoom/Views/MagnetWall/MagnetCraneZoom").GetComponent<ZoomHandler>()->Show();
+        Settle(0.5);
+        Click("MainRoom/Views/MagnetWall/MagnetCraneZoom/Panel/CraneCloseUp");
+    }
+    EXPECT_EQ(heard(), own("OL_A_NOTHING_TO_DO_YET_1", "OL_O_NOTHING_TO_DO_YET_1"));
+
+    // The final room's exit, on each detective's own wall.
+    Frame().EnterForTesting(Chapter::FinalRoom);
+    Frame().CurrentViews()->UpdateView(1);
+    Click(Ally() ? "FinalRoom/Views/EscapeWall/Exit" : "FinalRoom/Views/DoorsWall/Exit");
+    EXPECT_EQ(heard(), own("OL_A_LOCKED_1", "OL_O_LOCKED_1"));
 }
 
 // Every view of the main room and the final room, and the close-ups, drawn

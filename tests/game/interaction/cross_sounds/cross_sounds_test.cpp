@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
@@ -95,6 +97,54 @@ TEST_F(CrossSoundsTest, OldValuesAreNotNews)
     EXPECT_FALSE(sounds.CanPlay(5));
     EXPECT_FALSE(sounds.CanPlay(3)) << "a re-delivered older value";
     EXPECT_EQ(sounds.LocalSoundCounter(), 5);
+}
+
+// The server counts 1..127 and starts again at 1: the listener follows it
+// across the wrap with serial-number arithmetic.
+TEST_F(CrossSoundsTest, TheCounterWrapsFrom127To1AndOlderValuesStayOld)
+{
+    PlayersCrossSounds& sounds = MakeSounds();
+    struct Step {
+        int value;
+        bool news;
+    };
+    const Step steps[] = {{126, true}, {127, true}, {1, true},  {2, true},   {127, false}, {1, false},
+                          {2, false},  {60, true},  {2, false}, {-3, false}, {0, false},   {200, false},
+                          {61, true}};
+    for (const Step& step : steps)
+        EXPECT_EQ(sounds.CanPlay(step.value), step.news) << "after " << sounds.LocalSoundCounter() << ": " << step.value;
+    EXPECT_EQ(sounds.LocalSoundCounter(), 61);
+}
+
+TEST_F(CrossSoundsTest, ThePartnersKnocksAreHeardPastTheServersCounterWrap)
+{
+    harness.Join(Detective::Ally);
+    auto& partner = harness.AddPartner();
+    PlayersCrossSounds& sounds = MakeSounds();
+    int heard = 0;
+    auto counting = sounds._connectedActions.Subscribe([&] { ++heard; });
+    const auto knockB = [&] { return static_cast<int>(harness.State().gameWorld().playerKnock().knockB()); };
+    // To 125: 100 at once, then one each 20 ms of real time, which the
+    // server's rate limit (a burst of 120, then 60 a second) lets through.
+    for (int i = 0; i < 100; ++i)
+        partner.Send("PlayerKnockedCommand");
+    ASSERT_TRUE(harness.PumpUntil([&] { return knockB() == 100; })) << knockB();
+    const auto knockOnce = [&](int expected) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        partner.Send("PlayerKnockedCommand");
+        return harness.PumpUntil([&] { return knockB() == expected; });
+    };
+    for (int sent = 101; sent <= 125; ++sent)
+        ASSERT_TRUE(knockOnce(sent)) << knockB();
+    harness.PumpFrames(2);
+    ASSERT_EQ(sounds.LocalSoundCounter(), 125);
+    for (int expected : {126, 127, 1, 2}) {
+        const int before = heard;
+        ASSERT_TRUE(knockOnce(expected)) << knockB();
+        harness.PumpFrames(2);
+        EXPECT_EQ(heard, before + 1) << "the knock that made the counter " << expected;
+        EXPECT_EQ(sounds.LocalSoundCounter(), expected);
+    }
 }
 
 class FilterTableTest : public CrossSoundsTest, public ::testing::WithParamInterface<Filter> {};

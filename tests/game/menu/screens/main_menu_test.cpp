@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/sound_manager.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/input/input_runtime.hpp"
@@ -21,6 +27,9 @@
 #include "game/menu/modals/alert_handler.hpp"
 #include "game/menu/modals/background_blur.hpp"
 #include "game/menu/modals/modal_manager.hpp"
+#include "game/menu/modals/modal_texts.hpp"
+#include "game/flow/levels/level_switcher.hpp"
+#include "engine/localization/string_store.hpp"
 #include "game/menu/ui/game_menu.hpp"
 #include "tests/game/menu/support/menu_fixture.hpp"
 
@@ -51,6 +60,40 @@ protected:
     MenuClient menu{DeadEndpoint()};
     MainMenuHandler& Handler() { return *MainMenuHandler::Instance(); }
 };
+
+// The volumes the options screen saved hold from the start of a run, before
+// Options is ever opened: a music volume of 0 keeps the menu's tune silent.
+TEST(MainMenuStart, ASavedMusicVolumeHoldsFromTheFirstFrameWithoutOpeningOptions)
+{
+    TestSupport::PrepareMenuEnvironment();
+    auto device = Audio::AudioDevice::OpenLoopback();
+    Audio::AudioDevice::SetShared(device.get());
+    const auto storage = Audio::SoundManager::DefaultStorage();
+    {
+        Audio::SoundManager saved(*device, storage);
+        saved.SetMusicVolume(0.0f);
+        saved.SetEffectsVolume(0.5f);
+        ASSERT_TRUE(saved.SaveSettings());
+    }
+    // As a new run finds the device.
+    device->SetChannelVolume(Audio::AudioChannel::Music, 1.0f);
+    device->SetChannelVolume(Audio::AudioChannel::Effects, 1.0f);
+    {
+        MenuClient menu(DeadEndpoint());
+        EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+        auto* tune = menu.Find("Music")->GetComponent<Audio::AudioSource>();
+        ASSERT_NE(tune, nullptr);
+        EXPECT_TRUE(tune->IsPlaying()) << "the menu's tune plays, silently";
+        EXPECT_EQ(device->ChannelVolume(Audio::AudioChannel::Music), 0.0f);
+        EXPECT_EQ(device->ChannelVolume(Audio::AudioChannel::Effects), 0.5f);
+        float loudest = 0.0f;
+        for (float sample : device->Render(device->SampleRate() / 2))
+            loudest = std::max(loudest, std::abs(sample));
+        EXPECT_EQ(loudest, 0.0f);
+    }
+    std::filesystem::remove(storage);
+    Audio::AudioDevice::SetShared(nullptr);
+}
 
 TEST_F(MainMenu, TwoLoadingsInARowLeaveOnlyTheSecond)
 {
@@ -423,6 +466,56 @@ TEST(InGameMenuPrefab, OptionsOpenFromTheMenuAndTheirBackButtonReturnsToIt)
     EXPECT_TRUE(menu.Find("GameMenu/MenuButton")->ActiveSelf());
     EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
 }
+
+// Leaving a level sends the partner back to the main menu as well (with
+// LevelSwitcher::OtherPlayerLeftAlert): the question before it says so, in
+// each language, and the partner's alert is translated too.
+struct ExitWording {
+    const char* language;
+    const char* partner;
+    const char* mainMenu;
+    std::vector<const char*> untrue; // words of "your partner stays behind"
+};
+
+class ExitQuestion : public ::testing::TestWithParam<ExitWording> {};
+
+TEST_P(ExitQuestion, SaysThePartnerGoesBackToTheMainMenuToo)
+{
+    MenuClient menu{TestSupport::DeadEndpoint()};
+    auto& engine = menu.harness.GetEngine();
+    engine.Scenes().Register("Level1", [](Core::Scene& scene) {
+        scene.CreateObject("Camera").AddComponent<Render::CameraComponent>();
+        Content::BuildGameMenu(scene);
+    });
+    engine.Scenes().LoadScene("Level1");
+    auto& store = L10n::StringStore::Shared();
+    const std::string before = store.TargetLanguage() != nullptr ? store.TargetLanguage()->name : "English";
+    ASSERT_TRUE(store.SetTargetLanguage(GetParam().language));
+    menu.harness.PumpFrames(2);
+    menu.Click("GameMenu/MenuButton/Icon");
+    menu.Click("GameMenu/Menu/Exit");
+    ASSERT_TRUE(menu.Find("GameMenu/ExitModal")->ActiveSelf());
+    const std::string question = menu.Find("GameMenu/ExitModal/Question")->GetComponent<Render::TextRenderer>()->GetText();
+    const std::string partnerAlert = UI::LocalizeModalText(LevelSwitcher::OtherPlayerLeftAlert);
+    store.SetTargetLanguage(before);
+
+    const auto count = [](const std::string& text, const std::string& part) {
+        int found = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count(question, GetParam().partner), 1) << question;
+    EXPECT_EQ(count(question, GetParam().mainMenu), 2) << "the player's way and the partner's: " << question;
+    for (const char* word : GetParam().untrue)
+        EXPECT_EQ(count(question, word), 0) << word << " in " << question;
+    EXPECT_EQ(count(partnerAlert, GetParam().mainMenu), 1) << partnerAlert;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ExitQuestion,
+                         ::testing::Values(ExitWording{"English", "partner", "main menu", {"alone", "stay"}},
+                                           ExitWording{"French", "partenaire", "menu principal", {"seul", "rester"}}),
+                         [](const auto& info) { return std::string(info.param.language); });
 
 class InGameMenuPanels : public ::testing::TestWithParam<const char*> {};
 

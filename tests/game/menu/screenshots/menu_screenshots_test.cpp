@@ -12,6 +12,7 @@
 #include "engine/render/image_store.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/interaction/pointer/player_cursor.hpp"
@@ -31,10 +32,10 @@ using TestSupport::RealServer;
 
 // The menu drawn by the real renderer at 1920x1080, offscreen. With
 // BC_UPDATE_SCREENSHOTS set the pictures also replace docs/screenshots/.
-// The three pictures docs/screenshots keeps; the others stay in the build.
+// The four pictures docs/screenshots keeps; the others stay in the build.
 bool IsDocumented(const std::string& name)
 {
-    return name == "main_menu" || name == "invitation_code" || name == "character_choice";
+    return name == "main_menu" || name == "invitation_code" || name == "character_choice" || name == "lobby_badges";
 }
 
 class MenuScreenshots : public ::testing::Test {
@@ -105,6 +106,56 @@ TEST_F(MenuScreenshots, MainMenuInvitationCodeAndCharacterScreen)
     menu.harness.PumpFrames(6);
     const Render::Image character = Shoot("character_choice", "chooseCharacter/ReadyButton");
     EXPECT_GT(Variety(character), 40u);
+}
+
+// Before either player has chosen a side both badges wait in the middle,
+// one above the other: their cards (name, platform, frame) never overlap.
+TEST_F(MenuScreenshots, TheTwoNameBadgesStandApartWhileNobodyHasChosen)
+{
+    auto& player = menu.harness.GetEngine().CreateObject("Player").AddComponent<Player>();
+    player.name = "Player";
+    menu.Click("mainMenu/Play");
+    for (int i = 0; i < 2; ++i) {
+        menu.Click("playCoop/Next");
+        menu.Wait(0.35);
+    }
+    menu.Click("playCoop/Steps/Step3/CreateGame");
+    ASSERT_TRUE(menu.WaitInLobby());
+    LobbyPeer guest(server.Endpoint(), "Bear");
+    guest.Join(menu.harness, MatchmakerManager::Lobby()->RoomId());
+    menu.Wait(1.2);
+    ASSERT_EQ(menu.VisibleScreen(), "chooseCharacter");
+    const Render::Image picture = Shoot("lobby_badges", "chooseCharacter/ReadyButton");
+    EXPECT_GT(Variety(picture), 40u);
+
+    struct Box {
+        float left, bottom, right, top;
+    };
+    const auto card = [&](const char* name) {
+        Core::GameObject* badge = menu.Find(std::string("chooseCharacter/Badges/") + name);
+        EXPECT_NE(badge, nullptr) << name;
+        if (badge == nullptr)
+            return Box{};
+        const auto* shape = badge->GetComponent<Render::ShapeRenderer>();
+        const Core::Vec2 at = badge->GetTransform().Position();
+        const Core::Vec2 scale = badge->GetTransform().LossyScale();
+        const float halfWidth = shape->size.x * scale.x / 2, halfHeight = shape->size.y * scale.y / 2;
+        return Box{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight};
+    };
+    const Box host = card("HostCursor");
+    const Box other = card("GuestCursor");
+    const bool overlap =
+        host.left < other.right && other.left < host.right && host.bottom < other.top && other.bottom < host.top;
+    EXPECT_FALSE(overlap) << "host [" << host.left << ", " << host.bottom << " .. " << host.right << ", " << host.top
+                          << "], guest [" << other.left << ", " << other.bottom << " .. " << other.right << ", "
+                          << other.top << "]";
+    // Both on screen (10.8 units high, 19.2 wide, centred).
+    for (const Box& box : {host, other}) {
+        EXPECT_GE(box.bottom, -5.4f);
+        EXPECT_LE(box.top, 5.4f);
+        EXPECT_GE(box.left, -9.6f);
+        EXPECT_LE(box.right, 9.6f);
+    }
 }
 
 TEST_F(MenuScreenshots, EveryOtherScreenDrawsOverTheBlur)
