@@ -230,7 +230,7 @@ std::string CheckSolo(const LevelFile& file, Detective d)
 
 } // namespace
 
-PlayResult PlaySolution(const LevelFile& file, const std::vector<Placement>& placements)
+PlayResult PlaySolution(const LevelFile& file, const std::vector<Placement>& placements, float frameSeconds)
 {
     Room room(file, true);
     PlayResult result;
@@ -262,7 +262,7 @@ PlayResult PlaySolution(const LevelFile& file, const std::vector<Placement>& pla
             }
         }
     }
-    result = room.Run(CheckFrameSeconds);
+    result = room.Run(frameSeconds);
     if (!result.cleared) result.fault = "recorded solution: " + result.fault;
     return result;
 }
@@ -271,6 +271,14 @@ std::string CheckLevel(const LevelFile& file)
 {
     const PlayResult play = PlaySolution(file, file.solution);
     if (!play.cleared) return play.fault;
+    // A mouse that reaches a door just as it opens would make the level
+    // depend on the player's frame rate.
+    for (const int hz : {30, 144}) {
+        const PlayResult other = PlaySolution(file, file.solution, 1.0f / static_cast<float>(hz));
+        if (!other.cleared)
+            return "the recorded solution clears the level at 60 frames a second but not at " + std::to_string(hz) + " (" +
+                   other.fault + ")";
+    }
     bool placesAlly = false, placesOldDog = false;
     for (const auto& p : file.solution) {
         const auto* a = ArrowInSlot(file, p.arrowIndex);

@@ -22,10 +22,11 @@ struct PlayResult {
 // cursor walks to the cell and presses the arrow's key, the room echoes every
 // command to both levels, then the level starts and runs until both mice are
 // on goals, one falls, or a mouse walks more than 8 steps per tile.
-[[nodiscard]] PlayResult PlaySolution(const LevelFile& level, const std::vector<Placement>& placements);
+[[nodiscard]] PlayResult PlaySolution(const LevelFile& level, const std::vector<Placement>& placements,
+                                      float frameSeconds = CheckFrameSeconds);
 
 // Every fault of a parsed level beyond its format: the recorded solution must
-// clear it, each detective must miss something the partner sees, and neither
+// clear it at 30, 60 and 144 frames a second alike, each detective must miss something the partner sees, and neither
 // detective may clear it with their own arrows alone. Empty when sound.
 [[nodiscard]] std::string CheckLevel(const LevelFile& level);
 
