@@ -35,7 +35,8 @@ public:
     // Asks the room to move the local cursor; nothing at the board's edge.
     void MoveCursor(Direction d);
     // The local detective's arrow with this symbol: home when the cursor is on
-    // it, else onto the cursor's free tile. False (play the error) otherwise.
+    // it, else onto the cursor's free tile. False (play the error) otherwise;
+    // true with nothing sent once the level is finished.
     [[nodiscard]] bool CursorAction(Symbol symbol);
 
     // The room's state arriving: a cursor record, an arrow record (by slot).

@@ -168,12 +168,12 @@ std::string CheckAsymmetry(const LevelFile& file)
     return {};
 }
 
-// Fast play of one placement on one client: coarse frames, no cursors.
+// One placement on one client, the records set straight (no cursors).
 bool Clears(const LevelFile& file, const std::vector<std::pair<int, int>>& slotTiles)
 {
     Room room(file, false);
     for (const auto& [slot, tile] : slotTiles) room.PutArrow(slot, tile);
-    return room.Run(0.1f).cleared;
+    return room.Run(CheckFrameSeconds).cleared;
 }
 
 std::string CheckSolo(const LevelFile& file, Detective d)
@@ -190,13 +190,13 @@ std::string CheckSolo(const LevelFile& file, Detective d)
     if (plays > 200000.0)
         return std::string(ToName(d)) + " has too many placements to rule out a solo clear (" + std::to_string(own.size()) +
                " arrows on " + std::to_string(free.size()) + " tiles)";
-    std::vector<std::pair<int, int>> placed;
+    // Depth first: arrow i stays home or goes onto each free tile not taken.
+    std::vector<std::pair<int, int>> placed; // (slot, tile) of the arrows on the board
+    std::vector<const ArrowTemplate*> placedArrows;
     std::set<int> used;
     std::string found;
-    const auto& all = own;
-    // `names` runs beside `placed`: arrows left home appear in neither.
-    const auto searchPlaced = [&](auto&& self, std::size_t i, std::vector<const ArrowTemplate*>& names) -> bool {
-        if (i == all.size()) {
+    const auto search = [&](auto&& self, std::size_t i) -> bool {
+        if (i == own.size()) {
             if (!Clears(file, placed)) return false;
             if (placed.empty()) {
                 found = "the level clears without any arrow: both detectives must be needed";
@@ -204,27 +204,25 @@ std::string CheckSolo(const LevelFile& file, Detective d)
             }
             found = std::string(ToName(d)) + " clears the level alone (";
             for (std::size_t k = 0; k < placed.size(); ++k)
-                found += (k ? ", " : "") + ArrowText(*names[k]) + " on " +
+                found += (k ? ", " : "") + ArrowText(*placedArrows[k]) + " on " +
                          CellText(file.level.tiles[static_cast<std::size_t>(placed[k].second)].cell);
             found += "): both detectives must be needed";
             return true;
         }
-        if (self(self, i + 1, names)) return true;
+        if (self(self, i + 1)) return true;
         for (int tile : free) {
-            if (used.contains(tile)) continue;
-            used.insert(tile);
-            placed.emplace_back(all[i]->index, tile);
-            names.push_back(all[i]);
-            const bool hit = self(self, i + 1, names);
-            names.pop_back();
+            if (!used.insert(tile).second) continue;
+            placed.emplace_back(own[i]->index, tile);
+            placedArrows.push_back(own[i]);
+            const bool hit = self(self, i + 1);
+            placedArrows.pop_back();
             placed.pop_back();
             used.erase(tile);
             if (hit) return true;
         }
         return false;
     };
-    std::vector<const ArrowTemplate*> names;
-    searchPlaced(searchPlaced, 0, names);
+    search(search, 0);
     return found;
 }
 
@@ -249,7 +247,7 @@ PlayResult PlaySolution(const LevelFile& file, const std::vector<Placement>& pla
             return result;
         }
         for (Direction d : *keys) level.MoveCursor(d);
-        if (!level.CursorAction(arrow->symbol) || level.Arrows().empty()) {
+        if (!level.CursorAction(arrow->symbol)) {
             result.fault = "solution: " + ArrowText(*arrow) + " cannot be placed on " + CellText(p.cell) +
                            " (a goal, hole or opener, or a tile that holds an arrow)";
             return result;

@@ -66,6 +66,7 @@ void Mouse::Update(float dt, Board& board, const std::vector<Arrow>& arrows)
     if (_falling) {
         _fallElapsed += dt;
         if (_fallElapsed >= _fallTime) {
+            assert(_holeFellInto >= 0);
             _falling = false;
             board.Tiles()[static_cast<std::size_t>(_holeFellInto)].mouseInside = true;
         }
@@ -77,6 +78,7 @@ void Mouse::Update(float dt, Board& board, const std::vector<Arrow>& arrows)
         if (!_rotating) Continue(dt);
         return;
     case Walk::Sliding: {
+        assert(_slideTarget >= 0 && _slideTarget < static_cast<int>(board.Tiles().size()));
         const Vec2 to = board.Tiles()[static_cast<std::size_t>(_slideTarget)].position;
         if (_slideTime < _settings.moveTime) {
             const float k = std::min(1.0f, _slideTime / _settings.moveTime);
@@ -124,6 +126,7 @@ void Mouse::Arrive(float dt, Board& board, const std::vector<Arrow>& arrows)
             return;
         }
         if (tile.arrow >= 0) {
+            assert(tile.arrow < static_cast<int>(arrows.size()));
             _movingDirection = arrows[static_cast<std::size_t>(tile.arrow)].direction;
             Rotate();
             _walk = Walk::WaitingForRotation;
