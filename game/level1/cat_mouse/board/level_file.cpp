@@ -323,6 +323,13 @@ private:
             const auto owner = ParseDetective(*ownerName);
             if (!owner) return _f.Fail(Quote(path + ".owner") + " must be Ally or OldDog");
             arrow.owner = *owner;
+            // Ally's arrows in the lower half of the slots, OldDog's in the
+            // upper: the room can then refuse a move of the partner's arrow.
+            const int half = _limits.arrowCount / 2;
+            if ((arrow.index < half) != (arrow.owner == Detective::Ally))
+                return _f.Fail(path + ".slot " + std::to_string(arrow.index) + " is not " + std::string(ToName(arrow.owner)) +
+                               "'s (Ally's slots are 0.." + std::to_string(half - 1) + ", OldDog's " + std::to_string(half) +
+                               ".." + std::to_string(_limits.arrowCount - 1) + ")");
             const auto symbol = _f.Text(a, path, "symbol");
             if (!symbol) return false;
             if (*symbol != "A" && *symbol != "B") return _f.Fail(Quote(path + ".symbol") + " must be A or B");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,16 @@ struct Sketch {
         EXPECT_TRUE(parsed.level) << parsed.fault;
         return parsed.level ? *parsed.level : LevelFile{};
     }
+};
+
+// The moments the scene plays effects for, as "name:event".
+struct Events final : LevelObserver {
+    void OnMouseRotate(const Mouse& m) override { seen.push_back(m.Name() + ":rotate"); }
+    void OnMouseFall(const Mouse& m) override { seen.push_back(m.Name() + ":fall"); }
+    void OnMouseGoal(const Mouse& m) override { seen.push_back(m.Name() + ":goal"); }
+    void OnDoorOpened(int wall) override { seen.push_back("door" + std::to_string(wall) + ":open"); }
+    [[nodiscard]] int Count(const std::string& event) const { return static_cast<int>(std::count(seen.begin(), seen.end(), event)); }
+    std::vector<std::string> seen;
 };
 
 struct Game {
@@ -174,11 +185,14 @@ TEST(CatMouseWalk, OpenersOpenDoorsBeforeTheNextTileAndResetClosesThem)
     b.board = R"(["O...."])";
     b.doors = R"([{"col": 0, "row": 0, "side": "Right", "opener": {"col": 0, "row": 0}}])";
     Game g(b);
+    Events events;
+    g.level.SetObserver(&events);
     ASSERT_EQ(g.level.GetBoard().Walls().size(), 1u);
     g.level.StartLevel();
     EXPECT_EQ(Text(g.Walk(0, 3.0f)), Text(Cells({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}})))
         << "the opener under the door opens it before the mouse looks for its next tile";
     EXPECT_FALSE(g.level.GetBoard().Walls()[0].IsBlocking());
+    EXPECT_EQ(events.Count("door0:open"), 1) << "the second mouse finds it open";
     g.level.ResetLevel();
     EXPECT_TRUE(g.level.GetBoard().Walls()[0].IsBlocking());
     EXPECT_EQ(g.level.Mice()[0].CurrentTile(), -1);

@@ -99,10 +99,16 @@ TEST(CatMouseLevels, TheCheckerRefusesEachFaultByName)
         {"on a gap", [](json& j) { j["board"][2] = ".... "; }, "mice[1].enter (4, 2) is a gap, not a tile"},
         {"too many arrows", [](json& j) {
              for (int s : {1, 3, 0}) j["arrows"].push_back({{"slot", s}, {"owner", "Ally"}, {"symbol", "B"}, {"direction", "Up"}});
+             // five arrows for four slots: refused before any slot is looked at
          }, "the level has 5 arrows; the room has 4 arrow slots"},
         {"slot beyond the room", [](json& j) { j["arrows"][1]["slot"] = 4; }, "arrows[1].slot 4 is outside the room's slots 0..3"},
         {"slot twice", [](json& j) { j["arrows"][1]["slot"] = 0; }, "arrows[1].slot 0 is used twice"},
-        {"two keys for one arrow", [](json& j) { j["arrows"][1]["owner"] = "Ally"; }, "Ally already has an arrow A"},
+        {"two keys for one arrow", [](json& j) {
+             j["arrows"][1]["owner"] = "Ally";
+             j["arrows"][1]["slot"] = 1;
+         }, "Ally already has an arrow A"},
+        {"the partner's slot", [](json& j) { j["arrows"][1]["owner"] = "Ally"; },
+         "arrows[1].slot 2 is not Ally's (Ally's slots are 0..1, OldDog's 2..3)"},
         {"too many tiles", [](json& j) { j["board"] = json::array({std::string(300, '.')}); }, "the board has 300 tiles; tile indices stop at 255"},
         {"bad direction", [](json& j) { j["arrows"][0]["direction"] = "None"; }, "\"arrows[0].direction\" must be Left, Right, Up or Down"},
         {"next level too far", [](json& j) { j["nextLevel"] = 17; }, "\"nextLevel\" 17 is outside 0..16"},
@@ -122,8 +128,8 @@ TEST(CatMouseLevels, TheCheckerRefusesEachFaultByName)
          },
          "recorded solution: mouse Righty has not reached a goal after 128 steps"},
         {"one detective only", [](json& j) {
-             j["arrows"][1]["owner"] = "Ally";
-             j["arrows"][1]["symbol"] = "B";
+             j["arrows"][1] = {{"slot", 1}, {"owner", "Ally"}, {"symbol", "B"}, {"direction", "Up"}};
+             j["solution"]["arrows"][1]["slot"] = 1;
          }, "the recorded solution must place arrows of both detectives"},
         {"nothing hidden", [](json& j) { j["seenBy"] = json::object(); }, "Ally sees the whole board (\"seenBy\")"},
         {"a solo clear", [](json& j) {
