@@ -54,7 +54,7 @@ void Level::Update(float dt)
     for (std::size_t i = 0; i < _mice.size(); ++i) {
         _mice[i].Update(dt, _board, _arrows);
         // A mouse restarted on its goal arrives there again; it counts once.
-        if (_mice[i].reachedGoal && !_counted[i]) {
+        if (_mice[i].ReachedGoal() && !_counted[i]) {
             _counted[i] = true;
             OnMouseFinished();
         }

@@ -25,14 +25,14 @@ Mouse::Phase Mouse::GetPhase() const noexcept
     case Walk::None: break;
     }
     if (_holeFellInto >= 0) return _falling ? Phase::Falling : Phase::InHole;
-    if (reachedGoal) return Phase::OnGoal;
+    if (_reachedGoal) return Phase::OnGoal;
     return _currentTile < 0 ? Phase::Waiting : Phase::Stopped;
 }
 
-void Mouse::StartMoving() noexcept
+void Mouse::StartMoving()
 {
     _canMove = true;
-    reachedGoal = false;
+    _reachedGoal = false;
     _steps = 0;
     _walk = Walk::Arriving;
     _moving = true;
@@ -45,7 +45,7 @@ void Mouse::Reset(Board& board) noexcept
     _falling = false;
     _moving = false;
     _walk = Walk::None;
-    reachedGoal = false;
+    _reachedGoal = false;
     _steps = 0;
     _nextTile = _settings.nextTile;
     _movingDirection = _settings.movingDirection;
@@ -121,7 +121,7 @@ void Mouse::Arrive(float dt, Board& board, const std::vector<Arrow>& arrows)
         if (tile.kind == TileKind::Goal) {
             _canMove = false;
             _walk = Walk::None;
-            reachedGoal = true;
+            _reachedGoal = true;
             if (_observer != nullptr) _observer->OnMouseGoal(*this);
             return;
         }

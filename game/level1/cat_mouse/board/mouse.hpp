@@ -16,14 +16,16 @@ class LevelObserver;
 // makes its first arrival check at the start of the next Update.
 class Mouse {
 public:
-    // What the mouse is doing, for the scene and the tests.
+    // What the mouse is doing, for the scene and the tests: Waiting beside the
+    // board; Walking or Rotating in a walk; Falling, then InHole; OnGoal; or
+    // Stopped on a tile by a walk that was ended from outside.
     enum class Phase { Waiting, Walking, Rotating, Falling, InHole, OnGoal, Stopped };
 
     Mouse() = default;
     explicit Mouse(const MouseTemplate& settings, float rotateTime, float fallTime);
 
     // Stops a running walk and starts a new one from wherever the mouse stands.
-    void StartMoving() noexcept;
+    void StartMoving();
     // Back to the start beside the board; empties the hole it fell into.
     void Reset(Board& board) noexcept;
     // One frame of `dt` seconds: effects first, then the walk.
@@ -41,8 +43,8 @@ public:
     [[nodiscard]] bool IsWalking() const noexcept { return _walk != Walk::None; }
     // Arrival checks and turns since the last start: a bound for a walk that never ends.
     [[nodiscard]] int Steps() const noexcept { return _steps; }
-    // Set when it reaches a goal; the level counts each mouse once per start.
-    bool reachedGoal = false;
+    // Since the last start; the level counts each mouse once per start.
+    [[nodiscard]] bool ReachedGoal() const noexcept { return _reachedGoal; }
 
 private:
     enum class Walk { None, Arriving, WaitingForRotation, Sliding };
@@ -75,6 +77,7 @@ private:
     int _slideTarget = -1; // fixed when the slide begins: a late rotation end cannot bend it
     float _slideTime = 0.0f;
     int _steps = 0;
+    bool _reachedGoal = false;
 };
 
 } // namespace Brindlecove::Level1::CatMouse
