@@ -57,12 +57,12 @@ void HostedRoom::FlushPatch() {
     ++sequence;
     const auto frame = Share(EncodeStateFrame(false, sequence, patch));
     for (const auto& seat : seats) {
-        if (seat->connection) host.Send(*seat->connection, frame, true);
+        if (seat->connection) host.Send(*seat->connection, frame, Outbound::Patch);
     }
 }
 
 void HostedRoom::SendTo(Seat& seat, std::shared_ptr<const Bytes> frame) {
-    if (seat.connection) host.Send(*seat.connection, std::move(frame), false);
+    if (seat.connection) host.Send(*seat.connection, std::move(frame), Outbound::Message);
     else if (!seat.admitted) seat.pending.push_back(std::move(frame));
 }
 
@@ -75,7 +75,7 @@ void HostedRoom::Broadcast(std::string_view name, const Payload& payload, const 
     FlushPatch();
     const auto frame = Share(EncodeMessageFrame(FrameKind::ServerMessage, name, payload));
     for (const auto& seat : seats) {
-        if (seat->connection && &seat->client != except) host.Send(*seat->connection, frame, false);
+        if (seat->connection && &seat->client != except) host.Send(*seat->connection, frame, Outbound::Message);
     }
 }
 
@@ -167,7 +167,7 @@ RoomHost::RoomHost(const ServerSettings& settings, Scheduler& scheduler) : _sett
 RoomHost::~RoomHost() {
     // The transport is gone by now: forget its connections, still dispose the rooms.
     _connections.clear();
-    Shutdown(CloseCode::GoingAway);
+    Shutdown(CloseCode::ServerStopping);
 }
 
 void RoomHost::Define(RoomTypeDefinition definition) {
@@ -261,6 +261,7 @@ ServerMetrics RoomHost::Metrics() const noexcept {
     m.patchesOut = get(_metrics.patchesOut);
     m.fullStatesOut = get(_metrics.fullStatesOut);
     m.messagesOut = get(_metrics.messagesOut);
+    m.errorsOut = get(_metrics.errorsOut);
     m.bytesOut = get(_metrics.bytesOut);
     return m;
 }
@@ -270,7 +271,7 @@ HostedRoom* RoomHost::FindRoom(std::string_view id) const noexcept {
     return it == _rooms.end() ? nullptr : it->second.get();
 }
 
-void RoomHost::Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, bool isPatch, bool isFull) {
+void RoomHost::Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, Outbound kind) {
     if (connection.phase == ServerConnection::Phase::Closing && !connection.seat) return;
     if (connection.QueuedBytes() + frame->size() > _settings.maxOutboundQueueBytes) {
         // A reader this slow would only fall further behind; it can come back
@@ -281,9 +282,13 @@ void RoomHost::Send(ServerConnection& connection, std::shared_ptr<const Bytes> f
         return;
     }
     Count(_metrics.bytesOut, "bytesOut", static_cast<std::int64_t>(frame->size()));
-    if (isPatch) Count(_metrics.patchesOut, "patchesOut");
-    else if (isFull) Count(_metrics.fullStatesOut, "fullStatesOut");
-    else Count(_metrics.messagesOut, "messagesOut");
+    switch (kind) {
+    case Outbound::Patch: Count(_metrics.patchesOut, "patchesOut"); break;
+    case Outbound::FullState: Count(_metrics.fullStatesOut, "fullStatesOut"); break;
+    case Outbound::Message: Count(_metrics.messagesOut, "messagesOut"); break;
+    case Outbound::Error: Count(_metrics.errorsOut, "errorsOut"); break;
+    case Outbound::Joined: break; // one per clientsJoined or reconnections
+    }
     connection.SendFrame(std::move(frame));
 }
 
@@ -294,8 +299,12 @@ bool RoomHost::OnOpen(ServerConnection& connection) {
     connection.tokens = _settings.messageBurst;
     connection.lastRefill = now;
     connection.lastRefusal = now;
-    if (!_running || _connections.size() > _settings.maxConnections) {
-        Refuse(connection, ErrorCode::ServerFull, _running ? "server is full" : "server is stopping");
+    if (!_running) {
+        Refuse(connection, CloseCode::ServerStopping, "server is stopping");
+        return false;
+    }
+    if (_connections.size() > _settings.maxConnections) {
+        Refuse(connection, ErrorCode::ServerFull, "server is full");
         return false;
     }
     connection.joinTimer = _scheduler.After(_settings.joinTimeout, [this, c = &connection] {
@@ -307,13 +316,13 @@ bool RoomHost::OnOpen(ServerConnection& connection) {
     return true;
 }
 
-void RoomHost::OnOversizedFrame(ServerConnection& connection) {
+void RoomHost::OnFrameRefusedByTransport(ServerConnection& connection) {
     (void)connection;
     Count(_metrics.framesMalformed, "framesMalformed");
 }
 
 void RoomHost::Refuse(ServerConnection& connection, int code, std::string_view message) {
-    Send(connection, Share(EncodeServerFrame(ErrorFrame{code, std::string{message}})), false);
+    Send(connection, Share(EncodeServerFrame(ErrorFrame{code, std::string{message}})), Outbound::Error);
     connection.phase = ServerConnection::Phase::Closing;
     connection.Close(SendableCloseCode(code), CloseReason(message));
 }
@@ -327,6 +336,11 @@ void RoomHost::OnFrame(ServerConnection& connection, std::span<const std::uint8_
     std::string why;
     auto frame = DecodeClientFrame(bytes, _limits, &why);
     if (!frame) {
+        // A frame of a server kind is well-formed, only sent the wrong way:
+        // a protocol violation like a frame out of turn, not bytes that fail.
+        if (const auto kind = PeekFrameKind(bytes); kind && IsServerFrameKind(*kind)) {
+            return CloseForFault(connection, ErrorCode::ProtocolViolation, "a server frame from a client");
+        }
         Count(_metrics.framesMalformed, "framesMalformed");
         CloseForFault(connection, ErrorCode::MalformedFrame, "malformed frame: " + why);
         return;
@@ -356,7 +370,7 @@ void RoomHost::HandleJoined(ServerConnection& connection, ClientFrame& frame) {
         auto& room = seat->room;
         const bool handled = Guard("OnMessage " + message->name, [&] { room.logic->OnMessage(seat->client, message->name, message->payload); });
         if (!handled && connection.phase == ServerConnection::Phase::Joined) {
-            Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RoomFailed, "the room failed to handle " + message->name})), false);
+            Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RoomFailed, "the room failed to handle " + message->name})), Outbound::Error);
         }
         return;
     }
@@ -366,7 +380,7 @@ void RoomHost::HandleJoined(ServerConnection& connection, ClientFrame& frame) {
         if (!seat || seat->room.disposing) return;
         auto& room = seat->room;
         room.FlushPatch();
-        Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), false, true);
+        Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), Outbound::FullState);
         return;
     }
     if (auto* leave = std::get_if<LeaveFrame>(&frame)) return Leave(connection, leave->consented);
@@ -391,7 +405,7 @@ bool RoomHost::TakeToken(ServerConnection& connection) {
     connection.refusedScore = std::max(0.0, connection.refusedScore - sinceRefusal * rate);
     connection.lastRefusal = now;
     if (connection.refusedScore == 0.0) {
-        Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RateLimited, "too many messages: refused until the rate falls"})), false);
+        Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RateLimited, "too many messages: refused until the rate falls"})), Outbound::Error);
     }
     connection.refusedScore += 1.0;
     if (connection.refusedScore > _settings.messageBurst) {
@@ -488,9 +502,9 @@ void RoomHost::Admit(ServerConnection& connection, Seat& seat) {
     seat.admitted = true;
     connection.seat = &seat;
     connection.phase = ServerConnection::Phase::Joined;
-    Send(connection, Share(EncodeServerFrame(JoinedFrame{room.id, room.type, seat.sessionId, room.id + ":" + seat.secret})), false);
-    Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), false, true);
-    for (auto& frame : std::exchange(seat.pending, {})) Send(connection, std::move(frame), false);
+    Send(connection, Share(EncodeServerFrame(JoinedFrame{room.id, room.type, seat.sessionId, room.id + ":" + seat.secret})), Outbound::Joined);
+    Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), Outbound::FullState);
+    for (auto& frame : std::exchange(seat.pending, {})) Send(connection, std::move(frame), Outbound::Message);
 }
 
 void RoomHost::Reconnect(ServerConnection& connection, const ReconnectFrame& frame) {

@@ -72,8 +72,11 @@ struct MetricCounters {
     std::atomic<std::uint64_t> roomsCreated{0}, roomsDisposed{0}, roomsLive{0};
     std::atomic<std::uint64_t> connectionsLive{0}, clientsJoined{0}, reconnections{0};
     std::atomic<std::uint64_t> messagesIn{0}, messagesRefused{0}, framesMalformed{0}, connectionsDropped{0};
-    std::atomic<std::uint64_t> patchesOut{0}, fullStatesOut{0}, messagesOut{0}, bytesOut{0};
+    std::atomic<std::uint64_t> patchesOut{0}, fullStatesOut{0}, messagesOut{0}, errorsOut{0}, bytesOut{0};
 };
+
+// What an outbound frame is, for its counter.
+enum class Outbound { Patch, FullState, Message, Error, Joined };
 
 // Rooms, seats and the protocol, independent of the socket library: the
 // WebSocket server feeds it connections, tests feed it fakes and a manual clock.
@@ -92,8 +95,10 @@ public:
     bool OnOpen(ServerConnection& connection);
     void OnFrame(ServerConnection& connection, std::span<const std::uint8_t> bytes);
     void OnClosed(ServerConnection& connection);
-    // The transport refused a frame above maxInboundFrameBytes (and closes with 1009).
-    void OnOversizedFrame(ServerConnection& connection);
+    // The transport refused a frame: above maxInboundFrameBytes (it closes
+    // with 1009) or against RFC 6455, e.g. unmasked, RSV bits, a text frame
+    // that is not UTF-8 (1002, 1007). Counted with the malformed frames.
+    void OnFrameRefusedByTransport(ServerConnection& connection);
 
     // Closes every connection with code, disposes every room, stops the tick.
     void Shutdown(int code);
@@ -107,7 +112,7 @@ public:
     [[nodiscard]] HostedRoom* FindRoom(std::string_view id) const noexcept;
 
     // Used by rooms.
-    void Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, bool isPatch, bool isFull = false);
+    void Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, Outbound kind);
     void ScheduleDisposeIfEmpty(HostedRoom& room);
     void ReleaseSeat(Seat& seat);
     void Count(std::atomic<std::uint64_t>& counter, std::string_view name, std::int64_t delta = 1);

@@ -41,7 +41,8 @@ struct ServerMetrics {
     std::uint64_t roomsCreated = 0, roomsDisposed = 0, roomsLive = 0;
     std::uint64_t connectionsLive = 0, clientsJoined = 0, reconnections = 0;
     std::uint64_t messagesIn = 0, messagesRefused = 0, framesMalformed = 0, connectionsDropped = 0;
-    std::uint64_t patchesOut = 0, fullStatesOut = 0, messagesOut = 0, bytesOut = 0;
+    // messagesOut: named messages only; Error frames count in errorsOut.
+    std::uint64_t patchesOut = 0, fullStatesOut = 0, messagesOut = 0, errorsOut = 0, bytesOut = 0;
 };
 
 struct ServerSettings {
@@ -92,7 +93,7 @@ public:
     // Binds and starts the I/O thread; throws std::runtime_error saying what
     // failed (address in use, unreadable certificate...).
     void Start();
-    // Closes every socket with 1001, disposes every room, joins the thread.
+    // Closes every socket with 4001 (server stopping), disposes every room, joins the thread.
     void Stop();
 
     [[nodiscard]] std::uint16_t Port() const noexcept;

@@ -243,7 +243,10 @@ private:
 
     void OnRead(const beast::error_code& ec) {
         if (ec) {
-            if (ec == websocket::error::message_too_big) _t.host.OnOversizedFrame(*this);
+            // A peer's close, a reset or a timeout is no frame; these were frames.
+            if (ec == websocket::error::message_too_big || ec == websocket::condition::protocol_violation) {
+                _t.host.OnFrameRefusedByTransport(*this);
+            }
             return Finish();
         }
         if (!_finished) {
@@ -367,7 +370,7 @@ public:
         asio::post(io, [this] {
             beast::error_code ec;
             acceptor.close(ec);
-            host.Shutdown(CloseCode::GoingAway);
+            host.Shutdown(CloseCode::ServerStopping);
             WaitForConnections(std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
         });
         thread.join();
@@ -399,7 +402,7 @@ public:
     bool started = false;
 
 private:
-    // Gives peers a moment to answer the 1001 close frames; then shuts the
+    // Gives peers a moment to answer the 4001 close frames; then shuts the
     // sockets of those that did not (a client that reads the close frame
     // then sees the end it waits for) and lets those handlers run.
     void WaitForConnections(std::chrono::steady_clock::time_point deadline, bool dropped = false) {

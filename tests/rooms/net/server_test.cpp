@@ -171,12 +171,16 @@ TEST_F(RoomServerTest, LeaveClosesNormallyAndDisposesTheEmptyRoom) {
     EXPECT_EQ(OnServer([&] { return shared.leaves; }), std::vector<std::string>{session + ":1"});
 }
 
-TEST_F(RoomServerTest, ServerStopReachesClientsAsGoingAway) {
+TEST_F(RoomServerTest, ServerStopReachesClientsAsAStopNotATransportLoss) {
     StartServer();
     auto& a = Create();
+    RawWebSocket waiting(server->Port()); // handshake done, no join request yet
+    ASSERT_TRUE(waiting.IsOpen());
     server->Stop();
     ASSERT_TRUE(PumpUntil([&] { return !a.events->leaves.empty(); }));
-    EXPECT_EQ(a.events->leaves, std::vector<int>{CloseCode::GoingAway});
+    EXPECT_EQ(a.events->leaves, std::vector<int>{CloseCode::ServerStopping});
+    EXPECT_FALSE(IsTransportCloseCode(a.events->leaves[0]));
+    EXPECT_EQ(waiting.ReadUntilClose().CloseCode(), CloseCode::ServerStopping);
 }
 
 TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheOffendingConnection) {
@@ -195,6 +199,9 @@ TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheOffendingConnection) {
         {"above the frame bound", true, Bytes(5000, 0x90), CloseCode::TooBig},
         {"a message before any join", false, message, ErrorCode::ProtocolViolation},
         {"a second join", true, joinFrame, ErrorCode::ProtocolViolation},
+        {"an Error frame from a client", true, EncodeServerFrame(ErrorFrame{4000, "x"}), ErrorCode::ProtocolViolation},
+        {"a Joined frame before any join", false, EncodeServerFrame(JoinedFrame{"a", "b", "c", "d"}), ErrorCode::ProtocolViolation},
+        {"a server kind that does not even decode", true, Bytes{0x91, 0x16}, ErrorCode::ProtocolViolation},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,7 +222,29 @@ TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheOffendingConnection) {
     ASSERT_TRUE(PumpUntil([&] { return StateOf(*b).Get("after") == 1; }));
     EXPECT_TRUE(a->events->leaves.empty());
     EXPECT_TRUE(b->events->leaves.empty());
-    EXPECT_GE(server->Metrics().framesMalformed, 5u);
+    EXPECT_EQ(server->Metrics().framesMalformed, 5u); // one each; the wrong-way frames are violations
+}
+
+TEST_F(RoomServerTest, WebSocketViolationsCloseTheConnectionAndCountAsMalformed) {
+    StartServer();
+    const auto request = EncodeClientFrame(RequestFullStateFrame{}); // 91 07
+    struct Case { const char* what; Bytes wire; int expected; };
+    const Case cases[] = {
+        {"unmasked binary frame", Bytes{0x82, 0x02, request[0], request[1]}, 1002},
+        {"RSV1 set without an extension", Bytes{0xc2, 0x82, 0, 0, 0, 0, request[0], request[1]}, 1002},
+        {"text frame (never UTF-8: every frame opens with 0x9n)", Bytes{0x81, 0x82, 0, 0, 0, 0, request[0], request[1]}, 1007},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = server->Metrics().framesMalformed;
+        {
+            RawWebSocket raw(server->Port());
+            ASSERT_TRUE(raw.IsOpen());
+            raw.SendRaw(c.wire);
+            EXPECT_EQ(raw.ReadUntilClose().CloseCode(), c.expected);
+        } // gone without answering the close: the server need not wait out its close timeout
+        EXPECT_TRUE(PumpUntil([&] { return server->Metrics().framesMalformed == before + 1; }));
+    }
 }
 
 TEST_F(RoomServerTest, ASilentSocketIsClosedAfterTheJoinTimeout) {
