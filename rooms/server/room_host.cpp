@@ -295,10 +295,6 @@ void RoomHost::Send(ServerConnection& connection, std::shared_ptr<const Bytes> f
 bool RoomHost::OnOpen(ServerConnection& connection) {
     _connections.insert(&connection);
     Count(_metrics.connectionsLive, "connectionsLive");
-    const auto now = _scheduler.Now();
-    connection.tokens = _settings.messageBurst;
-    connection.lastRefill = now;
-    connection.lastRefusal = now;
     if (!_running) {
         Refuse(connection, CloseCode::ServerStopping, "server is stopping");
         return false;
@@ -390,28 +386,50 @@ void RoomHost::HandleJoined(ServerConnection& connection, ClientFrame& frame) {
 bool RoomHost::TakeToken(ServerConnection& connection) {
     const double rate = _settings.messagesPerSecond;
     if (!(rate > 0)) return true;
+    auto* seat = connection.seat;
+    if (!seat) return false;
+    auto& budget = seat->budget;
     const auto now = _scheduler.Now();
-    const double elapsed = std::chrono::duration<double>(now - connection.lastRefill).count();
-    connection.tokens = std::min(_settings.messageBurst, connection.tokens + elapsed * rate);
-    connection.lastRefill = now;
-    if (connection.tokens >= 1.0) {
-        connection.tokens -= 1.0;
+    const double elapsed = std::chrono::duration<double>(now - budget.lastRefill).count();
+    budget.tokens = std::min(_settings.messageBurst, budget.tokens + elapsed * rate);
+    budget.lastRefill = now;
+    if (budget.tokens >= 1.0) {
+        budget.tokens -= 1.0;
         return true;
     }
     Count(_metrics.messagesRefused, "messagesRefused");
     // The refusal score drains at the allowed rate: a client a little over
     // the rate only loses its excess, a flood fills it and is closed.
-    const double sinceRefusal = std::chrono::duration<double>(now - connection.lastRefusal).count();
-    connection.refusedScore = std::max(0.0, connection.refusedScore - sinceRefusal * rate);
-    connection.lastRefusal = now;
-    if (connection.refusedScore == 0.0) {
+    const double sinceRefusal = std::chrono::duration<double>(now - budget.lastRefusal).count();
+    budget.refusedScore = std::max(0.0, budget.refusedScore - sinceRefusal * rate);
+    budget.lastRefusal = now;
+    if (budget.refusedScore == 0.0) {
         Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RateLimited, "too many messages: refused until the rate falls"})), Outbound::Error);
     }
-    connection.refusedScore += 1.0;
-    if (connection.refusedScore > _settings.messageBurst) {
-        CloseForFault(connection, ErrorCode::RateLimited, "message flood");
-    }
+    budget.refusedScore += 1.0;
+    if (budget.refusedScore > _settings.messageBurst) CloseForFlood(connection, *seat);
     return false;
+}
+
+void RoomHost::CloseForFlood(ServerConnection& connection, Seat& seat) {
+    // The seat stays for a reconnection (a burst can be a bug of a good
+    // client), but not at once: 1 s after the first close, 2 s after the
+    // second; a third within a minute of the last one ends the seat.
+    constexpr int closesBeforeEviction = 3;
+    constexpr auto forgetAfter = std::chrono::seconds(60);
+    auto& budget = seat.budget;
+    const auto now = _scheduler.Now();
+    if (budget.floodCloses > 0 && now - budget.lastFloodClose > forgetAfter) budget.floodCloses = 0;
+    ++budget.floodCloses;
+    budget.lastFloodClose = now;
+    budget.reconnectNotBefore = now + std::chrono::seconds(1 << std::min(budget.floodCloses - 1, 4));
+    if (budget.floodCloses >= closesBeforeEviction) {
+        // As if the room closed it: OnLeave(consented) and the seat released.
+        seat.closedByRoom = true;
+        seat.evicted = true;
+        return CloseForFault(connection, ErrorCode::RateLimited, "message flood: seat released");
+    }
+    CloseForFault(connection, ErrorCode::RateLimited, "message flood");
 }
 
 void RoomHost::Create(ServerConnection& connection, CreateFrame& frame) {
@@ -475,6 +493,8 @@ void RoomHost::Join(ServerConnection& connection, HostedRoom& room, const Option
     if (room.disposing) return Refuse(connection, ErrorCode::RoomNotFound, "room not found");
     if (room.seats.size() >= _settings.maxClientsPerRoom) return Refuse(connection, ErrorCode::RoomFull, "room is full");
     auto seat = std::make_unique<Seat>(room, RandomId());
+    seat->budget.tokens = _settings.messageBurst;
+    seat->budget.lastRefill = seat->budget.lastRefusal = _scheduler.Now();
     JoinDecision decision;
     if (!Guard("OnJoin", [&] { decision = room.logic->OnJoin(seat->client, options); })) {
         decision = JoinDecision::Refuse("room failed to admit the client", ErrorCode::RoomFailed);
@@ -518,7 +538,11 @@ void RoomHost::Reconnect(ServerConnection& connection, const ReconnectFrame& fra
     for (const auto& candidate : room->seats) {
         if (candidate->admitted && ConstantTimeEquals(candidate->secret, secret)) seat = candidate.get();
     }
-    if (!seat) return Refuse(connection, ErrorCode::RoomNotFound, "seat not found");
+    if (!seat || seat->evicted) return Refuse(connection, ErrorCode::RoomNotFound, "seat not found");
+    if (_scheduler.Now() < seat->budget.reconnectNotBefore) {
+        // The token stays good: the same client may come back after the back-off.
+        return Refuse(connection, ErrorCode::RateLimited, "closed for flooding: reconnect later");
+    }
 
     if (auto* stale = std::exchange(seat->connection, nullptr)) {
         // One live socket per seat: the newer connection wins.
@@ -562,7 +586,9 @@ void RoomHost::SeatLost(Seat& seat, bool consented) {
     if (room.disposing) return;
     const auto sessionId = seat.sessionId;
     Guard("OnLeave", [&] { room.logic->OnLeave(seat.client, consented); });
-    if (room.FindSeat(sessionId) == &seat && !seat.held && !seat.connection) ReleaseSeat(seat);
+    if (room.FindSeat(sessionId) != &seat || seat.connection) return;
+    if (seat.evicted && seat.held) return room.CloseSeat(seat, ErrorCode::RateLimited, {}); // never kept
+    if (!seat.held) ReleaseSeat(seat);
 }
 
 void RoomHost::ReleaseSeat(Seat& seat) {

@@ -19,6 +19,20 @@ namespace Brindlecove::Rooms::Detail {
 class HostedRoom;
 class RoomHost;
 
+// The message budget of a seat. It belongs to the seat, not to a socket: a
+// fresh bucket per connection let a client that reconnected after every
+// flood close have 120 messages each time (about 13,000 a second on
+// loopback, against a limit of 60).
+struct MessageBudget {
+    double tokens = 0;
+    double refusedScore = 0;
+    std::chrono::steady_clock::time_point lastRefill{};
+    std::chrono::steady_clock::time_point lastRefusal{};
+    int floodCloses = 0;                                   // recent closes for flooding
+    std::chrono::steady_clock::time_point lastFloodClose{};
+    std::chrono::steady_clock::time_point reconnectNotBefore{};
+};
+
 class Seat {
 public:
     Seat(HostedRoom& room, std::string sessionId) : room(room), sessionId(std::move(sessionId)), client(*this) {}
@@ -30,6 +44,8 @@ public:
     RoomClient client;
     bool admitted = false;                    // false until its full state has been queued
     bool closedByRoom = false;                // RoomClient::Close: the next OnLeave says consented
+    bool evicted = false;                     // closed for flooding once too often: never kept
+    MessageBudget budget;
     bool held = false;
     TimerId holdTimer = 0;
     std::function<void(bool)> onReconnect;
@@ -136,6 +152,7 @@ private:
     void Leave(ServerConnection& connection, bool consented);
     void SeatLost(Seat& seat, bool consented);
     bool TakeToken(ServerConnection& connection);
+    void CloseForFlood(ServerConnection& connection, Seat& seat);
     void Dispose(HostedRoom& room);
     void ScheduleTick();
     void TickSlice();

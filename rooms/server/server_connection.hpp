@@ -33,10 +33,6 @@ public:
     Phase phase = Phase::AwaitingRequest;
     Seat* seat = nullptr;
     TimerId joinTimer = 0;
-    double tokens = 0;
-    double refusedScore = 0;
-    std::chrono::steady_clock::time_point lastRefill{};
-    std::chrono::steady_clock::time_point lastRefusal{};
 };
 
 } // namespace Brindlecove::Rooms::Detail

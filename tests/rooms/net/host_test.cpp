@@ -227,6 +227,49 @@ TEST_F(RoomHostTest, TheRateLimitRefusesThenRecoversThenClosesAFlood) {
     EXPECT_EQ(shared.live.at(0)->state.Get("n"), 5);
 }
 
+TEST_F(RoomHostTest, AFloodClosedSeatKeepsItsBudgetBacksOffThenIsReleased) {
+    ServerSettings settings;
+    settings.messagesPerSecond = 2;
+    settings.messageBurst = 3;
+    Make(settings);
+    shared.reconnectSeconds = 60;
+    const auto add = MessageFrame{"Add", Payload{}.Set("key", "n")};
+    auto* socket = &CreateRoom();
+    std::string token = socket->Joined()->reconnectionToken;
+    const auto flood = [&](FakeConnection& c) {
+        for (int i = 0; i < 20 && !c.closedWith; ++i) Send(c, add);
+        EXPECT_EQ(c.closedWith, ErrorCode::RateLimited);
+        Lose(c);
+    };
+    const auto reconnect = [&]() -> FakeConnection& {
+        auto& c = Open();
+        Send(c, ReconnectFrame{token});
+        if (auto joined = c.Joined()) token = joined->reconnectionToken;
+        return c;
+    };
+
+    flood(*socket);
+    EXPECT_EQ(host->Metrics().messagesIn, 3u);
+    EXPECT_EQ(reconnect().closedWith, ErrorCode::RateLimited) << "back at once";
+    clock.Advance(1s);
+    socket = &reconnect();
+    ASSERT_TRUE(socket->Joined());
+    flood(*socket);
+    EXPECT_EQ(host->Metrics().messagesIn, 5u) << "the seat's bucket, refilled for 1 s, not a new one";
+
+    clock.Advance(1s);
+    EXPECT_EQ(reconnect().closedWith, ErrorCode::RateLimited) << "2 s after the second close";
+    clock.Advance(1s);
+    socket = &reconnect();
+    ASSERT_TRUE(socket->Joined());
+    flood(*socket); // the third: the seat goes
+    EXPECT_EQ(host->Metrics().messagesIn, 8u);
+    EXPECT_EQ(shared.leaves.back().back(), '1') << "left as if the room closed it";
+    clock.Advance(10s);
+    EXPECT_EQ(reconnect().closedWith, ErrorCode::RoomNotFound);
+    EXPECT_EQ(shared.disposed, 1) << "its only seat is gone";
+}
+
 TEST_F(RoomHostTest, ASlowReaderIsDroppedInsteadOfBufferedForever) {
     ServerSettings settings;
     settings.maxOutboundQueueBytes = 1000;

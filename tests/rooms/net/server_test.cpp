@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <thread>
+
 namespace Brindlecove::Rooms::Testing {
 namespace {
 
@@ -329,6 +332,47 @@ TEST_F(RoomServerTest, AFloodIsThrottledThenDisconnected) {
     ASSERT_TRUE(PumpUntil([&] { return !b->events->messages.empty(); }));
     EXPECT_EQ(b->events->messages.back().second.GetInt("v"), 2);
     EXPECT_TRUE(b->events->leaves.empty());
+}
+
+TEST_F(RoomServerTest, ReconnectingAfterAFloodCloseBuysNoNewMessages) {
+    // The default limit: 60 a second, 120 deep.
+    StartServer();
+    OnServer([&] { shared.reconnectSeconds = 60; });
+    auto& first = Create();
+    std::string token = first.RoomOrNull()->ReconnectionToken();
+    first.RoomOrNull()->Leave(false); // a drop: the seat is kept
+    ASSERT_TRUE(PumpUntil([&] { return !first.events->leaves.empty(); }));
+
+    const auto before = server->Metrics().messagesIn;
+    const auto start = std::chrono::steady_clock::now();
+    int reconnections = 0, refusedTooSoon = 0, seatFreed = 0;
+    // Back-offs of 1 s and 2 s, then the third flood frees the seat: about 3 s.
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(8) && !seatFreed) {
+        auto& j = Reconnect(token);
+        auto room = j.RoomOrNull();
+        if (!room) {
+            if (j.ErrorCode() == ErrorCode::RoomNotFound) ++seatFreed;
+            else if (j.ErrorCode() == ErrorCode::RateLimited) ++refusedTooSoon;
+            else ADD_FAILURE() << "reconnection failed with " << j.ErrorCode();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        ++reconnections;
+        token = room->ReconnectionToken();
+        for (int i = 0; i < 400 && room->IsOpen(); ++i) room->Send("Add");
+        ASSERT_TRUE(PumpUntil([&] { return !j.events->leaves.empty(); }));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto accepted = server->Metrics().messagesIn - before;
+    std::printf("flood-and-reconnect: %d reconnections, %d refused as too soon, seat freed: %d; %llu messages "
+                "accepted in %.2f s (%.0f a second; the limit allows %.0f)\n",
+                reconnections, refusedTooSoon, seatFreed, static_cast<unsigned long long>(accepted), seconds,
+                accepted / seconds, 120 + 60 * seconds);
+    EXPECT_GT(reconnections, 0);
+    EXPECT_GT(refusedTooSoon, 0) << "a client closed for flooding is not let back in at once";
+    EXPECT_EQ(seatFreed, 1) << "one that goes on loses its seat";
+    // One bucket for the seat, however many sockets: at most its depth plus the refill.
+    EXPECT_LE(static_cast<double>(accepted), 120 + 60 * seconds);
 }
 
 TEST_F(RoomServerTest, PayloadsTravelIntact) {
