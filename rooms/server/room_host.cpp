@@ -262,6 +262,8 @@ ServerMetrics RoomHost::Metrics() const noexcept {
     m.fullStatesOut = get(_metrics.fullStatesOut);
     m.messagesOut = get(_metrics.messagesOut);
     m.errorsOut = get(_metrics.errorsOut);
+    m.joinsFailed = get(_metrics.joinsFailed);
+    m.joinsThrottled = get(_metrics.joinsThrottled);
     m.bytesOut = get(_metrics.bytesOut);
     return m;
 }
@@ -323,6 +325,66 @@ void RoomHost::Refuse(ServerConnection& connection, int code, std::string_view m
     connection.Close(SendableCloseCode(code), CloseReason(message));
 }
 
+void RoomHost::RefuseJoin(ServerConnection& connection, int code, std::string_view message) {
+    Count(_metrics.joinsFailed, "joinsFailed");
+    Refuse(connection, code, message);
+    const double rate = _settings.failedJoinsPerSecond;
+    if (!(rate > 0)) return;
+    const auto now = _scheduler.Now();
+    auto it = _addresses.find(connection.remoteAddress);
+    if (it == _addresses.end()) {
+        PruneAddresses(now);
+        it = _addresses.emplace(connection.remoteAddress, AddressRecord{_settings.failedJoinBurst, now, now, {}, {}, false}).first;
+    }
+    auto& record = it->second;
+    const double elapsed = std::max(0.0, std::chrono::duration<double>(now - record.lastRefill).count());
+    record.tokens = std::min(_settings.failedJoinBurst, record.tokens + elapsed * rate);
+    record.lastRefill = now;
+    // A quiet address starts over with the shortest block.
+    if (now - record.lastFailure > std::chrono::minutes(10)) record.block = std::chrono::seconds{0};
+    record.lastFailure = now;
+    record.tokens = std::max(0.0, record.tokens - 1.0);
+    if (record.tokens >= 1.0) return;
+    // Blocks of 2, 4, 8 ... 300 s. Nothing refills while blocked, so a block
+    // buys the guesser one try, not a fresh bucket: a fast guesser gets about
+    // 300 answers a day from one address, a patient one the refill rate.
+    record.block = record.block.count() == 0 ? std::chrono::seconds{2}
+                                             : std::min(std::chrono::seconds{300}, record.block * 2);
+    record.blockedUntil = now + record.block;
+    record.lastRefill = record.blockedUntil;
+    record.tokens = 0;
+    if (!std::exchange(record.reported, true) && _settings.onJoinThrottled) {
+        Guard("onJoinThrottled", [&] { _settings.onJoinThrottled(connection.remoteAddress, record.block); });
+    }
+}
+
+bool RoomHost::RefuseIfThrottled(ServerConnection& connection) {
+    const auto it = _addresses.find(connection.remoteAddress);
+    if (it == _addresses.end()) return false;
+    const auto now = _scheduler.Now();
+    if (now >= it->second.blockedUntil) return false;
+    Count(_metrics.joinsThrottled, "joinsThrottled");
+    const auto wait = std::chrono::ceil<std::chrono::seconds>(it->second.blockedUntil - now).count();
+    // Refused unread: neither the room nor the seat is looked up.
+    Refuse(connection, ErrorCode::RateLimited,
+           "too many failed joins from this address: retry in " + std::to_string(wait) + " s");
+    return true;
+}
+
+void RoomHost::PruneAddresses(std::chrono::steady_clock::time_point now) {
+    // Bounded memory under failures from many addresses: forget the quiet
+    // ones first (their bucket is full again after 100 s), then any not blocked.
+    constexpr std::size_t maxAddresses = 65536;
+    if (_addresses.size() < maxAddresses) return;
+    const auto quiet = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(_settings.failedJoinBurst / _settings.failedJoinsPerSecond));
+    std::erase_if(_addresses, [&](const auto& entry) {
+        return entry.second.blockedUntil <= now && now - entry.second.lastFailure >= quiet;
+    });
+    if (_addresses.size() < maxAddresses) return;
+    std::erase_if(_addresses, [&](const auto& entry) { return entry.second.blockedUntil <= now; });
+}
+
 void RoomHost::CloseForFault(ServerConnection& connection, int code, std::string_view why) {
     Refuse(connection, code, why);
 }
@@ -346,11 +408,12 @@ void RoomHost::OnFrame(ServerConnection& connection, std::span<const std::uint8_
 }
 
 void RoomHost::HandleRequest(ServerConnection& connection, ClientFrame& frame) {
+    if (RefuseIfThrottled(connection)) return;
     if (auto* create = std::get_if<CreateFrame>(&frame)) return Create(connection, *create);
     if (auto* byName = std::get_if<JoinByNameFrame>(&frame)) return JoinByName(connection, *byName);
     if (auto* byId = std::get_if<JoinByIdFrame>(&frame)) {
         auto* room = FindRoom(byId->roomId);
-        if (!room || room->disposing) return Refuse(connection, ErrorCode::RoomNotFound, "room not found");
+        if (!room || room->disposing) return RefuseJoin(connection, ErrorCode::RoomNotFound, "room not found");
         return Join(connection, *room, byId->options);
     }
     if (auto* reconnect = std::get_if<ReconnectFrame>(&frame)) return Reconnect(connection, *reconnect);
@@ -434,7 +497,7 @@ void RoomHost::CloseForFlood(ServerConnection& connection, Seat& seat) {
 
 void RoomHost::Create(ServerConnection& connection, CreateFrame& frame) {
     auto type = _types.find(frame.roomType);
-    if (type == _types.end()) return Refuse(connection, ErrorCode::UnknownRoomType, "no room type '" + frame.roomType + "'");
+    if (type == _types.end()) return RefuseJoin(connection, ErrorCode::UnknownRoomType, "no room type '" + frame.roomType + "'");
     const auto& definition = type->second;
 
     std::string id, previous;
@@ -444,12 +507,12 @@ void RoomHost::Create(ServerConnection& connection, CreateFrame& frame) {
             return Refuse(connection, ErrorCode::RoomFailed, "room id could not be chosen");
         }
         if (candidate.empty()) candidate = RandomId(12);
-        if (!IsValidRoomId(candidate)) return Refuse(connection, ErrorCode::InvalidRoomId, "invalid room id");
+        if (!IsValidRoomId(candidate)) return RefuseJoin(connection, ErrorCode::InvalidRoomId, "invalid room id");
         if (!FindRoom(candidate)) id = std::move(candidate);
         else if (candidate == previous) break;
         else previous = std::move(candidate);
     }
-    if (id.empty()) return Refuse(connection, ErrorCode::RoomIdTaken, "room id in use");
+    if (id.empty()) return RefuseJoin(connection, ErrorCode::RoomIdTaken, "room id in use");
 
     std::unique_ptr<RoomLogic> logic;
     if (!Guard("room factory", [&] { logic = definition.factory(); }) || !logic) {
@@ -471,7 +534,7 @@ void RoomHost::Create(ServerConnection& connection, CreateFrame& frame) {
 void RoomHost::JoinByName(ServerConnection& connection, JoinByNameFrame& frame) {
     auto type = _types.find(frame.roomName);
     if (type == _types.end() || !type->second.matcher) {
-        return Refuse(connection, ErrorCode::RoomNotFound, "no room matches '" + frame.roomName + "'");
+        return RefuseJoin(connection, ErrorCode::RoomNotFound, "no room matches '" + frame.roomName + "'");
     }
     std::vector<RoomSummary> candidates;
     for (const auto& [id, room] : _rooms) {
@@ -485,13 +548,13 @@ void RoomHost::JoinByName(ServerConnection& connection, JoinByNameFrame& frame) 
     }
     const bool known = std::any_of(candidates.begin(), candidates.end(), [&](const RoomSummary& s) { return s.roomId == picked; });
     auto* room = known ? FindRoom(picked) : nullptr;
-    if (!room) return Refuse(connection, ErrorCode::RoomNotFound, "no room matches '" + frame.roomName + "'");
+    if (!room) return RefuseJoin(connection, ErrorCode::RoomNotFound, "no room matches '" + frame.roomName + "'");
     Join(connection, *room, frame.options);
 }
 
 void RoomHost::Join(ServerConnection& connection, HostedRoom& room, const Options& options) {
-    if (room.disposing) return Refuse(connection, ErrorCode::RoomNotFound, "room not found");
-    if (room.seats.size() >= _settings.maxClientsPerRoom) return Refuse(connection, ErrorCode::RoomFull, "room is full");
+    if (room.disposing) return RefuseJoin(connection, ErrorCode::RoomNotFound, "room not found");
+    if (room.seats.size() >= _settings.maxClientsPerRoom) return RefuseJoin(connection, ErrorCode::RoomFull, "room is full");
     auto seat = std::make_unique<Seat>(room, RandomId());
     seat->budget.tokens = _settings.messageBurst;
     seat->budget.lastRefill = seat->budget.lastRefusal = _scheduler.Now();
@@ -501,7 +564,10 @@ void RoomHost::Join(ServerConnection& connection, HostedRoom& room, const Option
     }
     if (room.disposing) decision = JoinDecision::Refuse("room not found", ErrorCode::RoomNotFound);
     if (!decision.accepted) {
-        Refuse(connection, decision.code, decision.message);
+        // The room's own refusal (full, not allocated, bad options) tells a
+        // guesser that the id exists: it counts like a miss. Our fault does not.
+        if (decision.code == ErrorCode::RoomFailed) Refuse(connection, decision.code, decision.message);
+        else RefuseJoin(connection, decision.code, decision.message);
         ScheduleDisposeIfEmpty(room);
         return;
     }
@@ -529,16 +595,19 @@ void RoomHost::Admit(ServerConnection& connection, Seat& seat) {
 
 void RoomHost::Reconnect(ServerConnection& connection, const ReconnectFrame& frame) {
     const auto colon = frame.token.rfind(':');
-    if (colon == std::string::npos) return Refuse(connection, ErrorCode::RoomNotFound, "unknown reconnection token");
+    // One message for every miss: which part of the token was wrong would
+    // tell a guesser whether the room id exists.
+    constexpr std::string_view unknownToken = "unknown reconnection token";
+    if (colon == std::string::npos) return RefuseJoin(connection, ErrorCode::RoomNotFound, unknownToken);
     const std::string_view token{frame.token};
     auto* room = FindRoom(token.substr(0, colon));
-    if (!room || room->disposing) return Refuse(connection, ErrorCode::RoomNotFound, "room not found");
+    if (!room || room->disposing) return RefuseJoin(connection, ErrorCode::RoomNotFound, unknownToken);
     const auto secret = token.substr(colon + 1);
     Seat* seat = nullptr;
     for (const auto& candidate : room->seats) {
         if (candidate->admitted && ConstantTimeEquals(candidate->secret, secret)) seat = candidate.get();
     }
-    if (!seat || seat->evicted) return Refuse(connection, ErrorCode::RoomNotFound, "seat not found");
+    if (!seat || seat->evicted) return RefuseJoin(connection, ErrorCode::RoomNotFound, unknownToken);
     if (_scheduler.Now() < seat->budget.reconnectNotBefore) {
         // The token stays good: the same client may come back after the back-off.
         return Refuse(connection, ErrorCode::RateLimited, "closed for flooding: reconnect later");

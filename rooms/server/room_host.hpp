@@ -89,6 +89,17 @@ struct MetricCounters {
     std::atomic<std::uint64_t> connectionsLive{0}, clientsJoined{0}, reconnections{0};
     std::atomic<std::uint64_t> messagesIn{0}, messagesRefused{0}, framesMalformed{0}, connectionsDropped{0};
     std::atomic<std::uint64_t> patchesOut{0}, fullStatesOut{0}, messagesOut{0}, errorsOut{0}, bytesOut{0};
+    std::atomic<std::uint64_t> joinsFailed{0}, joinsThrottled{0};
+};
+
+// Failed join requests of one source address.
+struct AddressRecord {
+    double tokens = 0;
+    std::chrono::steady_clock::time_point lastRefill{};
+    std::chrono::steady_clock::time_point lastFailure{};
+    std::chrono::steady_clock::time_point blockedUntil{};
+    std::chrono::seconds block{0}; // the last block's length; the next doubles it
+    bool reported = false;
 };
 
 // What an outbound frame is, for its counter.
@@ -141,6 +152,10 @@ public:
 
 private:
     void Refuse(ServerConnection& connection, int code, std::string_view message);
+    // Refuses a join request and counts it against the peer's address.
+    void RefuseJoin(ServerConnection& connection, int code, std::string_view message);
+    [[nodiscard]] bool RefuseIfThrottled(ServerConnection& connection);
+    void PruneAddresses(std::chrono::steady_clock::time_point now);
     void CloseForFault(ServerConnection& connection, int code, std::string_view why);
     void HandleRequest(ServerConnection& connection, ClientFrame& frame);
     void HandleJoined(ServerConnection& connection, ClientFrame& frame);
@@ -164,6 +179,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<HostedRoom>> _rooms;
     std::unordered_set<ServerConnection*> _connections;
     MetricCounters _metrics;
+    std::unordered_map<std::string, AddressRecord> _addresses;
     TimerId _tickTimer = 0;
     TimerId _tickSlice = 0;
     std::vector<HostedRoom*> _tickPending; // rooms of this tick not patched yet; null once disposed

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace Brindlecove::Rooms::Detail {
@@ -33,6 +34,7 @@ public:
     Phase phase = Phase::AwaitingRequest;
     Seat* seat = nullptr;
     TimerId joinTimer = 0;
+    std::string remoteAddress; // the peer's IP address, set by the transport before OnOpen
 };
 
 } // namespace Brindlecove::Rooms::Detail

@@ -122,6 +122,10 @@ void ServerHost::Start()
         for (std::int64_t i = 0; i < delta; ++i) metrics.Refused(RefusalReason::Flooding);
     };
     hostSettings.onFault = [log = m.log](std::string_view what) { log->Error("room.fault", {{"what", what}}); };
+    // Once per address: a guesser's thousands of tries must not fill the log.
+    hostSettings.onJoinThrottled = [log = m.log](std::string_view address, std::chrono::seconds block) {
+        log->Warn("join.throttled", {{"address", address}, {"blockSeconds", static_cast<std::int64_t>(block.count())}});
+    };
     // Lobbies are short-lived and their thread has no per-room step: it takes
     // a connect flood in big gulps (with 16, lobby-join p99 rose from ~0.7 s
     // to ~1.5 s of SYN retries under 8,000 pairs at once); the game thread
@@ -331,6 +335,8 @@ std::string ServerHost::RenderMetrics() const
             h.messagesOut += one.messagesOut;
             h.errorsOut += one.errorsOut;
             h.bytesOut += one.bytesOut;
+            h.joinsFailed += one.joinsFailed;
+            h.joinsThrottled += one.joinsThrottled;
         }
         m.metrics.patchesOut.store(h.patchesOut + h.fullStatesOut, std::memory_order_relaxed);
         m.metrics.bytesOut.store(h.bytesOut, std::memory_order_relaxed);
@@ -359,6 +365,10 @@ std::string ServerHost::RenderMetrics() const
             {"messages_out_total", "counter", "Named messages sent to clients.", h.messagesOut},
             {"errors_out_total", "counter", "Error frames sent to clients.", h.errorsOut},
             {"bytes_out_total", "counter", "Frame bytes sent, without WebSocket headers.", h.bytesOut},
+            {"joins_failed_total", "counter", "Join and reconnection requests refused (no such room or seat, refused).",
+             h.joinsFailed},
+            {"joins_throttled_total", "counter", "Join requests refused unread: their address failed too often.",
+             h.joinsThrottled},
         };
         for (const Line& line : lines) {
             AppendMetric(host, std::string("brindlecove_host_") + line.name, line.type, line.help,
