@@ -114,6 +114,8 @@ void ServerHost::Start()
     hostSettings.patchRate = s.patchRateHz;
     hostSettings.messagesPerSecond = s.rateLimitMessagesPerSecond;
     hostSettings.messageBurst = s.rateLimitBurst;
+    hostSettings.failedJoinBurst = s.failedJoinBurst;
+    hostSettings.failedJoinsPerSecond = s.failedJoinsPerMinute / 60.0;
     // The transport refuses floods before any room sees them; they count with
     // the rooms' own refusals. A frame that does not decode is no message (it
     // may be a join request): it counts once, in brindlecove_host_frames_malformed_total.
