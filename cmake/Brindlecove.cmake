@@ -64,8 +64,10 @@ function(bc_add_fuzzer name)
     # The fuzzers share one build directory: fuzz_build (bc_add_fuzz_build)
     # builds them all in one parallel run first, then they fuzz side by side.
     set_property(GLOBAL APPEND PROPERTY BC_FUZZERS ${name})
+    # The clang build, corpus and crash inputs live in this build folder.
     add_test(NAME fuzz_${name}
-             COMMAND ${CMAKE_COMMAND} -E env BC_FUZZ_PREBUILT=1 ${PROJECT_SOURCE_DIR}/scripts/fuzz ${name} ${F_SECONDS})
+             COMMAND ${CMAKE_COMMAND} -E env BC_FUZZ_PREBUILT=1 FUZZ_BUILD_DIR=${PROJECT_BINARY_DIR}/fuzz-clang
+                     ${PROJECT_SOURCE_DIR}/scripts/fuzz ${name} ${F_SECONDS})
     set_tests_properties(fuzz_${name} PROPERTIES LABELS unit TIMEOUT 900 FIXTURES_REQUIRED fuzz_targets)
   endif()
 endfunction()
@@ -74,7 +76,10 @@ endfunction()
 function(bc_add_fuzz_build)
   get_property(fuzzers GLOBAL PROPERTY BC_FUZZERS)
   if(fuzzers AND BC_BUILD_TESTS AND NOT BC_FUZZ)
-    add_test(NAME fuzz_build COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz --build ${fuzzers})
+    add_test(NAME fuzz_build
+             COMMAND ${CMAKE_COMMAND} -E env FUZZ_BUILD_DIR=${PROJECT_BINARY_DIR}/fuzz-clang
+                     "FUZZ_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}"
+                     ${PROJECT_SOURCE_DIR}/scripts/fuzz --build ${fuzzers})
     set_tests_properties(fuzz_build PROPERTIES LABELS unit TIMEOUT 1800 FIXTURES_SETUP fuzz_targets)
   endif()
 endfunction()

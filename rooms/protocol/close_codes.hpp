@@ -8,10 +8,12 @@ namespace Brindlecove::Rooms {
 // from 1000 to 1015 means the transport went away and a reconnection may help.
 namespace CloseCode {
 inline constexpr int Normal = 1000;
-inline constexpr int GoingAway = 1001;       // server stopping
 inline constexpr int TooBig = 1009;          // inbound frame above the server's bound
 inline constexpr int Abnormal = 1006;        // no close frame: TCP loss; never sent on the wire
 inline constexpr int RoomClosed = 4000;      // default code when a room sends a client away
+// The server is stopping. Not 1001: clients reconnect on 1000-1015, and a
+// server that is going away has no seat to come back to.
+inline constexpr int ServerStopping = 4001;
 } // namespace CloseCode
 
 namespace ErrorCode {
@@ -21,9 +23,9 @@ inline constexpr int UnknownRoomType = 4214; // create with a type the server do
 inline constexpr int RoomIdTaken = 4215;     // create with an id that a live room already has
 inline constexpr int InvalidRoomId = 4216;   // the chosen id is empty, too long or has other characters
 inline constexpr int RoomFull = 4217;        // the server's per-room client bound is reached
-inline constexpr int ServerFull = 4218;      // the server's connection bound is reached
+inline constexpr int ServerFull = 4218;      // the server's connection bound is reached (never: stopping)
 inline constexpr int MalformedFrame = 4400;  // bytes that do not decode: the connection is closed
-inline constexpr int ProtocolViolation = 4401; // a frame that is not allowed in this state
+inline constexpr int ProtocolViolation = 4401; // a frame that decodes but is not allowed here (a server kind, out of turn)
 inline constexpr int JoinTimeout = 4408;     // no join request soon enough after the handshake
 inline constexpr int SessionReplaced = 4409; // a reconnection with this seat's token took the seat over
 inline constexpr int RateLimited = 4429;     // messages above the rate: refused, then closed

@@ -255,6 +255,13 @@ std::optional<ClientFrame> DecodeClientFrame(std::span<const std::uint8_t> bytes
     }
 }
 
+std::optional<std::int64_t> PeekFrameKind(std::span<const std::uint8_t> bytes) {
+    MsgPackReader r(bytes);
+    const auto n = r.ArrayHeader(16);
+    if (!n || *n == 0) return std::nullopt;
+    return r.Int();
+}
+
 std::optional<ServerFrame> DecodeServerFrame(std::span<const std::uint8_t> bytes, const FrameLimits& limits,
                                              std::string* why) {
     Decoder d(bytes, limits, why);

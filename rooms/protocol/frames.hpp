@@ -67,6 +67,12 @@ using ServerFrame = std::variant<JoinedFrame, StateFrame, MessageFrame, ErrorFra
 // trailing bytes, a repeated key); why, when given, says what was wrong.
 [[nodiscard]] std::optional<ClientFrame> DecodeClientFrame(std::span<const std::uint8_t> bytes,
                                                            const FrameLimits& limits = {}, std::string* why = nullptr);
+// The kind of a frame that opens like one (an array whose first element is an
+// integer), whatever follows: tells a frame sent the wrong way from garbage.
+[[nodiscard]] std::optional<std::int64_t> PeekFrameKind(std::span<const std::uint8_t> bytes);
+[[nodiscard]] constexpr bool IsServerFrameKind(std::int64_t kind) noexcept {
+    return kind >= static_cast<int>(FrameKind::Joined) && kind <= static_cast<int>(FrameKind::Error);
+}
 [[nodiscard]] std::optional<ServerFrame> DecodeServerFrame(std::span<const std::uint8_t> bytes,
                                                            const FrameLimits& limits = {}, std::string* why = nullptr);
 

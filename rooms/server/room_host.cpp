@@ -57,12 +57,12 @@ void HostedRoom::FlushPatch() {
     ++sequence;
     const auto frame = Share(EncodeStateFrame(false, sequence, patch));
     for (const auto& seat : seats) {
-        if (seat->connection) host.Send(*seat->connection, frame, true);
+        if (seat->connection) host.Send(*seat->connection, frame, Outbound::Patch);
     }
 }
 
 void HostedRoom::SendTo(Seat& seat, std::shared_ptr<const Bytes> frame) {
-    if (seat.connection) host.Send(*seat.connection, std::move(frame), false);
+    if (seat.connection) host.Send(*seat.connection, std::move(frame), Outbound::Message);
     else if (!seat.admitted) seat.pending.push_back(std::move(frame));
 }
 
@@ -75,7 +75,7 @@ void HostedRoom::Broadcast(std::string_view name, const Payload& payload, const 
     FlushPatch();
     const auto frame = Share(EncodeMessageFrame(FrameKind::ServerMessage, name, payload));
     for (const auto& seat : seats) {
-        if (seat->connection && &seat->client != except) host.Send(*seat->connection, frame, false);
+        if (seat->connection && &seat->client != except) host.Send(*seat->connection, frame, Outbound::Message);
     }
 }
 
@@ -167,7 +167,7 @@ RoomHost::RoomHost(const ServerSettings& settings, Scheduler& scheduler) : _sett
 RoomHost::~RoomHost() {
     // The transport is gone by now: forget its connections, still dispose the rooms.
     _connections.clear();
-    Shutdown(CloseCode::GoingAway);
+    Shutdown(CloseCode::ServerStopping);
 }
 
 void RoomHost::Define(RoomTypeDefinition definition) {
@@ -261,6 +261,9 @@ ServerMetrics RoomHost::Metrics() const noexcept {
     m.patchesOut = get(_metrics.patchesOut);
     m.fullStatesOut = get(_metrics.fullStatesOut);
     m.messagesOut = get(_metrics.messagesOut);
+    m.errorsOut = get(_metrics.errorsOut);
+    m.joinsFailed = get(_metrics.joinsFailed);
+    m.joinsThrottled = get(_metrics.joinsThrottled);
     m.bytesOut = get(_metrics.bytesOut);
     return m;
 }
@@ -270,7 +273,7 @@ HostedRoom* RoomHost::FindRoom(std::string_view id) const noexcept {
     return it == _rooms.end() ? nullptr : it->second.get();
 }
 
-void RoomHost::Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, bool isPatch, bool isFull) {
+void RoomHost::Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, Outbound kind) {
     if (connection.phase == ServerConnection::Phase::Closing && !connection.seat) return;
     if (connection.QueuedBytes() + frame->size() > _settings.maxOutboundQueueBytes) {
         // A reader this slow would only fall further behind; it can come back
@@ -281,21 +284,25 @@ void RoomHost::Send(ServerConnection& connection, std::shared_ptr<const Bytes> f
         return;
     }
     Count(_metrics.bytesOut, "bytesOut", static_cast<std::int64_t>(frame->size()));
-    if (isPatch) Count(_metrics.patchesOut, "patchesOut");
-    else if (isFull) Count(_metrics.fullStatesOut, "fullStatesOut");
-    else Count(_metrics.messagesOut, "messagesOut");
+    switch (kind) {
+    case Outbound::Patch: Count(_metrics.patchesOut, "patchesOut"); break;
+    case Outbound::FullState: Count(_metrics.fullStatesOut, "fullStatesOut"); break;
+    case Outbound::Message: Count(_metrics.messagesOut, "messagesOut"); break;
+    case Outbound::Error: Count(_metrics.errorsOut, "errorsOut"); break;
+    case Outbound::Joined: break; // one per clientsJoined or reconnections
+    }
     connection.SendFrame(std::move(frame));
 }
 
 bool RoomHost::OnOpen(ServerConnection& connection) {
     _connections.insert(&connection);
     Count(_metrics.connectionsLive, "connectionsLive");
-    const auto now = _scheduler.Now();
-    connection.tokens = _settings.messageBurst;
-    connection.lastRefill = now;
-    connection.lastRefusal = now;
-    if (!_running || _connections.size() > _settings.maxConnections) {
-        Refuse(connection, ErrorCode::ServerFull, _running ? "server is full" : "server is stopping");
+    if (!_running) {
+        Refuse(connection, CloseCode::ServerStopping, "server is stopping");
+        return false;
+    }
+    if (_connections.size() > _settings.maxConnections) {
+        Refuse(connection, ErrorCode::ServerFull, "server is full");
         return false;
     }
     connection.joinTimer = _scheduler.After(_settings.joinTimeout, [this, c = &connection] {
@@ -307,15 +314,75 @@ bool RoomHost::OnOpen(ServerConnection& connection) {
     return true;
 }
 
-void RoomHost::OnOversizedFrame(ServerConnection& connection) {
+void RoomHost::OnFrameRefusedByTransport(ServerConnection& connection) {
     (void)connection;
     Count(_metrics.framesMalformed, "framesMalformed");
 }
 
 void RoomHost::Refuse(ServerConnection& connection, int code, std::string_view message) {
-    Send(connection, Share(EncodeServerFrame(ErrorFrame{code, std::string{message}})), false);
+    Send(connection, Share(EncodeServerFrame(ErrorFrame{code, std::string{message}})), Outbound::Error);
     connection.phase = ServerConnection::Phase::Closing;
     connection.Close(SendableCloseCode(code), CloseReason(message));
+}
+
+void RoomHost::RefuseJoin(ServerConnection& connection, int code, std::string_view message) {
+    Count(_metrics.joinsFailed, "joinsFailed");
+    Refuse(connection, code, message);
+    const double rate = _settings.failedJoinsPerSecond;
+    if (!(rate > 0)) return;
+    const auto now = _scheduler.Now();
+    auto it = _addresses.find(connection.remoteAddress);
+    if (it == _addresses.end()) {
+        PruneAddresses(now);
+        it = _addresses.emplace(connection.remoteAddress, AddressRecord{_settings.failedJoinBurst, now, now, {}, {}, false}).first;
+    }
+    auto& record = it->second;
+    const double elapsed = std::max(0.0, std::chrono::duration<double>(now - record.lastRefill).count());
+    record.tokens = std::min(_settings.failedJoinBurst, record.tokens + elapsed * rate);
+    record.lastRefill = now;
+    // A quiet address starts over with the shortest block.
+    if (now - record.lastFailure > std::chrono::minutes(10)) record.block = std::chrono::seconds{0};
+    record.lastFailure = now;
+    record.tokens = std::max(0.0, record.tokens - 1.0);
+    if (record.tokens >= 1.0) return;
+    // Blocks of 2, 4, 8 ... 300 s. Nothing refills while blocked, so a block
+    // buys the guesser one try, not a fresh bucket: a fast guesser gets about
+    // 300 answers a day from one address, a patient one the refill rate.
+    record.block = record.block.count() == 0 ? std::chrono::seconds{2}
+                                             : std::min(std::chrono::seconds{300}, record.block * 2);
+    record.blockedUntil = now + record.block;
+    record.lastRefill = record.blockedUntil;
+    record.tokens = 0;
+    if (!std::exchange(record.reported, true) && _settings.onJoinThrottled) {
+        Guard("onJoinThrottled", [&] { _settings.onJoinThrottled(connection.remoteAddress, record.block); });
+    }
+}
+
+bool RoomHost::RefuseIfThrottled(ServerConnection& connection) {
+    const auto it = _addresses.find(connection.remoteAddress);
+    if (it == _addresses.end()) return false;
+    const auto now = _scheduler.Now();
+    if (now >= it->second.blockedUntil) return false;
+    Count(_metrics.joinsThrottled, "joinsThrottled");
+    const auto wait = std::chrono::ceil<std::chrono::seconds>(it->second.blockedUntil - now).count();
+    // Refused unread: neither the room nor the seat is looked up.
+    Refuse(connection, ErrorCode::RateLimited,
+           "too many failed joins from this address: retry in " + std::to_string(wait) + " s");
+    return true;
+}
+
+void RoomHost::PruneAddresses(std::chrono::steady_clock::time_point now) {
+    // Bounded memory under failures from many addresses: forget the quiet
+    // ones first (their bucket is full again after 100 s), then any not blocked.
+    constexpr std::size_t maxAddresses = 65536;
+    if (_addresses.size() < maxAddresses) return;
+    const auto quiet = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(_settings.failedJoinBurst / _settings.failedJoinsPerSecond));
+    std::erase_if(_addresses, [&](const auto& entry) {
+        return entry.second.blockedUntil <= now && now - entry.second.lastFailure >= quiet;
+    });
+    if (_addresses.size() < maxAddresses) return;
+    std::erase_if(_addresses, [&](const auto& entry) { return entry.second.blockedUntil <= now; });
 }
 
 void RoomHost::CloseForFault(ServerConnection& connection, int code, std::string_view why) {
@@ -327,6 +394,11 @@ void RoomHost::OnFrame(ServerConnection& connection, std::span<const std::uint8_
     std::string why;
     auto frame = DecodeClientFrame(bytes, _limits, &why);
     if (!frame) {
+        // A frame of a server kind is well-formed, only sent the wrong way:
+        // a protocol violation like a frame out of turn, not bytes that fail.
+        if (const auto kind = PeekFrameKind(bytes); kind && IsServerFrameKind(*kind)) {
+            return CloseForFault(connection, ErrorCode::ProtocolViolation, "a server frame from a client");
+        }
         Count(_metrics.framesMalformed, "framesMalformed");
         CloseForFault(connection, ErrorCode::MalformedFrame, "malformed frame: " + why);
         return;
@@ -336,11 +408,12 @@ void RoomHost::OnFrame(ServerConnection& connection, std::span<const std::uint8_
 }
 
 void RoomHost::HandleRequest(ServerConnection& connection, ClientFrame& frame) {
+    if (RefuseIfThrottled(connection)) return;
     if (auto* create = std::get_if<CreateFrame>(&frame)) return Create(connection, *create);
     if (auto* byName = std::get_if<JoinByNameFrame>(&frame)) return JoinByName(connection, *byName);
     if (auto* byId = std::get_if<JoinByIdFrame>(&frame)) {
         auto* room = FindRoom(byId->roomId);
-        if (!room || room->disposing) return Refuse(connection, ErrorCode::RoomNotFound, "room not found");
+        if (!room || room->disposing) return RefuseJoin(connection, ErrorCode::RoomNotFound, "room not found");
         return Join(connection, *room, byId->options);
     }
     if (auto* reconnect = std::get_if<ReconnectFrame>(&frame)) return Reconnect(connection, *reconnect);
@@ -356,7 +429,7 @@ void RoomHost::HandleJoined(ServerConnection& connection, ClientFrame& frame) {
         auto& room = seat->room;
         const bool handled = Guard("OnMessage " + message->name, [&] { room.logic->OnMessage(seat->client, message->name, message->payload); });
         if (!handled && connection.phase == ServerConnection::Phase::Joined) {
-            Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RoomFailed, "the room failed to handle " + message->name})), false);
+            Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RoomFailed, "the room failed to handle " + message->name})), Outbound::Error);
         }
         return;
     }
@@ -366,7 +439,7 @@ void RoomHost::HandleJoined(ServerConnection& connection, ClientFrame& frame) {
         if (!seat || seat->room.disposing) return;
         auto& room = seat->room;
         room.FlushPatch();
-        Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), false, true);
+        Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), Outbound::FullState);
         return;
     }
     if (auto* leave = std::get_if<LeaveFrame>(&frame)) return Leave(connection, leave->consented);
@@ -376,33 +449,55 @@ void RoomHost::HandleJoined(ServerConnection& connection, ClientFrame& frame) {
 bool RoomHost::TakeToken(ServerConnection& connection) {
     const double rate = _settings.messagesPerSecond;
     if (!(rate > 0)) return true;
+    auto* seat = connection.seat;
+    if (!seat) return false;
+    auto& budget = seat->budget;
     const auto now = _scheduler.Now();
-    const double elapsed = std::chrono::duration<double>(now - connection.lastRefill).count();
-    connection.tokens = std::min(_settings.messageBurst, connection.tokens + elapsed * rate);
-    connection.lastRefill = now;
-    if (connection.tokens >= 1.0) {
-        connection.tokens -= 1.0;
+    const double elapsed = std::chrono::duration<double>(now - budget.lastRefill).count();
+    budget.tokens = std::min(_settings.messageBurst, budget.tokens + elapsed * rate);
+    budget.lastRefill = now;
+    if (budget.tokens >= 1.0) {
+        budget.tokens -= 1.0;
         return true;
     }
     Count(_metrics.messagesRefused, "messagesRefused");
     // The refusal score drains at the allowed rate: a client a little over
     // the rate only loses its excess, a flood fills it and is closed.
-    const double sinceRefusal = std::chrono::duration<double>(now - connection.lastRefusal).count();
-    connection.refusedScore = std::max(0.0, connection.refusedScore - sinceRefusal * rate);
-    connection.lastRefusal = now;
-    if (connection.refusedScore == 0.0) {
-        Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RateLimited, "too many messages: refused until the rate falls"})), false);
+    const double sinceRefusal = std::chrono::duration<double>(now - budget.lastRefusal).count();
+    budget.refusedScore = std::max(0.0, budget.refusedScore - sinceRefusal * rate);
+    budget.lastRefusal = now;
+    if (budget.refusedScore == 0.0) {
+        Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RateLimited, "too many messages: refused until the rate falls"})), Outbound::Error);
     }
-    connection.refusedScore += 1.0;
-    if (connection.refusedScore > _settings.messageBurst) {
-        CloseForFault(connection, ErrorCode::RateLimited, "message flood");
-    }
+    budget.refusedScore += 1.0;
+    if (budget.refusedScore > _settings.messageBurst) CloseForFlood(connection, *seat);
     return false;
+}
+
+void RoomHost::CloseForFlood(ServerConnection& connection, Seat& seat) {
+    // The seat stays for a reconnection (a burst can be a bug of a good
+    // client), but not at once: 1 s after the first close, 2 s after the
+    // second; a third within a minute of the last one ends the seat.
+    constexpr int closesBeforeEviction = 3;
+    constexpr auto forgetAfter = std::chrono::seconds(60);
+    auto& budget = seat.budget;
+    const auto now = _scheduler.Now();
+    if (budget.floodCloses > 0 && now - budget.lastFloodClose > forgetAfter) budget.floodCloses = 0;
+    ++budget.floodCloses;
+    budget.lastFloodClose = now;
+    budget.reconnectNotBefore = now + std::chrono::seconds(1 << std::min(budget.floodCloses - 1, 4));
+    if (budget.floodCloses >= closesBeforeEviction) {
+        // As if the room closed it: OnLeave(consented) and the seat released.
+        seat.closedByRoom = true;
+        seat.evicted = true;
+        return CloseForFault(connection, ErrorCode::RateLimited, "message flood: seat released");
+    }
+    CloseForFault(connection, ErrorCode::RateLimited, "message flood");
 }
 
 void RoomHost::Create(ServerConnection& connection, CreateFrame& frame) {
     auto type = _types.find(frame.roomType);
-    if (type == _types.end()) return Refuse(connection, ErrorCode::UnknownRoomType, "no room type '" + frame.roomType + "'");
+    if (type == _types.end()) return RefuseJoin(connection, ErrorCode::UnknownRoomType, "no room type '" + frame.roomType + "'");
     const auto& definition = type->second;
 
     std::string id, previous;
@@ -412,12 +507,12 @@ void RoomHost::Create(ServerConnection& connection, CreateFrame& frame) {
             return Refuse(connection, ErrorCode::RoomFailed, "room id could not be chosen");
         }
         if (candidate.empty()) candidate = RandomId(12);
-        if (!IsValidRoomId(candidate)) return Refuse(connection, ErrorCode::InvalidRoomId, "invalid room id");
+        if (!IsValidRoomId(candidate)) return RefuseJoin(connection, ErrorCode::InvalidRoomId, "invalid room id");
         if (!FindRoom(candidate)) id = std::move(candidate);
         else if (candidate == previous) break;
         else previous = std::move(candidate);
     }
-    if (id.empty()) return Refuse(connection, ErrorCode::RoomIdTaken, "room id in use");
+    if (id.empty()) return RefuseJoin(connection, ErrorCode::RoomIdTaken, "room id in use");
 
     std::unique_ptr<RoomLogic> logic;
     if (!Guard("room factory", [&] { logic = definition.factory(); }) || !logic) {
@@ -439,7 +534,7 @@ void RoomHost::Create(ServerConnection& connection, CreateFrame& frame) {
 void RoomHost::JoinByName(ServerConnection& connection, JoinByNameFrame& frame) {
     auto type = _types.find(frame.roomName);
     if (type == _types.end() || !type->second.matcher) {
-        return Refuse(connection, ErrorCode::RoomNotFound, "no room matches '" + frame.roomName + "'");
+        return RefuseJoin(connection, ErrorCode::RoomNotFound, "no room matches '" + frame.roomName + "'");
     }
     std::vector<RoomSummary> candidates;
     for (const auto& [id, room] : _rooms) {
@@ -453,21 +548,26 @@ void RoomHost::JoinByName(ServerConnection& connection, JoinByNameFrame& frame) 
     }
     const bool known = std::any_of(candidates.begin(), candidates.end(), [&](const RoomSummary& s) { return s.roomId == picked; });
     auto* room = known ? FindRoom(picked) : nullptr;
-    if (!room) return Refuse(connection, ErrorCode::RoomNotFound, "no room matches '" + frame.roomName + "'");
+    if (!room) return RefuseJoin(connection, ErrorCode::RoomNotFound, "no room matches '" + frame.roomName + "'");
     Join(connection, *room, frame.options);
 }
 
 void RoomHost::Join(ServerConnection& connection, HostedRoom& room, const Options& options) {
-    if (room.disposing) return Refuse(connection, ErrorCode::RoomNotFound, "room not found");
-    if (room.seats.size() >= _settings.maxClientsPerRoom) return Refuse(connection, ErrorCode::RoomFull, "room is full");
+    if (room.disposing) return RefuseJoin(connection, ErrorCode::RoomNotFound, "room not found");
+    if (room.seats.size() >= _settings.maxClientsPerRoom) return RefuseJoin(connection, ErrorCode::RoomFull, "room is full");
     auto seat = std::make_unique<Seat>(room, RandomId());
+    seat->budget.tokens = _settings.messageBurst;
+    seat->budget.lastRefill = seat->budget.lastRefusal = _scheduler.Now();
     JoinDecision decision;
     if (!Guard("OnJoin", [&] { decision = room.logic->OnJoin(seat->client, options); })) {
         decision = JoinDecision::Refuse("room failed to admit the client", ErrorCode::RoomFailed);
     }
     if (room.disposing) decision = JoinDecision::Refuse("room not found", ErrorCode::RoomNotFound);
     if (!decision.accepted) {
-        Refuse(connection, decision.code, decision.message);
+        // The room's own refusal (full, not allocated, bad options) tells a
+        // guesser that the id exists: it counts like a miss. Our fault does not.
+        if (decision.code == ErrorCode::RoomFailed) Refuse(connection, decision.code, decision.message);
+        else RefuseJoin(connection, decision.code, decision.message);
         ScheduleDisposeIfEmpty(room);
         return;
     }
@@ -488,23 +588,30 @@ void RoomHost::Admit(ServerConnection& connection, Seat& seat) {
     seat.admitted = true;
     connection.seat = &seat;
     connection.phase = ServerConnection::Phase::Joined;
-    Send(connection, Share(EncodeServerFrame(JoinedFrame{room.id, room.type, seat.sessionId, room.id + ":" + seat.secret})), false);
-    Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), false, true);
-    for (auto& frame : std::exchange(seat.pending, {})) Send(connection, std::move(frame), false);
+    Send(connection, Share(EncodeServerFrame(JoinedFrame{room.id, room.type, seat.sessionId, room.id + ":" + seat.secret})), Outbound::Joined);
+    Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), Outbound::FullState);
+    for (auto& frame : std::exchange(seat.pending, {})) Send(connection, std::move(frame), Outbound::Message);
 }
 
 void RoomHost::Reconnect(ServerConnection& connection, const ReconnectFrame& frame) {
     const auto colon = frame.token.rfind(':');
-    if (colon == std::string::npos) return Refuse(connection, ErrorCode::RoomNotFound, "unknown reconnection token");
+    // One message for every miss: which part of the token was wrong would
+    // tell a guesser whether the room id exists.
+    constexpr std::string_view unknownToken = "unknown reconnection token";
+    if (colon == std::string::npos) return RefuseJoin(connection, ErrorCode::RoomNotFound, unknownToken);
     const std::string_view token{frame.token};
     auto* room = FindRoom(token.substr(0, colon));
-    if (!room || room->disposing) return Refuse(connection, ErrorCode::RoomNotFound, "room not found");
+    if (!room || room->disposing) return RefuseJoin(connection, ErrorCode::RoomNotFound, unknownToken);
     const auto secret = token.substr(colon + 1);
     Seat* seat = nullptr;
     for (const auto& candidate : room->seats) {
         if (candidate->admitted && ConstantTimeEquals(candidate->secret, secret)) seat = candidate.get();
     }
-    if (!seat) return Refuse(connection, ErrorCode::RoomNotFound, "seat not found");
+    if (!seat || seat->evicted) return RefuseJoin(connection, ErrorCode::RoomNotFound, unknownToken);
+    if (_scheduler.Now() < seat->budget.reconnectNotBefore) {
+        // The token stays good: the same client may come back after the back-off.
+        return Refuse(connection, ErrorCode::RateLimited, "closed for flooding: reconnect later");
+    }
 
     if (auto* stale = std::exchange(seat->connection, nullptr)) {
         // One live socket per seat: the newer connection wins.
@@ -548,7 +655,9 @@ void RoomHost::SeatLost(Seat& seat, bool consented) {
     if (room.disposing) return;
     const auto sessionId = seat.sessionId;
     Guard("OnLeave", [&] { room.logic->OnLeave(seat.client, consented); });
-    if (room.FindSeat(sessionId) == &seat && !seat.held && !seat.connection) ReleaseSeat(seat);
+    if (room.FindSeat(sessionId) != &seat || seat.connection) return;
+    if (seat.evicted && seat.held) return room.CloseSeat(seat, ErrorCode::RateLimited, {}); // never kept
+    if (!seat.held) ReleaseSeat(seat);
 }
 
 void RoomHost::ReleaseSeat(Seat& seat) {

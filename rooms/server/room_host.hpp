@@ -19,6 +19,20 @@ namespace Brindlecove::Rooms::Detail {
 class HostedRoom;
 class RoomHost;
 
+// The message budget of a seat. It belongs to the seat, not to a socket: a
+// fresh bucket per connection let a client that reconnected after every
+// flood close have 120 messages each time (about 13,000 a second on
+// loopback, against a limit of 60).
+struct MessageBudget {
+    double tokens = 0;
+    double refusedScore = 0;
+    std::chrono::steady_clock::time_point lastRefill{};
+    std::chrono::steady_clock::time_point lastRefusal{};
+    int floodCloses = 0;                                   // recent closes for flooding
+    std::chrono::steady_clock::time_point lastFloodClose{};
+    std::chrono::steady_clock::time_point reconnectNotBefore{};
+};
+
 class Seat {
 public:
     Seat(HostedRoom& room, std::string sessionId) : room(room), sessionId(std::move(sessionId)), client(*this) {}
@@ -30,6 +44,8 @@ public:
     RoomClient client;
     bool admitted = false;                    // false until its full state has been queued
     bool closedByRoom = false;                // RoomClient::Close: the next OnLeave says consented
+    bool evicted = false;                     // closed for flooding once too often: never kept
+    MessageBudget budget;
     bool held = false;
     TimerId holdTimer = 0;
     std::function<void(bool)> onReconnect;
@@ -72,8 +88,22 @@ struct MetricCounters {
     std::atomic<std::uint64_t> roomsCreated{0}, roomsDisposed{0}, roomsLive{0};
     std::atomic<std::uint64_t> connectionsLive{0}, clientsJoined{0}, reconnections{0};
     std::atomic<std::uint64_t> messagesIn{0}, messagesRefused{0}, framesMalformed{0}, connectionsDropped{0};
-    std::atomic<std::uint64_t> patchesOut{0}, fullStatesOut{0}, messagesOut{0}, bytesOut{0};
+    std::atomic<std::uint64_t> patchesOut{0}, fullStatesOut{0}, messagesOut{0}, errorsOut{0}, bytesOut{0};
+    std::atomic<std::uint64_t> joinsFailed{0}, joinsThrottled{0};
 };
+
+// Failed join requests of one source address.
+struct AddressRecord {
+    double tokens = 0;
+    std::chrono::steady_clock::time_point lastRefill{};
+    std::chrono::steady_clock::time_point lastFailure{};
+    std::chrono::steady_clock::time_point blockedUntil{};
+    std::chrono::seconds block{0}; // the last block's length; the next doubles it
+    bool reported = false;
+};
+
+// What an outbound frame is, for its counter.
+enum class Outbound { Patch, FullState, Message, Error, Joined };
 
 // Rooms, seats and the protocol, independent of the socket library: the
 // WebSocket server feeds it connections, tests feed it fakes and a manual clock.
@@ -92,8 +122,10 @@ public:
     bool OnOpen(ServerConnection& connection);
     void OnFrame(ServerConnection& connection, std::span<const std::uint8_t> bytes);
     void OnClosed(ServerConnection& connection);
-    // The transport refused a frame above maxInboundFrameBytes (and closes with 1009).
-    void OnOversizedFrame(ServerConnection& connection);
+    // The transport refused a frame: above maxInboundFrameBytes (it closes
+    // with 1009) or against RFC 6455, e.g. unmasked, RSV bits, a text frame
+    // that is not UTF-8 (1002, 1007). Counted with the malformed frames.
+    void OnFrameRefusedByTransport(ServerConnection& connection);
 
     // Closes every connection with code, disposes every room, stops the tick.
     void Shutdown(int code);
@@ -107,7 +139,7 @@ public:
     [[nodiscard]] HostedRoom* FindRoom(std::string_view id) const noexcept;
 
     // Used by rooms.
-    void Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, bool isPatch, bool isFull = false);
+    void Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, Outbound kind);
     void ScheduleDisposeIfEmpty(HostedRoom& room);
     void ReleaseSeat(Seat& seat);
     void Count(std::atomic<std::uint64_t>& counter, std::string_view name, std::int64_t delta = 1);
@@ -120,6 +152,10 @@ public:
 
 private:
     void Refuse(ServerConnection& connection, int code, std::string_view message);
+    // Refuses a join request and counts it against the peer's address.
+    void RefuseJoin(ServerConnection& connection, int code, std::string_view message);
+    [[nodiscard]] bool RefuseIfThrottled(ServerConnection& connection);
+    void PruneAddresses(std::chrono::steady_clock::time_point now);
     void CloseForFault(ServerConnection& connection, int code, std::string_view why);
     void HandleRequest(ServerConnection& connection, ClientFrame& frame);
     void HandleJoined(ServerConnection& connection, ClientFrame& frame);
@@ -131,6 +167,7 @@ private:
     void Leave(ServerConnection& connection, bool consented);
     void SeatLost(Seat& seat, bool consented);
     bool TakeToken(ServerConnection& connection);
+    void CloseForFlood(ServerConnection& connection, Seat& seat);
     void Dispose(HostedRoom& room);
     void ScheduleTick();
     void TickSlice();
@@ -142,6 +179,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<HostedRoom>> _rooms;
     std::unordered_set<ServerConnection*> _connections;
     MetricCounters _metrics;
+    std::unordered_map<std::string, AddressRecord> _addresses;
     TimerId _tickTimer = 0;
     TimerId _tickSlice = 0;
     std::vector<HostedRoom*> _tickPending; // rooms of this tick not patched yet; null once disposed

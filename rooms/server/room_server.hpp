@@ -41,7 +41,11 @@ struct ServerMetrics {
     std::uint64_t roomsCreated = 0, roomsDisposed = 0, roomsLive = 0;
     std::uint64_t connectionsLive = 0, clientsJoined = 0, reconnections = 0;
     std::uint64_t messagesIn = 0, messagesRefused = 0, framesMalformed = 0, connectionsDropped = 0;
-    std::uint64_t patchesOut = 0, fullStatesOut = 0, messagesOut = 0, bytesOut = 0;
+    // messagesOut: named messages only; Error frames count in errorsOut.
+    std::uint64_t patchesOut = 0, fullStatesOut = 0, messagesOut = 0, errorsOut = 0, bytesOut = 0;
+    // Join requests refused (no such room or seat, the room said no), and
+    // those refused unread because their address failed too often.
+    std::uint64_t joinsFailed = 0, joinsThrottled = 0;
 };
 
 struct ServerSettings {
@@ -67,6 +71,16 @@ struct ServerSettings {
     // overflows on a thread with little else to do (SYN retries cost 1 s).
     int acceptBatch = 16;
     std::size_t maxClientsPerRoom = 16;
+    // Failed join requests per source address (guessing room ids or tokens):
+    // a bucket of failedJoinBurst, refilled at failedJoinsPerSecond except
+    // while blocked. An address that empties it has every join request
+    // refused with 4429, unread, for a block of 2 s that doubles with each
+    // block up to 300 s (back to 2 s after 10 minutes without a failure).
+    // At most burst + rate x time look-ups: 10 + 1,440 a day. 0: no limit.
+    double failedJoinsPerSecond = 1.0 / 60;
+    double failedJoinBurst = 10.0;
+    // Called on the I/O thread the first time an address is blocked. Optional.
+    std::function<void(std::string_view address, std::chrono::seconds block)> onJoinThrottled;
     // A client that reads slower than the room writes is dropped past this.
     std::size_t maxOutboundQueueBytes = 8u << 20;
     // Called on the I/O thread when a counter changes: name (see
@@ -92,7 +106,7 @@ public:
     // Binds and starts the I/O thread; throws std::runtime_error saying what
     // failed (address in use, unreadable certificate...).
     void Start();
-    // Closes every socket with 1001, disposes every room, joins the thread.
+    // Closes every socket with 4001 (server stopping), disposes every room, joins the thread.
     void Stop();
 
     [[nodiscard]] std::uint16_t Port() const noexcept;

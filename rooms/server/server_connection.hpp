@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace Brindlecove::Rooms::Detail {
@@ -33,10 +34,7 @@ public:
     Phase phase = Phase::AwaitingRequest;
     Seat* seat = nullptr;
     TimerId joinTimer = 0;
-    double tokens = 0;
-    double refusedScore = 0;
-    std::chrono::steady_clock::time_point lastRefill{};
-    std::chrono::steady_clock::time_point lastRefusal{};
+    std::string remoteAddress; // the peer's IP address, set by the transport before OnOpen
 };
 
 } // namespace Brindlecove::Rooms::Detail

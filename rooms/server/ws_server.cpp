@@ -156,6 +156,19 @@ private:
     bool _armed = false, _posted = false, _draining = false;
 };
 
+// The address failed joins are counted by: the IPv4 address, or the /64 of an
+// IPv6 one (a single host is handed a whole /64 and may pick any of it).
+std::string SourceAddress(const tcp::endpoint& endpoint) {
+    auto address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    }
+    if (address.is_v4()) return address.to_string();
+    auto bytes = address.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
 struct Transport {
     RoomHost& host;
     const ServerSettings& settings;
@@ -230,6 +243,9 @@ private:
         _ws.async_accept([self = this->shared_from_this()](const beast::error_code& ec) {
             if (ec) return self->Finish();
             self->_opened = true;
+            beast::error_code peerError;
+            const auto peer = self->RawSocket().remote_endpoint(peerError);
+            if (!peerError) self->remoteAddress = SourceAddress(peer);
             self->_t.host.OnOpen(*self);
             self->Read();
         });
@@ -243,7 +259,10 @@ private:
 
     void OnRead(const beast::error_code& ec) {
         if (ec) {
-            if (ec == websocket::error::message_too_big) _t.host.OnOversizedFrame(*this);
+            // A peer's close, a reset or a timeout is no frame; these were frames.
+            if (ec == websocket::error::message_too_big || ec == websocket::condition::protocol_violation) {
+                _t.host.OnFrameRefusedByTransport(*this);
+            }
             return Finish();
         }
         if (!_finished) {
@@ -367,7 +386,7 @@ public:
         asio::post(io, [this] {
             beast::error_code ec;
             acceptor.close(ec);
-            host.Shutdown(CloseCode::GoingAway);
+            host.Shutdown(CloseCode::ServerStopping);
             WaitForConnections(std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
         });
         thread.join();
@@ -399,7 +418,7 @@ public:
     bool started = false;
 
 private:
-    // Gives peers a moment to answer the 1001 close frames; then shuts the
+    // Gives peers a moment to answer the 4001 close frames; then shuts the
     // sockets of those that did not (a client that reads the close frame
     // then sees the end it waits for) and lets those handlers run.
     void WaitForConnections(std::chrono::steady_clock::time_point deadline, bool dropped = false) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "rooms/protocol/close_codes.hpp"
+
 #include <cstdint>
 
 namespace Brindlecove::Server {
@@ -25,5 +27,9 @@ inline constexpr std::uint16_t RoomNotFoundError = 4212;
 {
     return static_cast<std::uint16_t>(code);
 }
+
+// The room host closes what is left with the same code when it stops, so a
+// client sees one stop code whether it was in a room or still joining.
+static_assert(Code(CloseCode::Shutdown) == Rooms::CloseCode::ServerStopping);
 
 } // namespace Brindlecove::Server

@@ -102,6 +102,8 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
     if (auto v = env("BRINDLECOVE_SEAT_RESERVATION_SECONDS"); v && !p.Positive("BRINDLECOVE_SEAT_RESERVATION_SECONDS", *v, s.seatReservationSeconds)) return fail(p.error);
     if (auto v = env("BRINDLECOVE_RATE_LIMIT_PER_SECOND"); v && !p.Positive("BRINDLECOVE_RATE_LIMIT_PER_SECOND", *v, s.rateLimitMessagesPerSecond)) return fail(p.error);
     if (auto v = env("BRINDLECOVE_RATE_LIMIT_BURST"); v && !p.Positive("BRINDLECOVE_RATE_LIMIT_BURST", *v, s.rateLimitBurst)) return fail(p.error);
+    if (auto v = env("BRINDLECOVE_FAILED_JOIN_BURST"); v && !p.Positive("BRINDLECOVE_FAILED_JOIN_BURST", *v, s.failedJoinBurst)) return fail(p.error);
+    if (auto v = env("BRINDLECOVE_FAILED_JOINS_PER_MINUTE"); v && !p.Positive("BRINDLECOVE_FAILED_JOINS_PER_MINUTE", *v, s.failedJoinsPerMinute)) return fail(p.error);
     if (auto v = env("BRINDLECOVE_LOG_LEVEL")) {
         const auto level = ParseLogLevel(*v);
         if (!level) return fail("BRINDLECOVE_LOG_LEVEL: \"" + *v + "\" is not one of debug, info, warn, error, off");
@@ -218,6 +220,8 @@ Environment:
   BRINDLECOVE_SEAT_RESERVATION_SECONDS  seat kept after a drop (default 120)
   BRINDLECOVE_RATE_LIMIT_PER_SECOND     messages per client per second (default 60)
   BRINDLECOVE_RATE_LIMIT_BURST          burst allowance (default 120)
+  BRINDLECOVE_FAILED_JOIN_BURST         failed joins per address before a block (default 10)
+  BRINDLECOVE_FAILED_JOINS_PER_MINUTE   and their refill per minute (default 1)
   BRINDLECOVE_LOG_LEVEL                 as --log-level
   BRINDLECOVE_REGISTRATION_SECRET       shared secret of game-server registration
   BRINDLECOVE_ALLOW_ANY_ROOM_ID         1: game rooms for any id (development)

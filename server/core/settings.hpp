@@ -35,6 +35,11 @@ struct ServerSettings {
     double seatReservationSeconds = 120.0;
     double rateLimitMessagesPerSecond = 60.0;    // a held joystick sends ~10/s
     double rateLimitBurst = 120.0;
+    // Failed joins per source address before it is blocked, and their refill:
+    // a player who mistypes a code is not held up, a guesser gets ~1,450
+    // answers a day. Raise them for many players behind one NAT.
+    double failedJoinBurst = 10.0;
+    double failedJoinsPerMinute = 1.0;
     std::uint32_t maxRefusedBeforeClose = 50;    // malformed/foreign messages per client
     LogLevel logLevel = LogLevel::Info;
     // With which game servers register with a matchmaker over the network.

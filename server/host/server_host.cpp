@@ -114,17 +114,20 @@ void ServerHost::Start()
     hostSettings.patchRate = s.patchRateHz;
     hostSettings.messagesPerSecond = s.rateLimitMessagesPerSecond;
     hostSettings.messageBurst = s.rateLimitBurst;
-    // The transport refuses floods and undecodable frames before any room sees
-    // them; they count with the rooms' own refusals.
+    hostSettings.failedJoinBurst = s.failedJoinBurst;
+    hostSettings.failedJoinsPerSecond = s.failedJoinsPerMinute / 60.0;
+    // The transport refuses floods before any room sees them; they count with
+    // the rooms' own refusals. A frame that does not decode is no message (it
+    // may be a join request): it counts once, in brindlecove_host_frames_malformed_total.
     hostSettings.onMetric = [&metrics = m.metrics](std::string_view counter, std::int64_t delta) {
-        if (delta <= 0) return;
-        const RefusalReason reason = counter == "messagesRefused"  ? RefusalReason::Flooding
-                                     : counter == "framesMalformed" ? RefusalReason::BadPayload
-                                                                    : RefusalReason::Count_;
-        if (reason == RefusalReason::Count_) return;
-        for (std::int64_t i = 0; i < delta; ++i) metrics.Refused(reason);
+        if (delta <= 0 || counter != "messagesRefused") return;
+        for (std::int64_t i = 0; i < delta; ++i) metrics.Refused(RefusalReason::Flooding);
     };
     hostSettings.onFault = [log = m.log](std::string_view what) { log->Error("room.fault", {{"what", what}}); };
+    // Once per address: a guesser's thousands of tries must not fill the log.
+    hostSettings.onJoinThrottled = [log = m.log](std::string_view address, std::chrono::seconds block) {
+        log->Warn("join.throttled", {{"address", address}, {"blockSeconds", static_cast<std::int64_t>(block.count())}});
+    };
     // Lobbies are short-lived and their thread has no per-room step: it takes
     // a connect flood in big gulps (with 16, lobby-join p99 rose from ~0.7 s
     // to ~1.5 s of SYN retries under 8,000 pairs at once); the game thread
@@ -319,29 +322,60 @@ std::string ServerHost::RenderMetrics() const
         for (Rooms::RoomServer* server : {m.lobbyServer.get(), m.gameServer.get()}) {
             if (server == nullptr) continue;
             const Rooms::ServerMetrics one = server->Metrics();
-            h.connectionsLive += one.connectionsLive;
             h.roomsCreated += one.roomsCreated;
+            h.roomsDisposed += one.roomsDisposed;
+            h.roomsLive += one.roomsLive;
+            h.connectionsLive += one.connectionsLive;
+            h.clientsJoined += one.clientsJoined;
+            h.reconnections += one.reconnections;
+            h.messagesIn += one.messagesIn;
             h.messagesRefused += one.messagesRefused;
             h.framesMalformed += one.framesMalformed;
             h.connectionsDropped += one.connectionsDropped;
-            h.messagesOut += one.messagesOut;
-            h.reconnections += one.reconnections;
             h.patchesOut += one.patchesOut;
             h.fullStatesOut += one.fullStatesOut;
+            h.messagesOut += one.messagesOut;
+            h.errorsOut += one.errorsOut;
             h.bytesOut += one.bytesOut;
+            h.joinsFailed += one.joinsFailed;
+            h.joinsThrottled += one.joinsThrottled;
         }
         m.metrics.patchesOut.store(h.patchesOut + h.fullStatesOut, std::memory_order_relaxed);
         m.metrics.bytesOut.store(h.bytesOut, std::memory_order_relaxed);
-        auto line = [&host](const char* name, const char* type, const char* help, std::uint64_t value) {
-            AppendMetric(host, std::string("brindlecove_host_") + name, type, help, static_cast<std::int64_t>(value));
+        struct Line {
+            const char* name;
+            const char* type;
+            const char* help;
+            std::uint64_t value;
         };
-        line("connections", "gauge", "Open WebSocket connections.", h.connectionsLive);
-        line("rooms_created_total", "counter", "Rooms created.", h.roomsCreated);
-        line("messages_refused_total", "counter", "Messages refused by the rate limit.", h.messagesRefused);
-        line("frames_malformed_total", "counter", "Frames that did not decode.", h.framesMalformed);
-        line("connections_dropped_total", "counter", "Connections dropped for slow reading.", h.connectionsDropped);
-        line("messages_out_total", "counter", "Named messages sent to clients.", h.messagesOut);
-        line("reconnections_total", "counter", "Seats taken back with a token.", h.reconnections);
+        // Every counter of the room host (docs/protocol.md), both roles summed.
+        const Line lines[] = {
+            {"rooms_created_total", "counter", "Rooms created.", h.roomsCreated},
+            {"rooms_disposed_total", "counter", "Rooms disposed.", h.roomsDisposed},
+            {"rooms", "gauge", "Rooms alive.", h.roomsLive},
+            {"connections", "gauge", "Open WebSocket connections.", h.connectionsLive},
+            {"clients_joined_total", "counter", "Seats taken by a create or a join.", h.clientsJoined},
+            {"reconnections_total", "counter", "Seats taken back with a token.", h.reconnections},
+            {"messages_in_total", "counter", "Named messages accepted by the rate limit.", h.messagesIn},
+            {"messages_refused_total", "counter", "Messages and full-state requests refused by the rate limit.",
+             h.messagesRefused},
+            {"frames_malformed_total", "counter",
+             "Frames that did not decode, above the size bound or against the WebSocket rules.", h.framesMalformed},
+            {"connections_dropped_total", "counter", "Connections dropped for slow reading.", h.connectionsDropped},
+            {"patches_out_total", "counter", "Patch frames sent, one per receiving connection.", h.patchesOut},
+            {"full_states_out_total", "counter", "Full-state frames sent.", h.fullStatesOut},
+            {"messages_out_total", "counter", "Named messages sent to clients.", h.messagesOut},
+            {"errors_out_total", "counter", "Error frames sent to clients.", h.errorsOut},
+            {"bytes_out_total", "counter", "Frame bytes sent, without WebSocket headers.", h.bytesOut},
+            {"joins_failed_total", "counter", "Join and reconnection requests refused (no such room or seat, refused).",
+             h.joinsFailed},
+            {"joins_throttled_total", "counter", "Join requests refused unread: their address failed too often.",
+             h.joinsThrottled},
+        };
+        for (const Line& line : lines) {
+            AppendMetric(host, std::string("brindlecove_host_") + line.name, line.type, line.help,
+                         static_cast<std::int64_t>(line.value));
+        }
     }
     if (m.lobbies) m.metrics.registeredGameServers.store(static_cast<std::int64_t>(m.cluster->allocator.ServerCount()));
     return m.metrics.RenderPrometheus() + host;

@@ -94,8 +94,9 @@ protected:
         host->Define({"test", [this] { return std::make_unique<TestRoom>(shared); }, {}, {}});
         host->Start();
     }
-    FakeConnection& Open() {
+    FakeConnection& Open(std::string address = "192.0.2.1") {
         auto& c = *connections.emplace_back(std::make_unique<FakeConnection>());
+        c.remoteAddress = std::move(address);
         host->OnOpen(c);
         return c;
     }
@@ -225,6 +226,81 @@ TEST_F(RoomHostTest, TheRateLimitRefusesThenRecoversThenClosesAFlood) {
     for (int i = 0; i < 10 && !a.closedWith; ++i) Send(a, add);
     EXPECT_EQ(a.closedWith, ErrorCode::RateLimited);
     EXPECT_EQ(shared.live.at(0)->state.Get("n"), 5);
+}
+
+TEST_F(RoomHostTest, AFloodClosedSeatKeepsItsBudgetBacksOffThenIsReleased) {
+    ServerSettings settings;
+    settings.messagesPerSecond = 2;
+    settings.messageBurst = 3;
+    Make(settings);
+    shared.reconnectSeconds = 60;
+    const auto add = MessageFrame{"Add", Payload{}.Set("key", "n")};
+    auto* socket = &CreateRoom();
+    std::string token = socket->Joined()->reconnectionToken;
+    const auto flood = [&](FakeConnection& c) {
+        for (int i = 0; i < 20 && !c.closedWith; ++i) Send(c, add);
+        EXPECT_EQ(c.closedWith, ErrorCode::RateLimited);
+        Lose(c);
+    };
+    const auto reconnect = [&]() -> FakeConnection& {
+        auto& c = Open();
+        Send(c, ReconnectFrame{token});
+        if (auto joined = c.Joined()) token = joined->reconnectionToken;
+        return c;
+    };
+
+    flood(*socket);
+    EXPECT_EQ(host->Metrics().messagesIn, 3u);
+    EXPECT_EQ(reconnect().closedWith, ErrorCode::RateLimited) << "back at once";
+    clock.Advance(1s);
+    socket = &reconnect();
+    ASSERT_TRUE(socket->Joined());
+    flood(*socket);
+    EXPECT_EQ(host->Metrics().messagesIn, 5u) << "the seat's bucket, refilled for 1 s, not a new one";
+
+    clock.Advance(1s);
+    EXPECT_EQ(reconnect().closedWith, ErrorCode::RateLimited) << "2 s after the second close";
+    clock.Advance(1s);
+    socket = &reconnect();
+    ASSERT_TRUE(socket->Joined());
+    flood(*socket); // the third: the seat goes
+    EXPECT_EQ(host->Metrics().messagesIn, 8u);
+    EXPECT_EQ(shared.leaves.back().back(), '1') << "left as if the room closed it";
+    clock.Advance(10s);
+    EXPECT_EQ(reconnect().closedWith, ErrorCode::RoomNotFound);
+    EXPECT_EQ(shared.disposed, 1) << "its only seat is gone";
+}
+
+TEST_F(RoomHostTest, FailedJoinsBlockTheirAddressForLongerEachTimeAndNoOther) {
+    Make(); // 10 failures at once, then one a minute
+    const auto roomId = CreateRoom().Joined()->roomId;
+    const auto join = [&](const std::string& address, const std::string& id) {
+        auto& c = Open(address);
+        Send(c, JoinByIdFrame{id, {}});
+        return c.closedWith.value_or(0);
+    };
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(join("198.51.100.7", "NOPE" + std::to_string(i)), ErrorCode::RoomNotFound);
+    EXPECT_EQ(join("198.51.100.7", roomId), ErrorCode::RateLimited) << "refused unread, the right id too";
+    EXPECT_EQ(join("198.51.100.8", "NOPE"), ErrorCode::RoomNotFound) << "another address is not blocked";
+    EXPECT_EQ(join("198.51.100.8", roomId), 0);
+
+    std::vector<int> blocks;
+    for (int block = 0; block < 3; ++block) {
+        int waited = 0;
+        while (join("198.51.100.7", "NOPE") == ErrorCode::RateLimited) {
+            clock.Advance(1s);
+            ++waited;
+        }
+        blocks.push_back(waited);
+    }
+    EXPECT_EQ(blocks, (std::vector<int>{2, 4, 8})) << "each block doubles: one look-up after each";
+    EXPECT_EQ(host->Metrics().joinsFailed, 14u);
+
+    clock.Advance(std::chrono::minutes(11)); // quiet: a full bucket and the shortest block again
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(join("198.51.100.7", "NOPE"), ErrorCode::RoomNotFound);
+    EXPECT_EQ(join("198.51.100.7", "NOPE"), ErrorCode::RateLimited);
+    clock.Advance(2s);
+    EXPECT_EQ(join("198.51.100.7", roomId), 0);
 }
 
 TEST_F(RoomHostTest, ASlowReaderIsDroppedInsteadOfBufferedForever) {

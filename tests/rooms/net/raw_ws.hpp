@@ -74,6 +74,9 @@ public:
         SendAll(frame.data(), frame.size());
     }
 
+    // Bytes as they are, for frames that break RFC 6455 (unmasked, RSV bits).
+    void SendRaw(const Bytes& wire) { SendAll(wire.data(), wire.size()); }
+
     // The next data or close frame (pings are answered and skipped).
     Frame Read() {
         for (;;) {

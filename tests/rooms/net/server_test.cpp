@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <thread>
+
 namespace Brindlecove::Rooms::Testing {
 namespace {
 
@@ -171,12 +174,16 @@ TEST_F(RoomServerTest, LeaveClosesNormallyAndDisposesTheEmptyRoom) {
     EXPECT_EQ(OnServer([&] { return shared.leaves; }), std::vector<std::string>{session + ":1"});
 }
 
-TEST_F(RoomServerTest, ServerStopReachesClientsAsGoingAway) {
+TEST_F(RoomServerTest, ServerStopReachesClientsAsAStopNotATransportLoss) {
     StartServer();
     auto& a = Create();
+    RawWebSocket waiting(server->Port()); // handshake done, no join request yet
+    ASSERT_TRUE(waiting.IsOpen());
     server->Stop();
     ASSERT_TRUE(PumpUntil([&] { return !a.events->leaves.empty(); }));
-    EXPECT_EQ(a.events->leaves, std::vector<int>{CloseCode::GoingAway});
+    EXPECT_EQ(a.events->leaves, std::vector<int>{CloseCode::ServerStopping});
+    EXPECT_FALSE(IsTransportCloseCode(a.events->leaves[0]));
+    EXPECT_EQ(waiting.ReadUntilClose().CloseCode(), CloseCode::ServerStopping);
 }
 
 TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheOffendingConnection) {
@@ -195,6 +202,9 @@ TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheOffendingConnection) {
         {"above the frame bound", true, Bytes(5000, 0x90), CloseCode::TooBig},
         {"a message before any join", false, message, ErrorCode::ProtocolViolation},
         {"a second join", true, joinFrame, ErrorCode::ProtocolViolation},
+        {"an Error frame from a client", true, EncodeServerFrame(ErrorFrame{4000, "x"}), ErrorCode::ProtocolViolation},
+        {"a Joined frame before any join", false, EncodeServerFrame(JoinedFrame{"a", "b", "c", "d"}), ErrorCode::ProtocolViolation},
+        {"a server kind that does not even decode", true, Bytes{0x91, 0x16}, ErrorCode::ProtocolViolation},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,7 +225,29 @@ TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheOffendingConnection) {
     ASSERT_TRUE(PumpUntil([&] { return StateOf(*b).Get("after") == 1; }));
     EXPECT_TRUE(a->events->leaves.empty());
     EXPECT_TRUE(b->events->leaves.empty());
-    EXPECT_GE(server->Metrics().framesMalformed, 5u);
+    EXPECT_EQ(server->Metrics().framesMalformed, 5u); // one each; the wrong-way frames are violations
+}
+
+TEST_F(RoomServerTest, WebSocketViolationsCloseTheConnectionAndCountAsMalformed) {
+    StartServer();
+    const auto request = EncodeClientFrame(RequestFullStateFrame{}); // 91 07
+    struct Case { const char* what; Bytes wire; int expected; };
+    const Case cases[] = {
+        {"unmasked binary frame", Bytes{0x82, 0x02, request[0], request[1]}, 1002},
+        {"RSV1 set without an extension", Bytes{0xc2, 0x82, 0, 0, 0, 0, request[0], request[1]}, 1002},
+        {"text frame (never UTF-8: every frame opens with 0x9n)", Bytes{0x81, 0x82, 0, 0, 0, 0, request[0], request[1]}, 1007},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = server->Metrics().framesMalformed;
+        {
+            RawWebSocket raw(server->Port());
+            ASSERT_TRUE(raw.IsOpen());
+            raw.SendRaw(c.wire);
+            EXPECT_EQ(raw.ReadUntilClose().CloseCode(), c.expected);
+        } // gone without answering the close: the server need not wait out its close timeout
+        EXPECT_TRUE(PumpUntil([&] { return server->Metrics().framesMalformed == before + 1; }));
+    }
 }
 
 TEST_F(RoomServerTest, ASilentSocketIsClosedAfterTheJoinTimeout) {
@@ -300,6 +332,47 @@ TEST_F(RoomServerTest, AFloodIsThrottledThenDisconnected) {
     ASSERT_TRUE(PumpUntil([&] { return !b->events->messages.empty(); }));
     EXPECT_EQ(b->events->messages.back().second.GetInt("v"), 2);
     EXPECT_TRUE(b->events->leaves.empty());
+}
+
+TEST_F(RoomServerTest, ReconnectingAfterAFloodCloseBuysNoNewMessages) {
+    // The default limit: 60 a second, 120 deep.
+    StartServer();
+    OnServer([&] { shared.reconnectSeconds = 60; });
+    auto& first = Create();
+    std::string token = first.RoomOrNull()->ReconnectionToken();
+    first.RoomOrNull()->Leave(false); // a drop: the seat is kept
+    ASSERT_TRUE(PumpUntil([&] { return !first.events->leaves.empty(); }));
+
+    const auto before = server->Metrics().messagesIn;
+    const auto start = std::chrono::steady_clock::now();
+    int reconnections = 0, refusedTooSoon = 0, seatFreed = 0;
+    // Back-offs of 1 s and 2 s, then the third flood frees the seat: about 3 s.
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(8) && !seatFreed) {
+        auto& j = Reconnect(token);
+        auto room = j.RoomOrNull();
+        if (!room) {
+            if (j.ErrorCode() == ErrorCode::RoomNotFound) ++seatFreed;
+            else if (j.ErrorCode() == ErrorCode::RateLimited) ++refusedTooSoon;
+            else ADD_FAILURE() << "reconnection failed with " << j.ErrorCode();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        ++reconnections;
+        token = room->ReconnectionToken();
+        for (int i = 0; i < 400 && room->IsOpen(); ++i) room->Send("Add");
+        ASSERT_TRUE(PumpUntil([&] { return !j.events->leaves.empty(); }));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto accepted = server->Metrics().messagesIn - before;
+    std::printf("flood-and-reconnect: %d reconnections, %d refused as too soon, seat freed: %d; %llu messages "
+                "accepted in %.2f s (%.0f a second; the limit allows %.0f)\n",
+                reconnections, refusedTooSoon, seatFreed, static_cast<unsigned long long>(accepted), seconds,
+                accepted / seconds, 120 + 60 * seconds);
+    EXPECT_GT(reconnections, 0);
+    EXPECT_GT(refusedTooSoon, 0) << "a client closed for flooding is not let back in at once";
+    EXPECT_EQ(seatFreed, 1) << "one that goes on loses its seat";
+    // One bucket for the seat, however many sockets: at most its depth plus the refill.
+    EXPECT_LE(static_cast<double>(accepted), 120 + 60 * seconds);
 }
 
 TEST_F(RoomServerTest, PayloadsTravelIntact) {

@@ -43,6 +43,8 @@ TEST(ServerSettings, FlagsOverrideEnvironment)
                               {{"BRINDLECOVE_LISTEN_ADDRESS", "0.0.0.0"},
                                {"BRINDLECOVE_LOG_LEVEL", "error"},
                                {"BRINDLECOVE_SEAT_RESERVATION_SECONDS", "30"},
+                               {"BRINDLECOVE_FAILED_JOIN_BURST", "40"},
+                               {"BRINDLECOVE_FAILED_JOINS_PER_MINUTE", "6"},
                                {"BRINDLECOVE_ALLOW_ANY_ROOM_ID", "1"},
                                {"BRINDLECOVE_REGISTRATION_SECRET", "s3cret"},
                                {"BRINDLECOVE_TLS_CERT", "c.pem"},
@@ -55,6 +57,8 @@ TEST(ServerSettings, FlagsOverrideEnvironment)
     EXPECT_EQ(s.logLevel, LogLevel::Debug);
     EXPECT_EQ(s.listenAddress, "0.0.0.0");
     EXPECT_DOUBLE_EQ(s.seatReservationSeconds, 30.0);
+    EXPECT_DOUBLE_EQ(s.failedJoinBurst, 40.0);
+    EXPECT_DOUBLE_EQ(s.failedJoinsPerMinute, 6.0);
     EXPECT_TRUE(s.allowAnyRoomId);
     EXPECT_EQ(s.registrationSecret, "s3cret");
     EXPECT_TRUE(s.UsesTls());
@@ -91,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{{}, {{"BRINDLECOVE_PATCH_RATE_HZ", "-3"}}, "BRINDLECOVE_PATCH_RATE_HZ"},
                     BadInput{{}, {{"BRINDLECOVE_SEAT_RESERVATION_SECONDS", "nan"}}, "BRINDLECOVE_SEAT_RESERVATION_SECONDS"},
                     BadInput{{}, {{"BRINDLECOVE_LOG_LEVEL", "loud"}}, "BRINDLECOVE_LOG_LEVEL"},
+                    BadInput{{}, {{"BRINDLECOVE_FAILED_JOIN_BURST", "0"}}, "BRINDLECOVE_FAILED_JOIN_BURST"},
                     BadInput{{}, {{"BRINDLECOVE_TLS_CERT", "c.pem"}}, "BRINDLECOVE_TLS_KEY"}));
 
 } // namespace
