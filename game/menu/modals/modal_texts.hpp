@@ -12,4 +12,8 @@ namespace Brindlecove::UI {
 // they are.
 [[nodiscard]] std::string LocalizeModalText(std::string_view text);
 
+// The alert a start after a crashed run shows: where the log to attach to a
+// bug report is.
+[[nodiscard]] std::string LastRunEndedAlert(std::string_view logFile);
+
 } // namespace Brindlecove::UI
