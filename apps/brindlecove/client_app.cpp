@@ -29,6 +29,7 @@
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/menu/modals/modal_texts.hpp"
+#include "game/network/net_log.hpp"
 #include "game/network/network_manager.hpp"
 #include "game/services/localization/locale_metadata.hpp"
 #include "game/services/logger.hpp"
@@ -219,6 +220,7 @@ struct ClientApp::Impl {
         } catch (const std::exception& error) {
             Logger::Warn(std::string("No crash report for this run: ") + error.what());
         }
+        NetLog::LogRoomCloses();
         if (previousCrash)
             Logger::Warn("The last run ended unexpectedly; its log is " + logFile.string() + "; it ended with: " +
                          *previousCrash);
