@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/diagnostics/crash_guard.hpp"
 
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -189,7 +190,11 @@ void OnFatalSignal(int signal)
         try {
             std::rethrow_exception(current);
         } catch (const std::exception& error) {
-            std::snprintf(reason, sizeof reason, "std::terminate: uncaught %s: %s", typeid(error).name(), error.what());
+            int status = 0;
+            char* type = abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status);
+            std::snprintf(reason, sizeof reason, "std::terminate: uncaught %s: %s",
+                          status == 0 && type ? type : typeid(error).name(), error.what());
+            std::free(type);
         } catch (...) {
             std::snprintf(reason, sizeof reason, "std::terminate: uncaught exception of an unknown type");
         }
