@@ -43,9 +43,10 @@ constexpr std::string_view LastRunEnded =
 
 std::string LastRunEndedAlert(std::string_view logFile) { return std::string(LastRunEnded) + std::string(logFile); }
 
-std::string LocalizeModalText(std::string_view text)
+std::string LocalizeModalText(std::string_view text) { return LocalizeModalText(text, L10n::StringStore::Shared()); }
+
+std::string LocalizeModalText(std::string_view text, const L10n::StringStore& store)
 {
-    const auto& store = L10n::StringStore::Shared();
     if (text.starts_with(LastRunEnded) && store.HasKey("Main", "UI_ALERT_LAST_RUN_ENDED"))
         return store.Format("Main", "UI_ALERT_LAST_RUN_ENDED", std::string(text.substr(LastRunEnded.size())));
     for (const auto& [english, key] : Keys) {
