@@ -86,7 +86,9 @@ struct Preferences::Parsed {
     std::map<std::string, Value, std::less<>> values;
     std::vector<std::string> problems;
 
-    void Take(const std::string& key, const nlohmann::json& value, std::string_view raw) {
+    // `raw`: the value as the file holds it; empty: written from `value` when
+    // a warning needs it.
+    void Take(const std::string& key, const nlohmann::json& value, std::string_view raw = {}) {
         if (key.size() > MaxKeyBytes) {
             problems.push_back("a key of " + std::to_string(key.size()) + " bytes");
         } else if (value.is_string()) {
@@ -102,7 +104,9 @@ struct Preferences::Parsed {
         } else if (value.is_number_unsigned() && value.get<std::uint64_t>() <= INT64_MAX) {
             values.insert_or_assign(key, Value(static_cast<std::int64_t>(value.get<std::uint64_t>())));
         } else {
-            problems.push_back("'" + key + "' = " + SettingsGuard::Excerpt(raw) + " (not a text or a whole number)");
+            const std::string shown =
+                raw.empty() ? value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : std::string(raw);
+            problems.push_back("'" + key + "' = " + SettingsGuard::Excerpt(shown) + " (not a text or a whole number)");
         }
     }
 };
@@ -114,7 +118,7 @@ Preferences::Parsed Preferences::Parse(std::string_view text) {
     Parsed parsed;
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_discarded() && doc.is_object()) {
-        for (const auto& [key, value] : doc.items()) parsed.Take(key, value, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        for (const auto& [key, value] : doc.items()) parsed.Take(key, value);
         return parsed;
     }
     if (!doc.is_discarded()) {
@@ -158,10 +162,13 @@ Preferences::Parsed Preferences::Parse(std::string_view text) {
             return parsed;
         }
         const std::string_view raw = text.substr(at, valueEnd - at);
-        const nlohmann::json value = nlohmann::json::parse(raw, nullptr, false);
-        if (value.is_discarded()) {
+        // Objects and lists are never ours: skipped by their outline, unparsed.
+        const bool nested = raw.front() == '{' || raw.front() == '[';
+        const nlohmann::json value = nested ? nlohmann::json() : nlohmann::json::parse(raw, nullptr, false);
+        if (nested || value.is_discarded()) {
             parsed.problems.push_back("'" + SettingsGuard::Excerpt(key.get<std::string>()) + "' = " +
-                                      SettingsGuard::Excerpt(raw) + " (not valid JSON)");
+                                      SettingsGuard::Excerpt(raw) +
+                                      (nested ? " (not a text or a whole number)" : " (unreadable value)"));
         } else {
             parsed.Take(key.get<std::string>(), value, raw);
         }

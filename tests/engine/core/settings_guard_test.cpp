@@ -78,6 +78,8 @@ const DamageCase kCases[] = {
      {"B"}, true},
     {"JsonWrongTypes", Reader::Preferences, Text(R"({"A": 0.5, "B": [1], "C": {"x": 1}, "D": "ok", "E": true})"),
      {"D"}, {"A", "B", "C", "E"}, true},
+    {"JsonNestedValueBesideABadNumber", Reader::Preferences,
+     Text(R"({"A": [1, {"b": "]}"}], "D": "ok", "X": 1e999, "E": 2})"), {"D", "E"}, {"A", "X"}, true},
     {"JsonTwentyMegabyteValue", Reader::Preferences, Text("{\"Big\": \"" + kTwentyMegabytes + "\", \"A\": \"x\"}"),
      {}, {"Big", "A"}, true}, // over the file cap: refused whole, unread
     {"JsonLongValueUnderTheFileCap", Reader::Preferences,
