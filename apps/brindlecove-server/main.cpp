@@ -38,13 +38,16 @@ void StartLog(Logger& log, const LogFile* file)
                               {"build", Diagnostics::BuildDescription()},
                               {"os", Diagnostics::OperatingSystem()},
                               {"logFile", file ? path : std::string("none")}});
-    if (file == nullptr) return;
-    if (!file->IsOpen()) log.Warn("server.log_file_unavailable", {{"logFile", path}});
-    if (const auto previous = Diagnostics::CrashGuard::TakeMarker(file->Path())) {
-        log.Notice(LogLevel::Warn, "server.last_run_ended_unexpectedly", {{"logFile", path}, {"lastLine", *previous}});
+    if (file != nullptr && !file->IsOpen()) log.Warn("server.log_file_unavailable", {{"logFile", path}});
+    if (file != nullptr) {
+        if (const auto previous = Diagnostics::CrashGuard::TakeMarker(file->Path())) {
+            log.Notice(LogLevel::Warn, "server.last_run_ended_unexpectedly", {{"logFile", path}, {"lastLine", *previous}});
+        }
     }
     try {
-        Diagnostics::CrashGuard::Install(file->Path(), "level=error event=server.crashed reason=");
+        // Without a file the last line still reaches stderr.
+        Diagnostics::CrashGuard::Install(file ? file->Path() : std::filesystem::path(),
+                                         "level=error event=server.crashed reason=");
     } catch (const std::exception& e) {
         log.Warn("server.no_crash_report", {{"error", e.what()}});
     }
