@@ -76,10 +76,14 @@ void SettingsFile::Load() {
     if (line.empty()) continue;
     const auto eq = line.find('=');
     const std::string_view key(line.data(), eq == std::string::npos ? line.size() : eq);
-    const char* why = eq == std::string::npos          ? "no '='"
-                      : !ValidKey(key)                 ? "not a key"
-                      : line.size() - eq - 1 > kMaxValueBytes ? "value too long"
-                                                       : nullptr;
+    const char* why = nullptr;
+    if (eq == std::string::npos) {
+      why = "no '='";
+    } else if (!ValidKey(key)) {
+      why = "not a key";
+    } else if (line.size() - eq - 1 > kMaxValueBytes) {
+      why = "value too long";
+    }
     if (why != nullptr) {
       problems.push_back("line " + std::to_string(number) + " " + Guard::Excerpt(line) + " (" + why + ")");
       continue;
