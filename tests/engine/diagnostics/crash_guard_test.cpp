@@ -73,7 +73,11 @@ TEST_P(CrashGuardEnds, LeaveALastLineAndAMarker) {
         ::setrlimit(RLIMIT_CORE, &none);
         ::close(STDERR_FILENO);
         CrashGuard::Install(log, "ERROR [crash] ended: ");
-        c.end();
+        // The child never returns into the test runner, whatever happens.
+        try {
+            c.end();
+        } catch (...) {
+        }
         std::_Exit(0);
     }
     int status = 0;
