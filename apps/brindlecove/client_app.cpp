@@ -15,6 +15,8 @@
 #include "engine/core/platform_log.hpp"
 #include "engine/core/preferences.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/diagnostics/build_info.hpp"
+#include "engine/diagnostics/crash_guard.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/input/input_runtime.hpp"
 #include "engine/render/color.hpp"
@@ -27,6 +29,8 @@
 #include "game/flow/player/player.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/menu/modals/modal_manager.hpp"
+#include "game/menu/modals/modal_texts.hpp"
+#include "game/network/net_log.hpp"
 #include "game/network/network_manager.hpp"
 #include "game/services/localization/locale_metadata.hpp"
 #include "game/services/logger.hpp"
@@ -78,6 +82,8 @@ struct ClientApp::Impl {
     std::unique_ptr<GameFlow> flow;
     std::vector<Core::Subscription> hooks;
     std::vector<std::string> endpoints;
+    // The last line a crashed previous run left, shown once on the main menu.
+    std::optional<std::string> previousCrash;
 
     explicit Impl(AppOptions o) : options(std::move(o)) {}
 
@@ -201,11 +207,35 @@ struct ClientApp::Impl {
             return;
         // Every log line goes to stderr and is counted for the driver's
         // "logCount"; stdout carries only the driver's answers.
-        logSink = std::make_unique<Core::PlatformLog::SinkOverride>([](Core::LogChannel, std::string_view line) {
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fputc('\n', stderr);
-            CountLogLine(std::string(line).c_str());
-        });
+        logSink = std::make_unique<Core::PlatformLog::SinkOverride>(
+            [file = Core::PlatformLog::DefaultSink()](Core::LogChannel channel, std::string_view line) {
+                file(channel, line);
+                CountLogLine(std::string(line).c_str());
+            });
+    }
+
+    // The first line of a run says what ran where and where its log is; a
+    // marker left by a crashed run is taken here, before anything can crash.
+    void StartLog()
+    {
+        const std::filesystem::path logFile = Core::PlatformLog::LogFile();
+        Logger::Info(Diagnostics::RunHeader("brindlecove", logFile.string()));
+        previousCrash = Diagnostics::CrashGuard::TakeMarker(logFile);
+        try {
+            Diagnostics::CrashGuard::Install(logFile, "ERROR [crash] The run ended unexpectedly: ");
+        } catch (const std::exception& error) {
+            Logger::Warn(std::string("No crash report for this run: ") + error.what());
+        }
+        NetLog::LogRoomCloses();
+        if (previousCrash)
+            Logger::Warn("The last run ended unexpectedly; its log is " + logFile.string() + "; it ended with: " +
+                         *previousCrash);
+    }
+
+    void ShowPreviousCrash()
+    {
+        if (previousCrash)
+            UI::ModalManager::Alert(UI::LastRunEndedAlert(Core::PlatformLog::LogFile().string()));
     }
 
     void AttachDriver()
@@ -229,6 +259,7 @@ struct ClientApp::Impl {
             return 2;
         }
         CountLogLines();
+        StartLog();
         ChooseEndpoints();
         Core::Clock& clock = options.manualClock ? static_cast<Core::Clock&>(manualClock) : realClock;
         engine = std::make_unique<Core::Engine>(clock);
@@ -242,6 +273,7 @@ struct ClientApp::Impl {
         BuildPersistentObjects();
         RegisterScenes();
         engine->Scenes().LoadScene(MenuScene);
+        ShowPreviousCrash();
         Logger::Info("Client started", LogData::Record({{"headless", options.headless},
                                                          {"matchmaker", endpoints.front()},
                                                          {"embeddedServer", localServer && localServer->RunsHere()}}),

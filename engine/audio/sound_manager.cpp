@@ -14,10 +14,7 @@ namespace {
 constexpr const char* kMusicKey = "musicVolume";
 constexpr const char* kEffectsKey = "effectsVolume";
 
-float Stored(const Platform::SettingsFile& file, const char* key) {
-  const auto value = file.GetFloat(key);
-  return value ? std::clamp(*value, 0.0f, 1.0f) : 1.0f;
-}
+float Stored(const Platform::SettingsFile& file, const char* key) { return file.GetFloatClamped(key, 0.0f, 1.0f, 1.0f); }
 
 }  // namespace
 

@@ -3,8 +3,12 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -18,6 +22,9 @@ namespace {
 // stays under 4 MiB on a phone.
 constexpr std::uintmax_t kRotateBytes = 1u << 20;
 constexpr int kKeptFiles = 3;
+// A line longer than this is a value nobody reads whole; 16 KiB keeps a
+// stack of nested data readable and a 20 MB value out of the file.
+constexpr std::size_t kMaxLineText = 16 * 1024;
 
 struct LogState {
     std::mutex mutex;
@@ -32,7 +39,22 @@ LogState& State() {
     return state;
 }
 
-std::filesystem::path LogFile() { return PlatformLog::LogDirectory() / "brindlecove.log"; }
+std::filesystem::path LogFile() { return PlatformLog::LogFile(); }
+
+long long NowMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// "<color=#FF0000>" and "</color>" at `at`: their length, else 0.
+std::size_t ColorTagLength(std::string_view text, std::size_t at) noexcept {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("</color>")) return 8;
+    if (!rest.starts_with("<color=")) return 0;
+    const auto close = rest.find('>');
+    // A tag is short; a '<color=' followed by prose is kept as it is.
+    return close != std::string_view::npos && close <= 32 ? close + 1 : 0;
+}
 
 void OpenFile(LogState& s) {
     s.fileTried = true;
@@ -58,7 +80,8 @@ void Rotate(LogState& s) {
     s.file.open(base, std::ios::trunc | std::ios::binary);
 }
 
-void DefaultSink(LogState& s, std::string_view line) {
+void WriteDefault(LogState& s, LogChannel channel, std::string_view text) {
+    const std::string line = PlatformLog::FrameLine(channel, text, NowMillis(), PlatformLog::ThreadNumber());
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
     if (!s.fileTried) OpenFile(s);
@@ -72,6 +95,59 @@ void DefaultSink(LogState& s, std::string_view line) {
 }
 
 } // namespace
+
+std::filesystem::path PlatformLog::LogFile() { return LogDirectory() / "brindlecove.log"; }
+
+PlatformLog::Sink PlatformLog::DefaultSink() {
+    return [](LogChannel channel, std::string_view line) { WriteDefault(State(), channel, line); };
+}
+
+std::string_view PlatformLog::LevelName(LogChannel channel) noexcept {
+    switch (channel) {
+    case LogChannel::Information: return "INFO";
+    case LogChannel::Warning: return "WARN";
+    case LogChannel::Error: return "ERROR";
+    }
+    return "INFO";
+}
+
+int PlatformLog::ThreadNumber() noexcept {
+    static std::atomic<int> next{1};
+    thread_local const int number = next.fetch_add(1);
+    return number;
+}
+
+std::string PlatformLog::FrameLine(LogChannel channel, std::string_view text, long long unixMillis, int threadNumber) {
+    const std::time_t seconds = static_cast<std::time_t>(unixMillis / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char head[64];
+    const int headSize = std::snprintf(head, sizeof head, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ %s [%d] ",
+                                       utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
+                                       utc.tm_sec, static_cast<int>(unixMillis % 1000),
+                                       LevelName(channel).data(), threadNumber);
+    std::string line(head, headSize > 0 ? static_cast<std::size_t>(headSize) : 0);
+    line.reserve(line.size() + std::min(text.size(), kMaxLineText) + 48);
+    std::size_t i = 0;
+    for (; i < text.size() && i < kMaxLineText; ++i) {
+        if (const std::size_t tag = ColorTagLength(text, i); tag > 0) {
+            i += tag - 1;
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (text[i] == '\n') {
+            line += "\\n";
+        } else if ((u < 0x20 && text[i] != '\t') || u == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
+            line += escaped;
+        } else {
+            line += text[i];
+        }
+    }
+    if (i < text.size()) line += "... (" + std::to_string(text.size()) + " bytes in all)";
+    return line;
+}
 
 std::filesystem::path PlatformLog::LogDirectory() {
     if (const char* dir = std::getenv("BRINDLECOVE_LOG_DIR"); dir && *dir) return dir;
@@ -89,7 +165,7 @@ void PlatformLog::Write(LogChannel channel, std::string_view line) noexcept {
         if (s.sink) {
             s.sink(channel, line);
         } else {
-            DefaultSink(s, line);
+            WriteDefault(s, channel, line);
         }
     } catch (...) {
         // The log never takes the program down.

@@ -15,7 +15,9 @@ enum class LogChannel { Information, Warning, Error };
 // The default sink writes to stderr and to a rotating file
 // $XDG_STATE_HOME/brindlecove/brindlecove.log (XDG_STATE_HOME defaulting to
 // ~/.local/state; $BRINDLECOVE_LOG_DIR overrides the folder); at 1 MiB the file
-// becomes brindlecove.log.1 and older ones shift, three are kept.
+// becomes brindlecove.log.1 and older ones shift, three are kept. It frames
+// each line as FrameLine does: UTC time with milliseconds, level, thread,
+// then the text as one line with no colour tags and no control characters.
 class PlatformLog {
 public:
     using Sink = std::function<void(LogChannel, std::string_view line)>;
@@ -39,8 +41,21 @@ public:
         bool _previousWasDefault;
     };
 
-    // The folder of the rotating file.
+    // The default sink, for an override that adds to it rather than replacing
+    // it (e.g. one that also counts lines). Only call it from inside a sink.
+    [[nodiscard]] static Sink DefaultSink();
+
+    // The folder of the rotating file, and the file.
     [[nodiscard]] static std::filesystem::path LogDirectory();
+    [[nodiscard]] static std::filesystem::path LogFile();
+    // "2026-12-25T19:09:20.123Z WARN [1] text": `text` without the rich-text
+    // colour tags (<color=...>, </color>), control characters as \xNN (a line
+    // break as \n), cut after 16 KiB with the full length noted.
+    [[nodiscard]] static std::string FrameLine(LogChannel channel, std::string_view text, long long unixMillis,
+                                               int threadNumber);
+    [[nodiscard]] static std::string_view LevelName(LogChannel channel) noexcept;
+    // Small number of the calling thread: 1 for the first thread that asks, then 2, 3...
+    [[nodiscard]] static int ThreadNumber() noexcept;
     // Text form of an exception entry: "<type>: <message>".
     [[nodiscard]] static std::string DescribeException(const std::exception& error);
     [[nodiscard]] static std::string DescribeException(std::exception_ptr error);

@@ -14,8 +14,11 @@ namespace Brindlecove::Platform {
 
 // A small "key=value" file for one subsystem's own settings (sound volumes,
 // chosen language). The file is outside input: lines that do not parse are
-// skipped. Every Set writes the whole file through a temporary and a rename,
-// so a crash mid-write leaves the previous file.
+// skipped and the others kept; a file over 64 KiB is refused from its size,
+// never read. A damaged file is reported in one warning per run (long lines
+// cut to 200 bytes) and kept as "<name>.damaged-<UTC time>" before the first
+// Set rewrites it. Every Set writes the whole file through a temporary and a
+// rename, so a crash mid-write leaves the previous file.
 class SettingsFile {
  public:
   explicit SettingsFile(std::filesystem::path path);
@@ -28,14 +31,23 @@ class SettingsFile {
   bool Set(std::string_view key, std::string_view value);
   bool SetFloat(std::string_view key, float value);
 
+  // The stored number held to low..high; `fallback` when absent or not a
+  // number. A value that had to be changed is reported (once per run).
+  [[nodiscard]] float GetFloatClamped(std::string_view key, float low, float high, float fallback) const;
+  // For a reader that found `key`'s value unusable: the warning (once per
+  // run per file) names the key, the value cut short and `why`.
+  void ReportBadValue(std::string_view key, std::string_view why) const;
+
   [[nodiscard]] const std::filesystem::path& Path() const noexcept { return _path; }
 
  private:
   void Load();
-  bool Save() const;
+  bool Save();
+  void Report(const std::string& text) const;
 
   std::filesystem::path _path;
   std::map<std::string, std::string, std::less<>> _values;
+  bool _damaged = false;  // a copy is kept before the next Set replaces the file
 };
 
 }  // namespace Brindlecove::Platform

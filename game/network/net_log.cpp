@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/network/net_log.hpp"
 
+#include "rooms/client/client.hpp"
+
 #include "game/services/logger.hpp"
 
 namespace Brindlecove::NetLog {
@@ -42,6 +44,21 @@ void ExceptionError(std::string_view message, std::exception_ptr error)
 void ExceptionWarn(std::string_view message, std::exception_ptr error)
 {
     Logger::Exception(message, error, ExceptionSeverity::Warn);
+}
+
+void LogRoomCloses()
+{
+    Rooms::SetCloseObserver([](const Rooms::CloseReport& close) {
+        const Fields fields{{"room", close.joined ? std::string(close.roomType) : std::string("(join not answered)")},
+                            {"roomId", std::string(close.roomId)},
+                            {"code", Text(close.code)},
+                            {"reason", std::string(close.reason)},
+                            {"closedBy", close.closedByUs ? "client" : "server or network"}};
+        if (close.code == 1000)
+            Info("Room connection closed", fields);
+        else
+            Warn("Room connection closed", fields);
+    });
 }
 
 } // namespace Brindlecove::NetLog

@@ -29,4 +29,9 @@ void ExceptionWarn(std::string_view message, const std::exception& error);
 void ExceptionError(std::string_view message, std::exception_ptr error);
 void ExceptionWarn(std::string_view message, std::exception_ptr error);
 
+// Logs every closed room connection of the process (lobby and game rooms,
+// joins that failed too) with its code and reason: info for a normal close
+// (1000), a warning for any other. Once at start; replaces an earlier one.
+void LogRoomCloses();
+
 } // namespace Brindlecove::NetLog

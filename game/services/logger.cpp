@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "game/services/logger.hpp"
 
-#include <atomic>
-#include <ctime>
 #include <stdexcept>
 
 #include "engine/core/platform_log.hpp"
@@ -17,9 +15,7 @@ using Color = Logger::ConsoleColor;
 void Write(LogChannel channel, Color color, std::string_view message, const LogData* data, bool convertToJson) {
     std::string dataText;
     if (data != nullptr) dataText = convertToJson ? data->ToJson() : data->ToText();
-    const std::string line = Logger::FormatLine(color, message, data ? &dataText : nullptr,
-                                                std::to_string(Logger::CurrentThreadNumber()), Logger::CurrentDateTime());
-    PlatformLog::Write(channel, line);
+    PlatformLog::Write(channel, Logger::FormatLine(color, message, data ? &dataText : nullptr));
 }
 
 } // namespace
@@ -36,45 +32,22 @@ std::string_view Logger::ColorName(ConsoleColor color) noexcept {
     return "standard";
 }
 
-std::string Logger::FormatLine(ConsoleColor color, std::string_view message, const std::string* data,
-                               std::string_view threadNumber, std::string_view dateTime) {
+std::string Logger::FormatLine(ConsoleColor color, std::string_view message, const std::string* data) {
     std::string body(message);
     if (data != nullptr) {
         body += ' ';
         body += *data;
     }
-    std::string line = "[";
-    line += dateTime;
-    line += "] ";
-    if (color == Color::standard) {
-        line += body;
-    } else {
-        line += "<color=";
-        line += ColorName(color);
-        line += '>';
-        line += body;
-        line += "</color>";
-    }
-    line += " [";
-    line += threadNumber;
-    line += ']';
+    if (color == Color::standard) return body;
+    std::string line = "<color=";
+    line += ColorName(color);
+    line += '>';
+    line += body;
+    line += "</color>";
     return line;
 }
 
-int Logger::CurrentThreadNumber() noexcept {
-    static std::atomic<int> next{1};
-    thread_local const int number = next.fetch_add(1);
-    return number;
-}
-
-std::string Logger::CurrentDateTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return std::string(buffer, n);
-}
+int Logger::CurrentThreadNumber() noexcept { return PlatformLog::ThreadNumber(); }
 
 void Logger::Log(std::string_view message) { Write(LogChannel::Information, Color::yellow, message, nullptr, false); }
 void Logger::Log(std::string_view message, const LogData& data, bool convertToJson) {

@@ -12,9 +12,11 @@ namespace Brindlecove {
 enum class ExceptionSeverity { Error = 0, Warn = 1 };
 
 // The game's single way to write diagnostics. Each call writes one line
-//   "[<local date-time>] <color=<colour>><message>[ <data>]</color> [<thread>]"
-// (no colour markup for `standard`) to the platform log's channel. Callable
-// from any thread; keeps no state between calls.
+//   "<color=<colour>><message>[ <data>]</color>"
+// (no colour markup for `standard`) to the platform log's channel; the
+// platform log's file and stderr get it framed with the UTC time, level and
+// thread, and without the colour tags, which only an in-process sink sees.
+// Callable from any thread; keeps no state between calls.
 class Logger {
 public:
     enum class ConsoleColor { yellow = 0, red = 1, blue = 2, white = 3, orange = 4, standard = 5 };
@@ -37,14 +39,12 @@ public:
     static void Exception(std::string_view message, const std::exception& err, ExceptionSeverity severity);
     static void Exception(std::string_view message, std::exception_ptr err, ExceptionSeverity severity);
 
-    // The pieces of a line, for tests and tools.
-    [[nodiscard]] static std::string FormatLine(ConsoleColor color, std::string_view message, const std::string* data,
-                                                std::string_view threadNumber, std::string_view dateTime);
+    // The line as the platform log receives it, for tests and tools.
+    [[nodiscard]] static std::string FormatLine(ConsoleColor color, std::string_view message, const std::string* data);
     [[nodiscard]] static std::string_view ColorName(ConsoleColor color) noexcept;
-    // Small number of the calling thread: 1 for the first thread that asks, then 2, 3...
+    // Small number of the calling thread (the platform log's): 1 for the
+    // first thread that asks, then 2, 3...
     [[nodiscard]] static int CurrentThreadNumber() noexcept;
-    // Local date and time as "YYYY-MM-DD HH:MM:SS".
-    [[nodiscard]] static std::string CurrentDateTime();
 };
 
 } // namespace Brindlecove

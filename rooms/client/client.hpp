@@ -144,4 +144,20 @@ private:
 // Returns the number of handlers that ran.
 std::size_t Pump();
 
+// One closed room connection, for diagnostics. roomType and roomId are empty
+// when the join was never answered; code is the one the room's leave event
+// reports (ours when we closed first); reason is the peer's close reason, or
+// ours when we closed.
+struct CloseReport {
+    std::string_view roomType;
+    std::string_view roomId;
+    int code = 0;
+    std::string_view reason;
+    bool closedByUs = false;
+    bool joined = false;
+};
+// The process's observer of every closed room connection (the app logs
+// them); called from Pump() on the caller's thread. Empty: none.
+void SetCloseObserver(std::function<void(const CloseReport&)> observer);
+
 } // namespace Brindlecove::Rooms

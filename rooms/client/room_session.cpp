@@ -14,6 +14,11 @@ FrameLimits ServerFrameLimits() {
     return limits;
 }
 
+std::function<void(const CloseReport&)>& CloseObserver() {
+    static std::function<void(const CloseReport&)> observer;
+    return observer;
+}
+
 } // namespace
 
 RoomSession::RoomSession(Bytes request, SyncRootFactory stateFactory, JoinCallback done)
@@ -112,6 +117,7 @@ void RoomSession::Fail(int code, std::string_view why) {
     if (_phase == Phase::AwaitingJoin) _refusal = ErrorFrame{code, std::string{why}};
     if (auto room = _room.lock(); room && _phase == Phase::Joined) room->_onError.Fire(code, std::string{why});
     _localClose = code;
+    _localReason = std::string{why.substr(0, 120)};
     if (_phase == Phase::Joined) _phase = Phase::Leaving;
     _transport->Close(code, why.substr(0, 120));
 }
@@ -121,6 +127,19 @@ void RoomSession::OnClosed(int code, std::string reason) {
     const auto previous = std::exchange(_phase, Phase::Closed);
     const int reported = _localClose.value_or(code);
     auto transport = std::move(_transport); // the transport may hold the last reference to this session
+    if (const auto& observer = CloseObserver()) {
+        const auto room = _room.lock();
+        CloseReport report;
+        if (room) {
+            report.roomType = room->RoomType();
+            report.roomId = room->RoomId();
+        }
+        report.code = reported;
+        report.reason = _localClose ? std::string_view(_localReason) : std::string_view(reason);
+        report.closedByUs = _localClose.has_value();
+        report.joined = previous != Phase::Connecting && previous != Phase::AwaitingJoin;
+        observer(report);
+    }
     if (previous == Phase::Connecting || previous == Phase::AwaitingJoin) {
         JoinResult result;
         if (_refusal) result.error = RoomError{_refusal->code, _refusal->message};
@@ -144,6 +163,7 @@ void RoomSession::Leave(bool consented) {
     // The server closes after the leave; closing from here too means a server
     // that never answers cannot keep the room open.
     _localClose = CloseCode::Normal;
+    _localReason = "left";
     _transport->Close(CloseCode::Normal, "left");
 }
 
@@ -154,3 +174,11 @@ void RoomSession::Finish(JoinResult result) {
 }
 
 } // namespace Brindlecove::Rooms::Detail
+
+namespace Brindlecove::Rooms {
+
+void SetCloseObserver(std::function<void(const CloseReport&)> observer) {
+    Detail::CloseObserver() = std::move(observer);
+}
+
+} // namespace Brindlecove::Rooms

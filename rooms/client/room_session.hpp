@@ -70,6 +70,7 @@ private:
     std::shared_ptr<Room> _joining; // held while the join callback runs
     std::optional<ErrorFrame> _refusal;
     std::optional<int> _localClose;
+    std::string _localReason;
     std::optional<std::uint64_t> _sequence;
     bool _awaitingFull = false;
     bool _firstStateDelivered = false;

@@ -130,11 +130,22 @@ std::string Logger::Format(LogLevel level, std::string_view event, std::initiali
     return line;
 }
 
+void Logger::Notice(LogLevel level, std::string_view event, std::initializer_list<LogField> fields)
+{
+    if (_level != LogLevel::Off && level != LogLevel::Off) {
+        WriteLine(level, event, fields);
+    }
+}
+
 void Logger::Write(LogLevel level, std::string_view event, std::initializer_list<LogField> fields)
 {
-    if (!Enabled(level)) {
-        return;
+    if (Enabled(level)) {
+        WriteLine(level, event, fields);
     }
+}
+
+void Logger::WriteLine(LogLevel level, std::string_view event, std::initializer_list<LogField> fields)
+{
     std::string line = NowIso8601();
     line += ' ';
     line += Format(level, event, fields);

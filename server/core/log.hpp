@@ -57,12 +57,17 @@ public:
     void Info(std::string_view event, std::initializer_list<LogField> fields = {}) { Write(LogLevel::Info, event, fields); }
     void Warn(std::string_view event, std::initializer_list<LogField> fields = {}) { Write(LogLevel::Warn, event, fields); }
     void Error(std::string_view event, std::initializer_list<LogField> fields = {}) { Write(LogLevel::Error, event, fields); }
+    // A line written at every level but off: what a report needs whatever
+    // the level (the run's first line, the previous run's crash).
+    void Notice(LogLevel level, std::string_view event, std::initializer_list<LogField> fields = {});
 
     // The line as Write would emit it, without the time stamp (for tests).
     [[nodiscard]] static std::string Format(LogLevel level, std::string_view event,
                                             std::initializer_list<LogField> fields);
 
 private:
+    void WriteLine(LogLevel level, std::string_view event, std::initializer_list<LogField> fields);
+
     LogLevel _level;
     Sink _sink;
     std::mutex _mutex;

@@ -109,6 +109,7 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
         if (!level) return fail("BRINDLECOVE_LOG_LEVEL: \"" + *v + "\" is not one of debug, info, warn, error, off");
         s.logLevel = *level;
     }
+    if (auto v = env("BRINDLECOVE_LOG_DIR")) s.logDirectory = *v;
     if (auto v = env("BRINDLECOVE_REGISTRATION_SECRET")) s.registrationSecret = *v;
     if (auto v = env("BRINDLECOVE_ALLOW_ANY_ROOM_ID")) {
         const auto flag = ParseFlag(*v);
@@ -144,8 +145,12 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
             s.metricsPort.reset();
             continue;
         }
+        if (arg == "--no-log-file") {
+            s.logToFile = false;
+            continue;
+        }
         const bool known = arg == "--role" || arg == "--port" || arg == "--game-port" || arg == "--metrics-port" ||
-                           arg == "--listen" || arg == "--log-level";
+                           arg == "--listen" || arg == "--log-level" || arg == "--log-dir";
         if (!known) return fail("unknown argument \"" + std::string(arg) + "\"; see --help");
         const auto v = next();
         if (!v) return fail(std::string(arg) + " needs a value; see --help");
@@ -163,6 +168,8 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
             s.metricsPort = port;
         } else if (arg == "--listen") {
             s.listenAddress = std::string(*v);
+        } else if (arg == "--log-dir") {
+            s.logDirectory = std::string(*v);
         } else if (arg == "--log-level") {
             const auto level = ParseLogLevel(*v);
             if (!level) return fail("--log-level: \"" + std::string(*v) + "\" is not one of debug, info, warn, error, off");
@@ -210,6 +217,9 @@ Options:
   --no-metrics                 no HTTP endpoint
   --listen ADDRESS             listen address (default 127.0.0.1)
   --log-level LEVEL            debug, info, warn, error or off (default info)
+  --log-dir DIR                folder of brindlecove-server-<role>.log (default
+                               $XDG_STATE_HOME/brindlecove, ~/.local/state/brindlecove)
+  --no-log-file                log to stderr only
   --help                       this text
 
 Environment:
@@ -223,6 +233,7 @@ Environment:
   BRINDLECOVE_FAILED_JOIN_BURST         failed joins per address before a block (default 10)
   BRINDLECOVE_FAILED_JOINS_PER_MINUTE   and their refill per minute (default 1)
   BRINDLECOVE_LOG_LEVEL                 as --log-level
+  BRINDLECOVE_LOG_DIR                   as --log-dir
   BRINDLECOVE_REGISTRATION_SECRET       shared secret of game-server registration
   BRINDLECOVE_ALLOW_ANY_ROOM_ID         1: game rooms for any id (development)
   BRINDLECOVE_GAME_CAPACITY             game rooms per game server (default 10000)

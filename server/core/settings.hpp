@@ -42,6 +42,11 @@ struct ServerSettings {
     double failedJoinsPerMinute = 1.0;
     std::uint32_t maxRefusedBeforeClose = 50;    // malformed/foreign messages per client
     LogLevel logLevel = LogLevel::Info;
+    // The log file's folder; empty: the per-user state folder. The file is
+    // brindlecove-server-<role>.log, so the two roles' processes on one
+    // machine keep a log (and a crash marker) each.
+    std::string logDirectory;
+    bool logToFile = true;                       // false: stderr only
     // With which game servers register with a matchmaker over the network.
     // Never logged. Empty: remote registration is refused (in-process roles
     // need none).

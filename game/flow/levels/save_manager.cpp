@@ -5,17 +5,26 @@
 #include <string>
 
 #include "engine/core/preferences.hpp"
+#include "engine/core/settings_guard.hpp"
 #include "game/services/logger.hpp"
 
 namespace Brindlecove {
 
 SavePoint SaveManager::GetReachedSavePoint()
 {
-    const std::string stored = Core::Preferences::Device().GetString(ReachedSavePointKey, "Intro");
+    const Core::Preferences& preferences = Core::Preferences::Device();
+    const std::string stored = preferences.GetString(ReachedSavePointKey, "Intro");
     if (const auto point = ParseSavePoint(stored))
         return *point;
-    Logger::Exception("Failed parsing save point enum",
-                      std::invalid_argument("\"" + stored + "\" is not a save point name"), ExceptionSeverity::Error);
+    // The level chooser asks on every opening: one warning per bad value and
+    // file in a run says it all.
+    static std::string reported;
+    std::string key = preferences.Path().string() + '\n' + stored;
+    if (key != reported) {
+        reported = std::move(key);
+        Logger::Warn("Failed parsing save point enum, starting from Intro",
+                     LogData::Record({{"value", Core::SettingsGuard::Excerpt(stored)}}), false);
+    }
     return SavePoint::Intro;
 }
 

@@ -40,11 +40,19 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 21> Keys{{
     {"Connecting to the server, using method ", "UI_MODAL_CONNECTING_SERVER_METHOD"},
 }};
 
+constexpr std::string_view LastRunEnded =
+    "The last run ended unexpectedly. If you report it, please attach its log: ";
+
 } // namespace
 
-std::string LocalizeModalText(std::string_view text)
+std::string LastRunEndedAlert(std::string_view logFile) { return std::string(LastRunEnded) + std::string(logFile); }
+
+std::string LocalizeModalText(std::string_view text) { return LocalizeModalText(text, L10n::StringStore::Shared()); }
+
+std::string LocalizeModalText(std::string_view text, const L10n::StringStore& store)
 {
-    const auto& store = L10n::StringStore::Shared();
+    if (text.starts_with(LastRunEnded) && store.HasKey("Main", "UI_ALERT_LAST_RUN_ENDED"))
+        return store.Format("Main", "UI_ALERT_LAST_RUN_ENDED", std::string(text.substr(LastRunEnded.size())));
     for (const auto& [english, key] : Keys) {
         if (text == english && store.HasKey("Main", key))
             return store.GetText("Main", key);

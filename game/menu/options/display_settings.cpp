@@ -36,14 +36,25 @@ std::optional<StoredDisplay> DisplaySettings::Load(const std::filesystem::path& 
     const auto mode = ReadInt(file, "mode");
     const auto width = ReadInt(file, "width");
     const auto height = ReadInt(file, "height");
-    if (!mode || !width || !height)
-        return std::nullopt;
+    for (const auto& [key, value] : {std::pair{"mode", mode}, std::pair{"width", width}, std::pair{"height", height}}) {
+        if (!value) {
+            file.ReportBadValue(key, "is missing or not a whole number; the display keeps its default");
+            return std::nullopt;
+        }
+    }
     if (*mode != static_cast<int>(EngineDisplayMode::FullScreenWindow) &&
-        *mode != static_cast<int>(EngineDisplayMode::Windowed))
+        *mode != static_cast<int>(EngineDisplayMode::Windowed)) {
+        file.ReportBadValue("mode", "is no display mode; the display keeps its default");
         return std::nullopt;
+    }
     auto sane = [](int side) { return side >= MinimumSide && side <= MaximumSide; };
-    if (!sane(*width) || !sane(*height))
-        return std::nullopt;
+    for (const auto& [key, value] : {std::pair{"width", width}, std::pair{"height", height}}) {
+        if (!sane(*value)) {
+            file.ReportBadValue(key, "is outside " + std::to_string(MinimumSide) + ".." + std::to_string(MaximumSide) +
+                                         "; the display keeps its default");
+            return std::nullopt;
+        }
+    }
     return StoredDisplay{static_cast<EngineDisplayMode>(*mode), *width, *height};
 }
 

@@ -125,10 +125,7 @@ const GameServicesPlayer* LocalGameServicesKit::LocalPlayer() const noexcept { r
 
 double LocalGameServicesKit::Progress(std::string_view achievementId) const
 {
-    const auto value = _file->GetFloat(achievementId);
-    if (!value || !std::isfinite(*value))
-        return 0.0;
-    return std::clamp(static_cast<double>(*value), 0.0, 100.0);
+    return static_cast<double>(_file->GetFloatClamped(achievementId, 0.0f, 100.0f, 0.0f));
 }
 
 } // namespace Brindlecove

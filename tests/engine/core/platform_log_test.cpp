@@ -42,8 +42,39 @@ TEST(PlatformLog, DefaultSinkWritesAndRotatesTheFile) {
     std::ifstream in(base);
     std::string last, current;
     while (std::getline(in, current)) last = current;
-    EXPECT_EQ(last, "last line");
+    EXPECT_TRUE(last.ends_with(" INFO [" + std::to_string(PlatformLog::ThreadNumber()) + "] last line")) << last;
     std::filesystem::remove_all(dir);
+}
+
+struct FrameCase {
+    const char* text;
+    const char* framed; // after "<time> <LEVEL> [7] "
+};
+
+// The file is read by people and by grep: one line per entry, no terminal
+// escapes, no colour tags, no 20 MB value in one line.
+TEST(PlatformLog, FrameIsOneCleanLineWithUtcMillisecondsAndLevel) {
+    const FrameCase cases[] = {
+        {"plain", "plain"},
+        {"<color=orange>Wrong object index</color>", "Wrong object index"},
+        {"<color=#FF0000>[Door]</color> knock", "[Door] knock"},
+        {"a <color=not a tag because it runs on and on and on> b", "a <color=not a tag because it runs on and on and on> b"},
+        {"two\nlines\r", "two\\nlines\\x0d"},
+        {"\x1b[31mred\x1b[0m\ttab", "\\x1b[31mred\\x1b[0m\ttab"},
+    };
+    // 2026-12-25T19:09:20.123Z
+    constexpr long long millis = 1798225760123LL;
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlatformLog::FrameLine(LogChannel::Warning, c.text, millis, 7),
+                  std::string("2026-12-25T19:09:20.123Z WARN [7] ") + c.framed);
+    }
+    EXPECT_TRUE(PlatformLog::FrameLine(LogChannel::Error, "", 0, 1).starts_with("1970-01-01T00:00:00.000Z ERROR [1] "));
+    EXPECT_TRUE(PlatformLog::FrameLine(LogChannel::Information, "", 999, 1).starts_with("1970-01-01T00:00:00.999Z INFO "));
+
+    const std::string huge(20'000'000, 'v');
+    const std::string framed = PlatformLog::FrameLine(LogChannel::Information, huge, millis, 1);
+    EXPECT_LT(framed.size(), 17u * 1024);
+    EXPECT_TRUE(framed.ends_with("... (20000000 bytes in all)")) << framed.substr(framed.size() - 40);
 }
 
 TEST(PlatformLog, ExceptionEntryNamesTheRunTimeType) {

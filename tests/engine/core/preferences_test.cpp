@@ -54,21 +54,6 @@ TEST_F(PreferencesTest, ValuesPersistAcrossInstancesWithTheirTypes) {
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
 }
 
-TEST_F(PreferencesTest, DamagedFileIsAWarningAndAnEmptyStore) {
-    std::vector<std::string> warnings;
-    PlatformLog::SinkOverride capture([&](LogChannel c, std::string_view l) {
-        if (c == LogChannel::Warning) warnings.emplace_back(l);
-    });
-    for (const std::string text : {"{\"FirstOpen\": 1", "[1,2]", "\x01\x02garbage"}) {
-        WriteRaw(text);
-        Preferences prefs(path);
-        EXPECT_FALSE(prefs.HasKey("FirstOpen")) << text;
-        prefs.SetInt("FirstOpen", 2); // and it can be written over
-        EXPECT_EQ(Preferences(path).GetInt("FirstOpen"), 2);
-    }
-    EXPECT_EQ(warnings.size(), 3u);
-}
-
 TEST_F(PreferencesTest, LeftoverTemporaryFromACrashIsIgnored) {
     {
         Preferences prefs(path);

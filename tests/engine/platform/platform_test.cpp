@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/platform_log.hpp"
 #include "engine/platform/clipboard.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/settings_file.hpp"
@@ -170,6 +171,27 @@ TEST_F(SettingsFileTest, DamagedFilesAndBadKeysAreHandled) {
   const fs::path huge = _dir / "huge.cfg";
   std::ofstream(huge) << "ok=1\n" << std::string(100 * 1024, 'x');
   EXPECT_FALSE(SettingsFile(huge).Get("ok"));
+}
+
+// A reader that has to change a value says so, once a run for the file.
+TEST_F(SettingsFileTest, ClampedValuesAreReportedOnce) {
+  std::vector<std::string> warnings;
+  Core::PlatformLog::SinkOverride capture([&](Core::LogChannel channel, std::string_view line) {
+    if (channel == Core::LogChannel::Warning) warnings.emplace_back(line);
+  });
+  const fs::path file = _dir / "sound.cfg";
+  std::ofstream(file) << "musicVolume=5\neffectsVolume=loud\nok=0.25\n";
+  struct ClampCase {
+    const char* key;
+    float expected;
+  };
+  const ClampCase cases[] = {{"musicVolume", 1.0f}, {"effectsVolume", 0.75f}, {"ok", 0.25f}, {"absent", 0.75f}};
+  for (int reading = 0; reading < 3; ++reading) {
+    SettingsFile settings(file);
+    for (const auto& c : cases) EXPECT_EQ(settings.GetFloatClamped(c.key, 0.0f, 1.0f, 0.75f), c.expected) << c.key;
+  }
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("musicVolume=5 is outside 0..1"), std::string::npos) << warnings[0];
 }
 
 TEST(ConfigDirectoryTest, FollowsXdgConfigHome) {

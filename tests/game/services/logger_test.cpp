@@ -21,14 +21,6 @@ struct Captured {
 
 class LoggerTest : public ::testing::Test {
 protected:
-    // "[date time] body [thread]" -> body, checking the frame around it.
-    static std::string Body(const std::string& line) {
-        static const std::regex frame(R"(^\[(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})\] (.*) \[(\d+)\]$)");
-        std::smatch m;
-        if (!std::regex_match(line, m, frame)) return "<unframed: " + line + ">";
-        EXPECT_EQ(std::stoi(m[3].str()), Logger::CurrentThreadNumber());
-        return m[2].str();
-    }
     std::vector<Captured> lines;
     Core::PlatformLog::SinkOverride capture{
         [this](LogChannel c, std::string_view l) { lines.push_back({c, std::string(l)}); }};
@@ -56,10 +48,10 @@ TEST_P(LoggerFormats, PlainAndDataLines) {
     c.plain("");
     ASSERT_EQ(lines.size(), 4u);
     for (const auto& l : lines) EXPECT_EQ(l.channel, c.channel);
-    EXPECT_EQ(Body(lines[0].line), wrap("Connected"));
-    EXPECT_EQ(Body(lines[1].line), wrap("Lobby error { code = 4212, message = Room not found }"));
-    EXPECT_EQ(Body(lines[2].line), wrap(R"(Lobby error {"code":4212,"message":"Room not found"})"));
-    EXPECT_EQ(Body(lines[3].line), wrap(""));
+    EXPECT_EQ(lines[0].line, wrap("Connected"));
+    EXPECT_EQ(lines[1].line, wrap("Lobby error { code = 4212, message = Room not found }"));
+    EXPECT_EQ(lines[2].line, wrap(R"(Lobby error {"code":4212,"message":"Room not found"})"));
+    EXPECT_EQ(lines[3].line, wrap(""));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,7 +67,7 @@ TEST_F(LoggerTest, ExceptionWithErrorSeverityAddsTheExceptionEntry) {
     Logger::Exception("Failed creating lobby", err, ExceptionSeverity::Error);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].channel, LogChannel::Error);
-    EXPECT_EQ(Body(lines[0].line),
+    EXPECT_EQ(lines[0].line,
               "<color=red>Failed creating lobby { type = std::invalid_argument, Message = bad code }</color>");
     EXPECT_EQ(lines[1].channel, LogChannel::Error);
     EXPECT_EQ(lines[1].line, Core::PlatformLog::DescribeException(err));
@@ -86,14 +78,14 @@ TEST_F(LoggerTest, ExceptionWithWarnSeverityIsOneYellowWarning) {
                       ExceptionSeverity::Warn);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].channel, LogChannel::Warning);
-    EXPECT_EQ(Body(lines[0].line),
+    EXPECT_EQ(lines[0].line,
               "<color=yellow>Failed creating lobby { type = std::runtime_error, Message = timeout }</color>");
 }
 
 TEST_F(LoggerTest, CallerTagsStayInTheMessage) {
     Logger::Info("<color=green>[Door puzzle]</color> Correct knock pattern!");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(Body(lines[0].line), "<color=green>[Door puzzle]</color> Correct knock pattern!");
+    EXPECT_EQ(lines[0].line, "<color=green>[Door puzzle]</color> Correct knock pattern!");
 }
 
 TEST_F(LoggerTest, DataTextFormsOfNestedValues) {
@@ -121,7 +113,7 @@ TEST_F(LoggerTest, ThreadsHaveTheirOwnNumbers) {
     }).join();
     EXPECT_NE(other, mine);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].line.find("from worker [" + std::to_string(other) + "]"), std::string::npos);
+    EXPECT_EQ(lines[0].line, "from worker");
 }
 
 TEST_F(LoggerTest, LinesFromManyThreadsStayWhole) {
@@ -137,7 +129,7 @@ TEST_F(LoggerTest, LinesFromManyThreadsStayWhole) {
     }
     for (auto& w : workers) w.join();
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
-    const std::regex whole(R"(^\[[^\]]+\] <color=yellow>worker \{"t":\d,"i":\d+\}</color> \[\d+\]$)");
+    const std::regex whole(R"(^<color=yellow>worker \{"t":\d,"i":\d+\}</color>$)");
     for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l.line, whole)) << l.line;
 }
 

@@ -145,19 +145,42 @@ TEST_F(RoomServerTest, AReconnectingSocketReplacesAStaleOpenOne) {
 
 TEST_F(RoomServerTest, CloseCodesReachTheClientAsSent) {
     StartServer();
-    struct Case { const char* what; const char* message; int code; int expected; };
+    // The diagnostics observer sees each close as the room's leave event
+    // does, with the reason the event has no room for.
+    struct Seen { std::string roomType, roomId, reason; int code; bool byUs, joined; };
+    std::vector<Seen> seen;
+    SetCloseObserver([&](const CloseReport& r) {
+        seen.push_back({std::string(r.roomType), std::string(r.roomId), std::string(r.reason), r.code, r.closedByUs, r.joined});
+    });
+    struct Case { const char* what; const char* message; int code; int expected; const char* reason; bool byUs; };
     const Case cases[] = {
-        {"room closes with 4000", "Kick", 4000, 4000},
-        {"room closes with its own code", "Kick", 4321, 4321},
-        {"socket dropped without a close frame", "DropMe", 0, CloseCode::Abnormal},
+        {"room closes with 4000", "Kick", 4000, 4000, "kicked", false},
+        {"room closes with its own code", "Kick", 4321, 4321, "kicked", false},
+        {"socket dropped without a close frame", "DropMe", 0, CloseCode::Abnormal, nullptr, false},
+        {"the client leaves", nullptr, 0, CloseCode::Normal, "left", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        seen.clear();
         auto& a = Create();
-        a.RoomOrNull()->Send(c.message, Payload{}.Set("code", c.code));
+        const std::string roomId = a.RoomOrNull()->RoomId();
+        if (c.message)
+            a.RoomOrNull()->Send(c.message, Payload{}.Set("code", c.code));
+        else
+            a.RoomOrNull()->Leave(true);
         ASSERT_TRUE(PumpUntil([&] { return !a.events->leaves.empty(); }));
         EXPECT_EQ(a.events->leaves, std::vector<int>{c.expected});
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].code, c.expected);
+        EXPECT_EQ(seen[0].roomId, roomId);
+        EXPECT_FALSE(seen[0].roomType.empty());
+        if (c.reason) {
+            EXPECT_EQ(seen[0].reason, c.reason);
+        }
+        EXPECT_EQ(seen[0].byUs, c.byUs);
+        EXPECT_TRUE(seen[0].joined);
     }
+    SetCloseObserver({});
 }
 
 TEST_F(RoomServerTest, LeaveClosesNormallyAndDisposesTheEmptyRoom) {

@@ -64,6 +64,17 @@ TEST(ServerSettings, FlagsOverrideEnvironment)
     EXPECT_TRUE(s.UsesTls());
 }
 
+TEST(ServerSettings, LogFolderFromTheEnvironmentOrTheFlagAndStderrOnly)
+{
+    EXPECT_TRUE(Parse({}).settings->logDirectory.empty());
+    EXPECT_TRUE(Parse({}).settings->logToFile);
+    EXPECT_EQ(Parse({}, {{"BRINDLECOVE_LOG_DIR", "/var/log/bc"}}).settings->logDirectory, "/var/log/bc");
+    EXPECT_EQ(Parse({"--log-dir", "/srv/logs"}, {{"BRINDLECOVE_LOG_DIR", "/var/log/bc"}}).settings->logDirectory,
+              "/srv/logs");
+    EXPECT_FALSE(Parse({"--no-log-file"}).settings->logToFile);
+    EXPECT_FALSE(Parse({"--log-dir"}).settings);
+}
+
 TEST(ServerSettings, HelpIsNotAnError)
 {
     const auto result = Parse({"--port", "1", "--help"});

@@ -173,6 +173,26 @@ TEST_F(MainMenu, AlertTextsAreShownInTheChosenLanguage)
     EXPECT_FALSE(ShownText(*drawn.front()).empty());
 }
 
+// The start after a crashed run: the path to attach goes into either language.
+TEST(ModalTexts, LastRunAlertNamesTheLogInEnglishAndFrench)
+{
+    L10n::StringStore store(std::nullopt);
+    ASSERT_TRUE(store.LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization").Ok());
+    const std::string log = "/home/ally/.local/state/brindlecove/brindlecove.log";
+    struct LanguageCase {
+        const char* language;
+        const char* words;
+    };
+    for (const LanguageCase c : {LanguageCase{"English", "The last run ended unexpectedly"},
+                                 LanguageCase{"French", "terminée de façon inattendue"}}) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(store.SetTargetLanguage(c.language));
+        const std::string shown = UI::LocalizeModalText(UI::LastRunEndedAlert(log), store);
+        EXPECT_NE(shown.find(c.words), std::string::npos) << shown;
+        EXPECT_TRUE(shown.ends_with(log)) << shown;
+    }
+}
+
 struct ScreenCase {
     const char* screen;
     void (MainMenuHandler::*go)();
