@@ -128,6 +128,7 @@ TEST_F(NetworkManagerTest, TransportDropRetriesTenTimesFiveSecondsApartThenRetur
     EXPECT_EQ(disconnectCount, 1);
     EXPECT_EQ(connectCount, 1);
     EXPECT_EQ(harness.Count("Failed to reconnect, returning to main menu"), 1);
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{"The server cannot be reached"});
 }
 
 TEST_F(NetworkManagerTest, ReconnectionRaisesOnConnectOnceWithTheSameEntry)
@@ -155,19 +156,46 @@ TEST_F(NetworkManagerTest, ReconnectionRaisesOnConnectOnceWithTheSameEntry)
     EXPECT_EQ(disconnectCount, 2);
 }
 
-TEST_F(NetworkManagerTest, NonTransportCloseOnlyClearsIsInRoom)
+// A close the server means (4000-4999) is no transport loss: no reconnection,
+// and the player lands on the main menu with an alert naming what happened.
+struct ServerCloseCase {
+    const char* label;
+    int code;
+    const char* alert;
+};
+
+class NetworkManagerServerCloseTest : public NetworkManagerTest, public ::testing::WithParamInterface<ServerCloseCase> {};
+
+TEST_P(NetworkManagerServerCloseTest, ReturnsToTheMainMenuWithTheAlertOfTheCode)
 {
+    const ServerCloseCase& c = GetParam();
     Join();
-    server.CloseAll(4000);
+    server.CloseAll(c.code);
     ASSERT_TRUE(harness.PumpUntil([&] { return !NetworkManager::IsInRoom(); }));
     harness.Advance(6.0);
     harness.PumpFrames(5);
     EXPECT_EQ(disconnectCount, 0);
     EXPECT_EQ(connectCount, 1);
-    EXPECT_TRUE(ModalManager::Record().empty());
-    EXPECT_FALSE(MainMenuRequested());
     EXPECT_EQ(harness.Count(Attempt), 0);
+    EXPECT_TRUE(MainMenuRequested());
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{c.alert});
+    EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+    // The log says which close it was, with the server's reason.
+    const auto lines = harness.Lines();
+    const auto logged = std::count_if(lines.begin(), lines.end(), [&](const TestSupport::LogLine& line) {
+        return line.text.find("Game room closed by the server") != std::string::npos &&
+               line.text.find("code = " + std::to_string(c.code)) != std::string::npos &&
+               line.text.find("closed by test") != std::string::npos;
+    });
+    EXPECT_EQ(logged, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, NetworkManagerServerCloseTest,
+                         ::testing::Values(ServerCloseCase{"Disposed", 4000, "The game was closed on the server"},
+                                           ServerCloseCase{"Shutdown", 4001, "The server was restarted for maintenance"},
+                                           ServerCloseCase{"Replaced", 4409, "This game was opened on another connection"},
+                                           ServerCloseCase{"Unknown", 4321, "The server closed the connection"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(NetworkManagerTest, RoomGoneOnReconnectGivesUpWithoutWaiting)
 {
@@ -181,6 +209,8 @@ TEST_F(NetworkManagerTest, RoomGoneOnReconnectGivesUpWithoutWaiting)
     EXPECT_TRUE(MainMenuRequested());
     EXPECT_EQ(disconnectCount, 1);
     EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+    // Told apart from a server that cannot be reached.
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{"The game no longer exists on the server"});
 }
 
 TEST_F(NetworkManagerTest, LeaveRaisesNothingAndDoesNotReconnect)
