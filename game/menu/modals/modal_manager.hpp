@@ -48,7 +48,9 @@ public:
     Core::Handle<Core::GameObject> openLoading;
 
     // Replaces any open loading overlay with one showing `text`; with a
-    // `cancel` action the overlay has a Cancel button that closes it and runs it.
+    // `cancel` action the drawn overlay has a Cancel button
+    // ("Loading/CancelButton") that closes it and runs it (a loadingTemplate
+    // that offers one calls CancelLoading).
     static void Loading(std::string_view text, std::function<void()> cancel = {});
     // The Cancel button of the open loading overlay; false when it has none.
     static bool CancelLoading();
