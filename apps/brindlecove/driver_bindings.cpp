@@ -144,6 +144,7 @@ Json ModalsJson()
         alerts.push_back(alert.text);
     const auto& loading = ModalManager::OpenLoading();
     return {{"loading", loading ? Json(*loading) : Json()},
+            {"loadingCancellable", ModalManager::LoadingCancellable()},
             {"alerts", std::move(alerts)},
             {"loadingRecord", ModalManager::LoadingTexts()},
             {"alertRecord", ModalManager::AlertTexts()}};

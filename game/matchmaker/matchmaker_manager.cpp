@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "game/matchmaker/matchmaker_manager.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "game/flow/player/player.hpp"
+#include "game/menu/modals/close_alerts.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/client_identity.hpp"
 #include "game/network/matchmaking_error.hpp"
@@ -225,39 +227,56 @@ Core::Task<> MatchmakerManager::RunLobbyLeave(int code)
         co_return;
     NetLog::Info("Lobby Leave", {{"code", NetLog::Text(code)}});
     const Core::Handle<MatchmakerManager> self(this);
-    if (RoomOps::IsTransportLoss(code)) {
-        UI::ModalManager::Loading("Connection lost, reconnecting...");
-        const std::string token = S().lobby ? S().lobby->ReconnectionToken() : std::string();
-        // A named plan: g++ 12 cannot compile a braced list inside co_await.
-        RoomOps::ReconnectPlan plan{_maxReconnectionAttemptsOnDisconnect, _millisecondsRetryDelay / 1000.0,
-                                    "Attempting to reconnect to lobby", [self] { return self.IsValid(); },
-                                    [] { return S().isInLobby; }};
-        RoomOps::ReconnectOutcome outcome =
-            co_await RoomOps::ReconnectWithRetries(_client, token, LobbyStateFactory(), std::move(plan));
-        if (outcome.end == RoomOps::ReconnectEnd::Abandoned)
-            co_return;
-        if (outcome.end == RoomOps::ReconnectEnd::Reconnected) {
-            UnregisterLobbyEvents();
-            S().lobby = std::move(outcome.room);
-            RegisterLobbyEvents();
-            OnReconnect().Invoke();
-            NetLog::Info("Successfully reconnected!");
-            UI::ModalManager::CloseLoading(false);
-            co_return;
-        }
-        UI::ModalManager::CloseLoading(false);
-        NetLog::Warn("Failed to reconnect, returning to main menu");
-        if (_mainMenuHandler)
-            _mainMenuHandler();
-        UI::ModalManager::Alert("Reconnection failed, returning to main menu");
+    if (!RoomOps::IsTransportLoss(code)) {
+        // A close the server meant: nothing to reconnect to, and the player is told why.
+        NetLog::Warn("Lobby closed by the server, returning to main menu",
+                     {{"code", NetLog::Text(code)}, {"reason", S().lobby ? S().lobby->CloseReason() : std::string()}});
+        LeaveForMainMenu(UI::CloseAlertText(code, UI::ClosedRoom::Lobby));
+        co_return;
     }
-    NetLog::Info("Left lobby, unregistering callbacks");
-    try {
+    // The player may stop waiting: Cancel leaves the lobby for the main menu.
+    UI::ModalManager::Loading("Connection lost, reconnecting...", [self] {
+        NetLog::Info("Reconnection to the lobby cancelled by the player");
+        auto leaving = Leave();
+        (void)leaving;
+        if (self.IsValid() && self->_mainMenuHandler)
+            self->_mainMenuHandler();
+    });
+    const std::string token = S().lobby ? S().lobby->ReconnectionToken() : std::string();
+    // A named plan: g++ 12 cannot compile a braced list inside co_await.
+    RoomOps::ReconnectPlan plan{_maxReconnectionAttemptsOnDisconnect, _millisecondsRetryDelay / 1000.0,
+                                "Attempting to reconnect to lobby", [self] { return self.IsValid(); },
+                                [] { return S().isInLobby; }, SeatWindowSeconds,
+                                [self] { return self.IsValid() ? self->GetEngine().UnscaledTime() : 0.0; }};
+    RoomOps::ReconnectOutcome outcome =
+        co_await RoomOps::ReconnectWithRetries(_client, token, LobbyStateFactory(), std::move(plan));
+    if (outcome.end == RoomOps::ReconnectEnd::Abandoned)
+        co_return;
+    if (outcome.end == RoomOps::ReconnectEnd::Reconnected) {
+        if (S().lobby)
+            RoomOps::ResendAfterReconnection(*outcome.room, *S().lobby);
         UnregisterLobbyEvents();
-    } catch (const std::exception& error) {
-        NetLog::ExceptionWarn("Failed unregistering callbacks", error);
+        S().lobby = std::move(outcome.room);
+        RegisterLobbyEvents();
+        OnReconnect().Invoke();
+        NetLog::Info("Successfully reconnected!");
+        UI::ModalManager::CloseLoading(false);
+        co_return;
     }
+    UI::ModalManager::CloseLoading(false);
+    NetLog::Warn("Failed to reconnect, returning to main menu", {{"roomGone", NetLog::Text(outcome.roomGone)}});
+    LeaveForMainMenu(outcome.roomGone ? UI::RoomGoneAlertText(UI::ClosedRoom::Lobby)
+                                      : UI::UnreachableAlertText(UI::ClosedRoom::Lobby));
+}
+
+void MatchmakerManager::LeaveForMainMenu(std::string_view alertText)
+{
+    NetLog::Info("Left lobby, unregistering callbacks");
+    UnregisterLobbyEvents();
     S().isInLobby = false;
+    if (_mainMenuHandler)
+        _mainMenuHandler();
+    UI::ModalManager::Alert(alertText);
 }
 
 } // namespace Brindlecove::Matchmaker

@@ -39,13 +39,19 @@ public:
 // The lobby client of the menu scene: connects to the first matchmaker
 // endpoint that answers, creates or joins the lobby room and reconnects by
 // itself when the transport drops (no disconnect notification; OnReconnect
-// once the new lobby is in place).
+// once the new lobby is in place), for as long as the server keeps the seat;
+// the overlay's Cancel leaves for the main menu meanwhile. A close the server
+// meant and a reconnection that gave up log, show the main menu and an alert
+// saying what happened.
 class MatchmakerManager final : public Core::SingleInstance<MatchmakerManager> {
 public:
     static constexpr std::string_view LobbyRoomName = "lobby";
-    // 100 attempts 10 s apart: a lobby outlives a long network outage.
-    static constexpr int _maxReconnectionAttemptsOnDisconnect = 100;
+    // The server keeps a dropped member's seat 120 s (BRINDLECOVE_SEAT_RESERVATION_SECONDS):
+    // attempts 10 s apart, none started past the window, so 12 at most.
+    static constexpr double SeatWindowSeconds = 120.0;
     static constexpr int _millisecondsRetryDelay = 10000;
+    static constexpr int _maxReconnectionAttemptsOnDisconnect =
+        static_cast<int>(SeatWindowSeconds * 1000) / _millisecondsRetryDelay;
     // The embedded server of this machine, when no other is configured.
     static constexpr std::string_view DefaultEndpoint = "ws://127.0.0.1:2567";
 
@@ -95,6 +101,7 @@ private:
     void OnOpen();
     void OnClose(int code);
     Core::Task<> RunLobbyLeave(int code);
+    void LeaveForMainMenu(std::string_view alertText);
 
     std::unique_ptr<Rooms::Client> _client;
     std::vector<Rooms::Subscription> _lobbyEvents;

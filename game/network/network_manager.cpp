@@ -2,6 +2,7 @@
 #include "game/network/network_manager.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "game/menu/modals/close_alerts.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/client_identity.hpp"
 #include "game/network/matchmaking_error.hpp"
@@ -211,57 +212,69 @@ Core::Task<> NetworkManager::RunRoomLeave(int code)
     if (!S().isInRoom)
         co_return;
     const Core::Handle<NetworkManager> self(this);
-    if (RoomOps::IsTransportLoss(code)) {
-        UI::ModalManager::Loading(ReconnectingText);
-        OnDisconnect().Invoke();
-        const std::string token = S().room ? S().room->ReconnectionToken() : std::string();
-        // A named plan: g++ 12 cannot compile a braced list inside co_await.
-        RoomOps::ReconnectPlan plan{_maxReconnectionAttempts, _millisecondsRetryDelay / 1000.0, "Game disconnected, attempting to reconnect",
-                                    [self] { return self.IsValid(); }, [] { return S().isInRoom; }};
-        RoomOps::ReconnectOutcome outcome =
-            co_await RoomOps::ReconnectWithRetries(_client, token, GameStateFactory(), std::move(plan));
-        if (outcome.end == RoomOps::ReconnectEnd::Abandoned)
-            co_return;
-        if (outcome.end == RoomOps::ReconnectEnd::Reconnected) {
-            UnregisterRoomEvents();
-            S().room = std::move(outcome.room);
-            RegisterRoomEvents(false);
-            Schema::GameState* state = State();
-            if (state != nullptr && state->players().Count() > 0) {
-                OnConnect().Invoke();
-                NetLog::Info("State was not empty after reconnect, successfully reconnected!");
-                UI::ModalManager::CloseLoading(false);
-            } else {
-                NetLog::Warn("State is empty after reconnect, waiting for the next state change");
-                auto done = std::make_shared<bool>(false);
-                _reconnectFirstState = S().room->OnStateChange([this, done](Rooms::SyncRoot&, bool isFirst) {
-                    if (*done)
-                        return;
-                    *done = true;
-                    if (isFirst) {
-                        OnConnect().Invoke();
-                        NetLog::Info("Successfully reconnected!");
-                        UI::ModalManager::CloseLoading(false);
-                    } else {
-                        const std::runtime_error error("First state not received after reconnect");
-                        NetLog::ExceptionError("First state not received after reconnect, returning to main menu", error);
-                        UI::ModalManager::CloseLoading(false);
-                        ReturnToMainMenu();
-                    }
-                });
-            }
-            co_return;
-        }
-        UI::ModalManager::CloseLoading(false);
-        NetLog::Warn("Failed to reconnect, returning to main menu");
-        ReturnToMainMenu();
+    if (!RoomOps::IsTransportLoss(code)) {
+        // A close the server meant: nothing to reconnect to, and the player is told why.
+        NetLog::Warn("Game room closed by the server, returning to main menu",
+                     {{"code", NetLog::Text(code)}, {"reason", S().room ? S().room->CloseReason() : std::string()}});
+        LeaveForMainMenu(UI::CloseAlertText(code, UI::ClosedRoom::Game));
+        co_return;
     }
-    try {
+    UI::ModalManager::Loading(ReconnectingText);
+    OnDisconnect().Invoke();
+    const std::string token = S().room ? S().room->ReconnectionToken() : std::string();
+    // A named plan: g++ 12 cannot compile a braced list inside co_await.
+    RoomOps::ReconnectPlan plan{_maxReconnectionAttempts, _millisecondsRetryDelay / 1000.0, "Game disconnected, attempting to reconnect",
+                                [self] { return self.IsValid(); }, [] { return S().isInRoom; },
+                                0.0, {}};
+    RoomOps::ReconnectOutcome outcome =
+        co_await RoomOps::ReconnectWithRetries(_client, token, GameStateFactory(), std::move(plan));
+    if (outcome.end == RoomOps::ReconnectEnd::Abandoned)
+        co_return;
+    if (outcome.end == RoomOps::ReconnectEnd::Reconnected) {
+        // Before anything can send into the new room: what the server never read goes first, in order.
+        if (S().room)
+            RoomOps::ResendAfterReconnection(*outcome.room, *S().room);
         UnregisterRoomEvents();
-    } catch (const std::exception& error) {
-        NetLog::ExceptionWarn("Failed unregistering callbacks", error);
+        S().room = std::move(outcome.room);
+        RegisterRoomEvents(false);
+        Schema::GameState* state = State();
+        if (state != nullptr && state->players().Count() > 0) {
+            OnConnect().Invoke();
+            NetLog::Info("State was not empty after reconnect, successfully reconnected!");
+            UI::ModalManager::CloseLoading(false);
+        } else {
+            NetLog::Warn("State is empty after reconnect, waiting for the next state change");
+            auto done = std::make_shared<bool>(false);
+            _reconnectFirstState = S().room->OnStateChange([this, done](Rooms::SyncRoot&, bool isFirst) {
+                if (*done)
+                    return;
+                *done = true;
+                if (isFirst) {
+                    OnConnect().Invoke();
+                    NetLog::Info("Successfully reconnected!");
+                    UI::ModalManager::CloseLoading(false);
+                } else {
+                    const std::runtime_error error("First state not received after reconnect");
+                    NetLog::ExceptionError("First state not received after reconnect, returning to main menu", error);
+                    UI::ModalManager::CloseLoading(false);
+                    ReturnToMainMenu();
+                }
+            });
+        }
+        co_return;
     }
+    UI::ModalManager::CloseLoading(false);
+    NetLog::Warn("Failed to reconnect, returning to main menu", {{"roomGone", NetLog::Text(outcome.roomGone)}});
+    LeaveForMainMenu(outcome.roomGone ? UI::RoomGoneAlertText(UI::ClosedRoom::Game)
+                                      : UI::UnreachableAlertText(UI::ClosedRoom::Game));
+}
+
+void NetworkManager::LeaveForMainMenu(std::string_view alertText)
+{
+    UnregisterRoomEvents();
     S().isInRoom = false;
+    ReturnToMainMenu();
+    UI::ModalManager::Alert(alertText);
 }
 
 void NetworkBehaviour::Keep(std::function<void()> unsubscribe)

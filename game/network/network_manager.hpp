@@ -29,10 +29,15 @@ namespace Brindlecove::Network {
 // Lives for the whole run (kept alive across scene loads); a second instance
 // destroys itself and leaves the room alone.
 //
-// IsInRoom is true from a successful create or join until Leave() or a
-// give-up, and stays true while a reconnection runs. OnConnect is raised on
-// the first state of a joined room and once after each successful
-// reconnection; OnDisconnect only when a transport loss starts a reconnection.
+// IsInRoom is true from a successful create or join until Leave(), a close
+// the server meant or a give-up, and stays true while a reconnection runs.
+// OnConnect is raised on the first state of a joined room and once after each
+// successful reconnection; OnDisconnect only when a transport loss starts a
+// reconnection. A close the server meant (4000-4999) and a reconnection that
+// gave up both log, return to the main menu and show an alert saying what
+// happened (game/menu/modals/close_alerts.hpp). Messages sent into the room
+// while the connection was down or not yet known dead are sent again after a
+// reconnection, in order, those the server never read only.
 class NetworkManager final : public Core::SingleInstance<NetworkManager> {
 public:
     static constexpr std::string_view GameRoomName = "game";
@@ -90,6 +95,8 @@ private:
     void OnFirstState(bool isFirstState);
     Core::Task<> RunRoomLeave(int code);
     void ReturnToMainMenu();
+    // Out of the room for good: back to the main menu with an alert that says why.
+    void LeaveForMainMenu(std::string_view alertText);
 
     std::unique_ptr<Rooms::Client> _client;
     std::vector<Rooms::Subscription> _roomEvents;

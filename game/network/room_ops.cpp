@@ -101,8 +101,14 @@ Core::Task<RoomPtr> Reconnect(Rooms::Client& client, std::string token, Rooms::S
 Core::Task<ReconnectOutcome> ReconnectWithRetries(const std::unique_ptr<Rooms::Client>& client, std::string token,
                                                   Rooms::SyncRootFactory factory, ReconnectPlan plan)
 {
+    const bool windowed = plan.windowSeconds > 0.0 && plan.now;
+    const double start = windowed ? plan.now() : 0.0;
     int reconnectionAttempts = 0;
     while (reconnectionAttempts < plan.maxAttempts) {
+        if (windowed && reconnectionAttempts > 0 && plan.now() - start > plan.windowSeconds) {
+            NetLog::Warn("Reconnection window over", {{"reconnectionAttempts", NetLog::Text(reconnectionAttempts)}});
+            break;
+        }
         NetLog::Warn(plan.attemptMessage, {{"reconnectionAttempts", NetLog::Text(reconnectionAttempts)}});
         Attempt attempt = co_await Try(Reconnect(*client, token, factory));
         if (!plan.ownerAlive())
@@ -114,8 +120,10 @@ Core::Task<ReconnectOutcome> ReconnectWithRetries(const std::unique_ptr<Rooms::C
         }
         if (attempt.room)
             co_return ReconnectOutcome{ReconnectEnd::Reconnected, std::move(attempt.room)};
-        if (attempt.roomGone)
-            break;
+        if (attempt.roomGone) {
+            NetLog::ExceptionWarn("The room is gone from the server", attempt.failure);
+            co_return ReconnectOutcome{ReconnectEnd::GaveUp, nullptr, true};
+        }
         NetLog::ExceptionWarn("Failed to reconnect", attempt.failure);
         co_await Core::Delay(plan.retryDelaySeconds);
         if (!plan.ownerAlive() || !plan.stillWanted())
@@ -123,6 +131,15 @@ Core::Task<ReconnectOutcome> ReconnectWithRetries(const std::unique_ptr<Rooms::C
         ++reconnectionAttempts;
     }
     co_return ReconnectOutcome{ReconnectEnd::GaveUp, nullptr};
+}
+
+void ResendAfterReconnection(Rooms::Room& reconnected, Rooms::Room& previous)
+{
+    const auto [resent, lost] = reconnected.ResendAfter(previous);
+    if (resent > 0)
+        NetLog::Info("Resent messages the server had not received", {{"count", std::to_string(resent)}});
+    if (lost > 0)
+        NetLog::Warn("Messages lost in the outage (more than the kept bound)", {{"count", std::to_string(lost)}});
 }
 
 } // namespace Brindlecove::Network::RoomOps

@@ -49,6 +49,10 @@ struct ReconnectPlan {
     std::function<bool()> ownerAlive;
     // False once the room was left on purpose while the loop ran.
     std::function<bool()> stillWanted;
+    // With a window above 0: no attempt starts later than windowSeconds after
+    // the first (the server keeps the seat that long), measured by now().
+    double windowSeconds = 0.0;
+    std::function<double()> now;
 };
 
 enum class ReconnectEnd : int {
@@ -60,6 +64,9 @@ enum class ReconnectEnd : int {
 struct ReconnectOutcome {
     ReconnectEnd end = ReconnectEnd::GaveUp;
     RoomPtr room;
+    // GaveUp because the server answered that the room or seat is gone (4212),
+    // not because it could not be reached.
+    bool roomGone = false;
 };
 
 // Reconnects with `token` on whatever client `client` holds at each attempt,
@@ -67,6 +74,11 @@ struct ReconnectOutcome {
 // won after the room was left on purpose is left again with consent.
 Core::Task<ReconnectOutcome> ReconnectWithRetries(const std::unique_ptr<Rooms::Client>& client, std::string token,
                                                   Rooms::SyncRootFactory factory, ReconnectPlan plan);
+
+// Sends into `reconnected`, in order, what `previous` (the same seat before
+// the loss) sent and the server never read; logs how many, and how many were
+// past the room's bound and are lost.
+void ResendAfterReconnection(Rooms::Room& reconnected, Rooms::Room& previous);
 
 // True for the close codes of a lost transport (RFC 6455, 1000-1015).
 [[nodiscard]] constexpr bool IsTransportLoss(int code) noexcept { return code >= 1000 && code <= 1015; }

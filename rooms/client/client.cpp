@@ -4,7 +4,9 @@
 #include "rooms/client/client_io.hpp"
 #include "rooms/client/room_session.hpp"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace Brindlecove::Rooms {
 
@@ -16,7 +18,27 @@ Room::~Room() {
 }
 
 bool Room::IsOpen() const noexcept { return _session && _session->IsOpen(); }
-void Room::Send(std::string_view name, const Payload& payload) { _session->Send(name, payload); }
+void Room::Send(std::string_view name, const Payload& payload) {
+    Bytes frame = EncodeMessageFrame(FrameKind::Message, name, payload);
+    ++_messagesSent;
+    _kept.push_back(KeptMessage{_messagesSent, frame});
+    if (_kept.size() > MaxKeptMessages) _kept.pop_front();
+    _session->SendFrame(std::move(frame));
+}
+
+Room::Resent Room::ResendAfter(Room& previous) {
+    if (&previous == this) return {};
+    _messagesSent = previous._messagesSent;
+    _kept = std::exchange(previous._kept, {});
+    // The server's count never runs ahead of what was sent; a count from a
+    // server that lost its own cannot make this resend more than was kept.
+    const std::uint64_t received = std::min(_messagesReceivedAtJoin, _messagesSent);
+    while (!_kept.empty() && _kept.front().number <= received) _kept.pop_front();
+    const std::uint64_t firstKept = _kept.empty() ? _messagesSent + 1 : _kept.front().number;
+    const std::uint64_t lost = firstKept - received - 1;
+    for (const KeptMessage& message : _kept) _session->SendFrame(message.frame);
+    return Resent{_kept.size(), lost};
+}
 void Room::Leave(bool consented) { _session->Leave(consented); }
 
 Subscription Room::OnError(std::function<void(int, const std::string&)> handler) { return _onError.Add(std::move(handler)); }

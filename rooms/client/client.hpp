@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,9 +52,29 @@ public:
 
     // True from the join until the socket is closed.
     [[nodiscard]] bool IsOpen() const noexcept;
+    // The reason text of the close frame that ended this room ("" for none or while open).
+    [[nodiscard]] const std::string& CloseReason() const noexcept { return _closeReason; }
 
-    // Fire and forget: queued in order; dropped without an error once closed.
+    // Fire and forget, in order. Every message is also kept (the last
+    // MaxKeptMessages of them, numbered per seat) so that ResendAfter can send
+    // what the server never read; once closed, a message is only kept.
     void Send(std::string_view name, const Payload& payload = {});
+    // This room is `previous`'s seat taken back by Client::Reconnect: takes
+    // over its kept messages and numbering and sends, in order, those the
+    // server had not read (the Joined frame says how many it had): how many
+    // were sent again, and how many of those unread were no longer kept
+    // (more than MaxKeptMessages behind) and are lost.
+    struct Resent {
+        std::uint64_t resent = 0;
+        std::uint64_t lost = 0;
+    };
+    Resent ResendAfter(Room& previous);
+    // Messages sent into this seat so far (over its reconnections) and how many of them the server had read at this join.
+    [[nodiscard]] std::uint64_t MessagesSent() const noexcept { return _messagesSent; }
+    [[nodiscard]] std::uint64_t MessagesReceivedAtJoin() const noexcept { return _messagesReceivedAtJoin; }
+    // The last this many messages are kept: a cut of 20 s (the idle timeout)
+    // at 30 messages a second fits with room to spare.
+    static constexpr std::size_t MaxKeptMessages = 1024;
     // Tells the server whether the player left by choice, then the server
     // closes (left fires with 1000). Does nothing when already closed.
     void Leave(bool consented = true);
@@ -79,8 +100,16 @@ private:
 
     std::shared_ptr<Detail::RoomSession> _session;
     std::unique_ptr<SyncRoot> _state;
-    std::string _roomId, _roomType, _sessionId, _reconnectionToken;
+    struct KeptMessage {
+        std::uint64_t number; // 1 for the seat's first message
+        Bytes frame;
+    };
+
+    std::string _roomId, _roomType, _sessionId, _reconnectionToken, _closeReason;
     bool _hasState = false;
+    std::uint64_t _messagesSent = 0;
+    std::uint64_t _messagesReceivedAtJoin = 0;
+    std::deque<KeptMessage> _kept;
     Event<int, const std::string&> _onError;
     Event<> _onJoin;
     Event<int> _onLeave;

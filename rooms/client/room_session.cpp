@@ -53,6 +53,7 @@ void RoomSession::OnJoined(JoinedFrame& frame) {
     room->_roomType = std::move(frame.roomType);
     room->_sessionId = std::move(frame.sessionId);
     room->_reconnectionToken = std::move(frame.reconnectionToken);
+    room->_messagesReceivedAtJoin = frame.messagesReceived;
     _room = room;
     _phase = Phase::Joined;
     _transport->JoinAnswered();
@@ -148,12 +149,15 @@ void RoomSession::OnClosed(int code, std::string reason) {
         return;
     }
     _held.clear();
-    if (auto room = _room.lock()) room->_onLeave.Fire(reported);
+    if (auto room = _room.lock()) {
+        room->_closeReason = _localClose ? std::string() : std::move(reason);
+        room->_onLeave.Fire(reported);
+    }
 }
 
-void RoomSession::Send(std::string_view name, const Payload& payload) {
+void RoomSession::SendFrame(Bytes frame) {
     if (_phase != Phase::Joined) return;
-    _transport->Write(EncodeMessageFrame(FrameKind::Message, name, payload));
+    _transport->Write(std::move(frame));
 }
 
 void RoomSession::Leave(bool consented) {

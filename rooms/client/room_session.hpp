@@ -43,7 +43,8 @@ public:
 
     // From the Room.
     [[nodiscard]] bool IsOpen() const noexcept { return _phase == Phase::Joined; }
-    void Send(std::string_view name, const Payload& payload);
+    // An encoded Message frame; dropped unless joined.
+    void SendFrame(Bytes frame);
     void Leave(bool consented);
     void RoomReleased();
 

@@ -194,8 +194,9 @@ Bytes EncodeServerFrame(const ServerFrame& frame) {
     std::visit([&](const auto& f) {
         using T = std::decay_t<decltype(f)>;
         if constexpr (std::is_same_v<T, JoinedFrame>) {
-            w.ArrayHeader(5); w.Int(static_cast<int>(FrameKind::Joined));
+            w.ArrayHeader(6); w.Int(static_cast<int>(FrameKind::Joined));
             w.Str(f.roomId); w.Str(f.roomType); w.Str(f.sessionId); w.Str(f.reconnectionToken);
+            w.Uint(f.messagesReceived);
         } else if constexpr (std::is_same_v<T, StateFrame>) {
             out = EncodeStateFrame(f.full, f.sequence, f.bytes);
         } else if constexpr (std::is_same_v<T, MessageFrame>) {
@@ -271,9 +272,12 @@ std::optional<ServerFrame> DecodeServerFrame(std::span<const std::uint8_t> bytes
     switch (static_cast<FrameKind>(kind)) {
     case FrameKind::Joined: {
         JoinedFrame f;
-        const bool ok = arity == 5 && d.Name(f.roomId) && d.Name(f.roomType) && d.Name(f.sessionId) &&
-                        d.Text(f.reconnectionToken);
-        return Finish<ServerFrame>(d, arity, 5, ok, std::move(f));
+        bool ok = arity == 6 && d.Name(f.roomId) && d.Name(f.roomType) && d.Name(f.sessionId) &&
+                  d.Text(f.reconnectionToken);
+        const auto received = ok ? d.R().Uint() : std::nullopt;
+        ok = ok && received.has_value();
+        if (received) f.messagesReceived = *received;
+        return Finish<ServerFrame>(d, arity, 6, ok, std::move(f));
     }
     case FrameKind::FullState:
     case FrameKind::Patch: {

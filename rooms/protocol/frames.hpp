@@ -52,7 +52,16 @@ using ClientFrame = std::variant<CreateFrame, JoinByNameFrame, JoinByIdFrame, Re
                                  MessageFrame, RequestFullStateFrame>;
 
 // Server to client. State bytes are a view into the decoded buffer.
-struct JoinedFrame { std::string roomId; std::string roomType; std::string sessionId; std::string reconnectionToken; };
+// messagesReceived: how many Message frames the server has taken from this
+// seat so far, over all its connections; a reconnecting client resends what
+// it sent after that many (docs/protocol.md, Reconnect).
+struct JoinedFrame {
+    std::string roomId;
+    std::string roomType;
+    std::string sessionId;
+    std::string reconnectionToken;
+    std::uint64_t messagesReceived = 0;
+};
 struct StateFrame { bool full = false; std::uint64_t sequence = 0; std::span<const std::uint8_t> bytes; };
 struct ErrorFrame { int code = 0; std::string message; };
 using ServerFrame = std::variant<JoinedFrame, StateFrame, MessageFrame, ErrorFrame>;

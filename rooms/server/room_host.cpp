@@ -422,6 +422,8 @@ void RoomHost::HandleRequest(ServerConnection& connection, ClientFrame& frame) {
 
 void RoomHost::HandleJoined(ServerConnection& connection, ClientFrame& frame) {
     if (auto* message = std::get_if<MessageFrame>(&frame)) {
+        // Counted before the rate limit: a refused message was received all the same and is not to come again.
+        if (connection.seat) ++connection.seat->messagesReceived;
         if (!TakeToken(connection)) return;
         Count(_metrics.messagesIn, "messagesIn");
         auto* seat = connection.seat;
@@ -588,7 +590,7 @@ void RoomHost::Admit(ServerConnection& connection, Seat& seat) {
     seat.admitted = true;
     connection.seat = &seat;
     connection.phase = ServerConnection::Phase::Joined;
-    Send(connection, Share(EncodeServerFrame(JoinedFrame{room.id, room.type, seat.sessionId, room.id + ":" + seat.secret})), Outbound::Joined);
+    Send(connection, Share(EncodeServerFrame(JoinedFrame{room.id, room.type, seat.sessionId, room.id + ":" + seat.secret, seat.messagesReceived})), Outbound::Joined);
     Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), Outbound::FullState);
     for (auto& frame : std::exchange(seat.pending, {})) Send(connection, std::move(frame), Outbound::Message);
 }

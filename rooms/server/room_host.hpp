@@ -50,6 +50,7 @@ public:
     TimerId holdTimer = 0;
     std::function<void(bool)> onReconnect;
     std::vector<std::shared_ptr<const Bytes>> pending; // sent to the joiner from inside OnJoin
+    std::uint64_t messagesReceived = 0;       // Message frames read from this seat's connections, told on every Joined
 };
 
 class HostedRoom {

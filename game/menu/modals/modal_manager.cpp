@@ -21,6 +21,7 @@ namespace {
 
 struct ModalState {
     std::optional<std::string> openLoading;
+    std::function<void()> cancelLoading;
     std::vector<ModalManager::OpenAlert> alerts;
     std::vector<ModalManager::Shown> record;
     std::function<void()> hideAll;
@@ -92,11 +93,39 @@ Render::TextRenderer& AddPanel(Core::GameObject& root, Core::Vec2 size, int orde
     return text;
 }
 
+// A button under `parent` at `y` whose click runs `onClick`.
+Core::GameObject& AddButton(Core::GameObject& parent, const char* name, std::string_view caption, float y, int order,
+                            std::function<void()> onClick)
+{
+    auto& button = parent.CreateChild(name);
+    button.GetTransform().SetLocalPosition({0, y});
+    auto& face = button.AddComponent<Render::ShapeRenderer>();
+    face.size = {2.6f, 0.8f};
+    face.sortingLayer = ModalLayer;
+    face.sortingOrder = order + 3;
+    face.SetColor(Accent);
+    auto& label = button.CreateChild("Label").AddComponent<Render::TextRenderer>();
+    label.fontSize = 0.34f;
+    label.horizontalAlignment = Render::HorizontalAlign::Center;
+    label.verticalAlignment = Render::VerticalAlign::Middle;
+    label.boxSize = {2.6f, 0.8f};
+    label.sortingLayer = ModalLayer;
+    label.sortingOrder = order + 4;
+    label.SetText(LocalizeModalText(caption));
+    auto& target = button.AddComponent<Input::PointerTarget>();
+    target.layer = Input::PointerLayer::Interface;
+    target.sortingLayer = ModalLayer;
+    target.sortingOrder = order + 3;
+    target.size = face.size;
+    button.AddComponent<PointerClickEvent>().onClick.SubscribeForever(std::move(onClick));
+    return button;
+}
+
 } // namespace
 
 ModalManager::~ModalManager() = default;
 
-Core::GameObject& ModalManager::BuildLoading(std::string_view text)
+Core::GameObject& ModalManager::BuildLoading(std::string_view text, bool cancellable)
 {
     if (loadingTemplate) {
         Core::GameObject& root = loadingTemplate(GetGameObject());
@@ -106,7 +135,12 @@ Core::GameObject& ModalManager::BuildLoading(std::string_view text)
     }
     auto& root = GetGameObject().CreateChild("Loading");
     AddBlocker(root, 0);
-    AddPanel(root, {8.0f, 2.0f}, 0, 0.0f).SetText(LocalizeModalText(text));
+    if (!cancellable) {
+        AddPanel(root, {8.0f, 2.0f}, 0, 0.0f).SetText(LocalizeModalText(text));
+        return root;
+    }
+    AddPanel(root, {8.0f, 3.2f}, 0, 0.45f).SetText(LocalizeModalText(text));
+    AddButton(root, "CancelButton", "Cancel", -0.9f, 0, [] { CancelLoading(); });
     return root;
 }
 
@@ -121,30 +155,9 @@ Core::GameObject& ModalManager::BuildAlert(std::string_view text, int id)
         root = &GetGameObject().CreateChild("Alert");
         AddBlocker(*root, order);
         auto& label = AddPanel(*root, {10.0f, 4.4f}, order, 0.5f);
-        auto& button = root->CreateChild("ConfirmButton");
-        button.GetTransform().SetLocalPosition({0, -1.45f});
-        auto& face = button.AddComponent<Render::ShapeRenderer>();
-        face.size = {2.6f, 0.8f};
-        face.sortingLayer = ModalLayer;
-        face.sortingOrder = order + 3;
-        face.SetColor(Accent);
-        auto& caption = button.CreateChild("Label").AddComponent<Render::TextRenderer>();
-        caption.fontSize = 0.34f;
-        caption.horizontalAlignment = Render::HorizontalAlign::Center;
-        caption.verticalAlignment = Render::VerticalAlign::Middle;
-        caption.boxSize = {2.6f, 0.8f};
-        caption.sortingLayer = ModalLayer;
-        caption.sortingOrder = order + 4;
-        caption.SetText(LocalizeModalText("OK"));
-        auto& target = button.AddComponent<Input::PointerTarget>();
-        target.layer = Input::PointerLayer::Interface;
-        target.sortingLayer = ModalLayer;
-        target.sortingOrder = order + 3;
-        target.size = face.size;
         auto& handler = root->AddComponent<AlertHandler>();
         handler.text = label;
-        auto& click = button.AddComponent<PointerClickEvent>();
-        click.onClick.SubscribeForever([alert = Core::Handle<AlertHandler>(handler)] {
+        AddButton(*root, "ConfirmButton", "OK", -1.45f, order, [alert = Core::Handle<AlertHandler>(handler)] {
             if (auto* h = alert.Get())
                 h->OnButtonClick();
         });
@@ -160,19 +173,34 @@ Core::GameObject& ModalManager::BuildAlert(std::string_view text, int id)
     return *root;
 }
 
-void ModalManager::Loading(std::string_view text)
+void ModalManager::Loading(std::string_view text, std::function<void()> cancel)
 {
     if (State().openLoading)
         CloseLoading(false);
     State().openLoading = std::string(text);
+    const bool cancellable = static_cast<bool>(cancel);
+    State().cancelLoading = std::move(cancel);
     State().record.push_back({Kind::Loading, std::string(text), false});
     if (ModalManager* manager = Instance())
-        manager->openLoading = manager->BuildLoading(text).GetHandle();
+        manager->openLoading = manager->BuildLoading(text, cancellable).GetHandle();
     HideMenu();
 }
 
+bool ModalManager::CancelLoading()
+{
+    if (!State().openLoading || !State().cancelLoading)
+        return false;
+    std::function<void()> cancel = std::exchange(State().cancelLoading, {});
+    CloseLoading(false);
+    cancel();
+    return true;
+}
+
+bool ModalManager::LoadingCancellable() noexcept { return State().openLoading && State().cancelLoading; }
+
 void ModalManager::CloseLoading(bool skipReopen)
 {
+    State().cancelLoading = {};
     if (State().openLoading)
         State().openLoading.reset();
     if (ModalManager* manager = Instance()) {
@@ -266,6 +294,7 @@ bool ModalManager::ConfirmAlert(std::size_t index)
 void ModalManager::ClearRecord() noexcept
 {
     State().openLoading.reset();
+    State().cancelLoading = {};
     State().alerts.clear();
     State().record.clear();
     if (ModalManager* manager = Instance()) {

@@ -47,8 +47,14 @@ public:
     // The loading overlay on screen, or none.
     Core::Handle<Core::GameObject> openLoading;
 
-    // Replaces any open loading overlay with one showing `text`.
-    static void Loading(std::string_view text);
+    // Replaces any open loading overlay with one showing `text`; with a
+    // `cancel` action the drawn overlay has a Cancel button
+    // ("Loading/CancelButton") that closes it and runs it (a loadingTemplate
+    // that offers one calls CancelLoading).
+    static void Loading(std::string_view text, std::function<void()> cancel = {});
+    // The Cancel button of the open loading overlay; false when it has none.
+    static bool CancelLoading();
+    [[nodiscard]] static bool LoadingCancellable() noexcept;
     // Closes the loading overlay; unless skipReopen, the menu screen shown
     // before it comes back.
     static void CloseLoading(bool skipReopen);
@@ -84,7 +90,7 @@ protected:
     void LateUpdate(float deltaTime) override;
 
 private:
-    Core::GameObject& BuildLoading(std::string_view text);
+    Core::GameObject& BuildLoading(std::string_view text, bool cancellable);
     Core::GameObject& BuildAlert(std::string_view text, int id);
 };
 

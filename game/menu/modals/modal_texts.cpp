@@ -5,13 +5,15 @@
 #include <utility>
 
 #include "engine/localization/string_store.hpp"
+#include "game/menu/modals/close_alerts.hpp"
 
 namespace Brindlecove::UI {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 21> Keys{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 22> Keys{{
     {"OK", "UI_OK"},
+    {"Cancel", "UI_MODAL_CANCEL"},
     {"Creating game...", "UI_MODAL_CREATING_GAME"},
     {"Joining game...", "UI_MODAL_JOINING_GAME"},
     {"Leaving lobby...", "UI_MODAL_LEAVING_LOBBY"},
@@ -56,6 +58,11 @@ std::string LocalizeModalText(std::string_view text, const L10n::StringStore& st
     for (const auto& [english, key] : Keys) {
         if (text == english && store.HasKey("Main", key))
             return store.GetText("Main", key);
+    }
+    for (const CloseAlert& alert : CloseAlerts()) {
+        for (const auto& [english, key] : {std::pair{alert.lobbyText, alert.lobbyKey}, std::pair{alert.gameText, alert.gameKey}})
+            if (text == english && store.HasKey("Main", key))
+                return store.GetText("Main", std::string(key));
     }
     // "Connecting to the server, using method 2 of 3": the numbers go into the translation.
     constexpr std::string_view method = "Connecting to the server, using method ";

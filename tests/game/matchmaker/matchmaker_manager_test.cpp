@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -137,7 +138,7 @@ TEST_F(MatchmakerManagerTest, TransportLossReconnectsAndAnnouncesItOnce)
     EXPECT_EQ(server.Controls().Messages().back().name, "SetReadyCommand");
 }
 
-TEST_F(MatchmakerManagerTest, ReconnectionGivesUpAfterAHundredAttemptsTenSecondsApart)
+TEST_F(MatchmakerManagerTest, ReconnectionGivesUpWithinTheSeatWindow)
 {
     CreateLobby();
     ModalManager::ClearRecord();
@@ -145,21 +146,75 @@ TEST_F(MatchmakerManagerTest, ReconnectionGivesUpAfterAHundredAttemptsTenSeconds
     server.Stop();
     ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(Failed) == 1; }));
     EXPECT_EQ(ModalManager::OpenLoading(), "Connection lost, reconnecting...");
+    EXPECT_TRUE(ModalManager::LoadingCancellable());
+    const double delay = MatchmakerManager::_millisecondsRetryDelay / 1000.0;
     for (int attempt = 1; attempt < MatchmakerManager::_maxReconnectionAttemptsOnDisconnect; ++attempt) {
-        harness.Advance(9.9);
+        harness.Advance(delay - 0.1);
         ASSERT_EQ(harness.Count(Attempt), attempt);
         harness.Advance(0.101);
         ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(Failed) == attempt + 1; }));
     }
-    harness.Advance(10.001);
+    harness.Advance(delay + 0.001);
     ASSERT_TRUE(harness.PumpUntil([&] { return !MatchmakerManager::IsInLobby(); }));
     const auto times = harness.Times(Attempt);
-    ASSERT_EQ(times.size(), 100u);
-    EXPECT_NEAR(times.back() - times.front(), 99 * 10.0, 0.2);
+    ASSERT_EQ(times.size(), static_cast<std::size_t>(MatchmakerManager::_maxReconnectionAttemptsOnDisconnect));
+    // No attempt starts after the server has given the seat away.
+    EXPECT_LE(times.back() - times.front(), MatchmakerManager::SeatWindowSeconds);
+    EXPECT_GE(times.back() - times.front(), MatchmakerManager::SeatWindowSeconds - delay - 0.2);
     EXPECT_EQ(reconnectCount, 0);
     EXPECT_EQ(mainMenuShown, 1);
-    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{"Reconnection failed, returning to main menu"});
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{"The server cannot be reached"});
     EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+}
+
+TEST_F(MatchmakerManagerTest, SlowAttemptsStopAtTheSeatWindowToo)
+{
+    CreateLobby();
+    ModalManager::ClearRecord();
+    server.DropAll();
+    server.Stop();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(Failed) == 1; }));
+    // Each failed attempt here takes 50 s of waiting in all (as attempts that
+    // hit their connect timeout would): the window, not the count, ends it.
+    for (int i = 0; i < 3 && MatchmakerManager::IsInLobby(); ++i) {
+        const int failed = harness.Count(Failed);
+        harness.Advance(50.0);
+        harness.PumpUntil([&] { return harness.Count(Failed) > failed || !MatchmakerManager::IsInLobby(); });
+    }
+    ASSERT_TRUE(harness.PumpUntil([&] { return !MatchmakerManager::IsInLobby(); }));
+    EXPECT_LT(harness.Count(Attempt), MatchmakerManager::_maxReconnectionAttemptsOnDisconnect);
+    EXPECT_EQ(harness.Count("Reconnection window over"), 1);
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{"The server cannot be reached"});
+}
+
+TEST_F(MatchmakerManagerTest, CancelOnTheOverlayLeavesForTheMainMenu)
+{
+    CreateLobby();
+    ModalManager::ClearRecord();
+    server.DropAll();
+    server.Stop();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.Count(Failed) == 1; }));
+    ASSERT_TRUE(ModalManager::CancelLoading());
+    EXPECT_FALSE(MatchmakerManager::IsInLobby());
+    EXPECT_EQ(mainMenuShown, 1);
+    EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+    harness.Advance(MatchmakerManager::_millisecondsRetryDelay / 1000.0 + 0.1);
+    harness.Advance(MatchmakerManager::_millisecondsRetryDelay / 1000.0 + 0.1);
+    EXPECT_EQ(harness.Count(Attempt), 1) << "the reconnection went on after Cancel";
+    EXPECT_TRUE(ModalManager::AlertTexts().empty()) << "a player who chose to go is not told the server is gone";
+    EXPECT_EQ(mainMenuShown, 1);
+}
+
+TEST_F(MatchmakerManagerTest, LobbyGoneOnReconnectSaysSo)
+{
+    server.Controls().keepSeats = false;
+    CreateLobby();
+    ModalManager::ClearRecord();
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return !MatchmakerManager::IsInLobby(); }));
+    EXPECT_EQ(harness.Count(Attempt), 1);
+    EXPECT_EQ(mainMenuShown, 1);
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{"The lobby no longer exists on the server"});
 }
 
 TEST_F(MatchmakerManagerTest, LeavingDuringTheRetryWaitEndsTheReconnection)
@@ -178,18 +233,46 @@ TEST_F(MatchmakerManagerTest, LeavingDuringTheRetryWaitEndsTheReconnection)
     EXPECT_TRUE(ModalManager::AlertTexts().empty());
 }
 
-TEST_F(MatchmakerManagerTest, NonTransportCloseOnlyLeavesTheLobby)
+// A close the server means is no transport loss: no reconnection, and the
+// player is shown the main menu with an alert naming what happened.
+struct LobbyCloseCase {
+    const char* label;
+    int code;
+    const char* alert;
+};
+
+class MatchmakerServerCloseTest : public MatchmakerManagerTest, public ::testing::WithParamInterface<LobbyCloseCase> {};
+
+TEST_P(MatchmakerServerCloseTest, ShowsTheMainMenuWithTheAlertOfTheCode)
 {
+    const LobbyCloseCase& c = GetParam();
     CreateLobby();
     ModalManager::ClearRecord();
-    server.CloseAll(4000);
+    server.CloseAll(c.code);
     ASSERT_TRUE(harness.PumpUntil([&] { return !MatchmakerManager::IsInLobby(); }));
     harness.Advance(11.0);
     EXPECT_EQ(reconnectCount, 0);
     EXPECT_EQ(harness.Count(Attempt), 0);
-    EXPECT_TRUE(ModalManager::Record().empty());
+    EXPECT_EQ(mainMenuShown, 1);
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{c.alert});
     EXPECT_EQ(harness.Count("Left lobby, unregistering callbacks"), 1);
+    const auto lines = harness.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const TestSupport::LogLine& line) {
+                                return line.text.find("Lobby closed by the server") != std::string::npos &&
+                                       line.text.find("code = " + std::to_string(c.code)) != std::string::npos &&
+                                       line.text.find("closed by test") != std::string::npos;
+                            }),
+              1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, MatchmakerServerCloseTest,
+                         ::testing::Values(LobbyCloseCase{"Disposed", 4000, "The lobby was closed on the server"},
+                                           LobbyCloseCase{"Shutdown", 4001, "The server was restarted for maintenance"},
+                                           LobbyCloseCase{"Replaced", 4409, "This lobby was opened on another connection"},
+                                           LobbyCloseCase{"Flooding", 4429,
+                                                          "Too many messages were sent: the server closed the connection"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MatchmakerManagerTest, EndpointSettingsPreferTheCommandLineThenThePreferences)
 {

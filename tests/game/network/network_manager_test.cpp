@@ -10,11 +10,14 @@
 #include "rooms/protocol/close_codes.hpp"
 #include "schema/game_state.hpp"
 #include "tests/game/support/loopback.hpp"
+#include "tests/game/support/tcp_relay.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace Brindlecove::Network {
 namespace {
@@ -128,6 +131,7 @@ TEST_F(NetworkManagerTest, TransportDropRetriesTenTimesFiveSecondsApartThenRetur
     EXPECT_EQ(disconnectCount, 1);
     EXPECT_EQ(connectCount, 1);
     EXPECT_EQ(harness.Count("Failed to reconnect, returning to main menu"), 1);
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{"The server cannot be reached"});
 }
 
 TEST_F(NetworkManagerTest, ReconnectionRaisesOnConnectOnceWithTheSameEntry)
@@ -155,19 +159,46 @@ TEST_F(NetworkManagerTest, ReconnectionRaisesOnConnectOnceWithTheSameEntry)
     EXPECT_EQ(disconnectCount, 2);
 }
 
-TEST_F(NetworkManagerTest, NonTransportCloseOnlyClearsIsInRoom)
+// A close the server means (4000-4999) is no transport loss: no reconnection,
+// and the player lands on the main menu with an alert naming what happened.
+struct ServerCloseCase {
+    const char* label;
+    int code;
+    const char* alert;
+};
+
+class NetworkManagerServerCloseTest : public NetworkManagerTest, public ::testing::WithParamInterface<ServerCloseCase> {};
+
+TEST_P(NetworkManagerServerCloseTest, ReturnsToTheMainMenuWithTheAlertOfTheCode)
 {
+    const ServerCloseCase& c = GetParam();
     Join();
-    server.CloseAll(4000);
+    server.CloseAll(c.code);
     ASSERT_TRUE(harness.PumpUntil([&] { return !NetworkManager::IsInRoom(); }));
     harness.Advance(6.0);
     harness.PumpFrames(5);
     EXPECT_EQ(disconnectCount, 0);
     EXPECT_EQ(connectCount, 1);
-    EXPECT_TRUE(ModalManager::Record().empty());
-    EXPECT_FALSE(MainMenuRequested());
     EXPECT_EQ(harness.Count(Attempt), 0);
+    EXPECT_TRUE(MainMenuRequested());
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{c.alert});
+    EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+    // The log says which close it was, with the server's reason.
+    const auto lines = harness.Lines();
+    const auto logged = std::count_if(lines.begin(), lines.end(), [&](const TestSupport::LogLine& line) {
+        return line.text.find("Game room closed by the server") != std::string::npos &&
+               line.text.find("code = " + std::to_string(c.code)) != std::string::npos &&
+               line.text.find("closed by test") != std::string::npos;
+    });
+    EXPECT_EQ(logged, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, NetworkManagerServerCloseTest,
+                         ::testing::Values(ServerCloseCase{"Disposed", 4000, "The game was closed on the server"},
+                                           ServerCloseCase{"Shutdown", 4001, "The server was restarted for maintenance"},
+                                           ServerCloseCase{"Replaced", 4409, "This game was opened on another connection"},
+                                           ServerCloseCase{"Unknown", 4321, "The server closed the connection"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(NetworkManagerTest, RoomGoneOnReconnectGivesUpWithoutWaiting)
 {
@@ -181,6 +212,66 @@ TEST_F(NetworkManagerTest, RoomGoneOnReconnectGivesUpWithoutWaiting)
     EXPECT_TRUE(MainMenuRequested());
     EXPECT_EQ(disconnectCount, 1);
     EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+    // Told apart from a server that cannot be reached.
+    EXPECT_EQ(ModalManager::AlertTexts(), std::vector<std::string>{"The game no longer exists on the server"});
+}
+
+// Presses made while the connection is dead but not yet known to be (a cut
+// cable: the socket takes the bytes and they never arrive), and while the
+// reconnection runs, reach the server after the reconnection: in order, and
+// only those the server had not read before the cut.
+TEST_F(NetworkManagerTest, MessagesSentIntoACutConnectionArriveOnceInOrderAfterTheReconnection)
+{
+    TestSupport::TcpRelay relay(server.Port());
+    auto task = manager->CreateRoom(relay.Endpoint(), "ROOM42", Detective::Ally);
+    harness.Await(task);
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 1; }));
+    // What a sender does (game/network/command.cpp): into the current room while IsInRoom.
+    const auto press = [](int i) {
+        ASSERT_TRUE(NetworkManager::IsInRoom());
+        NetworkManager::Room()->Send("Press", Rooms::Payload().Set("i", i));
+    };
+    const auto received = [&] {
+        std::vector<int> order;
+        for (const auto& message : server.Controls().Messages())
+            if (message.name == "Press")
+                order.push_back(static_cast<int>(message.payload.GetInt("i").value_or(-1)));
+        return order;
+    };
+    for (int i = 1; i <= 3; ++i)
+        press(i);
+    ASSERT_TRUE(harness.PumpUntil([&] { return received().size() == 3; }));
+
+    relay.Cut();
+    for (int i = 4; i <= 6; ++i)
+        press(i);
+    ASSERT_TRUE(harness.PumpUntil([&] { return relay.DroppedTowardsServer() > 0; }));
+    harness.PumpFrames(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    harness.PumpFrames(5);
+    ASSERT_TRUE(NetworkManager::Room()->IsOpen()) << "the cut was noticed: this test needs it unnoticed";
+    EXPECT_EQ(received().size(), 3u);
+
+    // One more while the reconnection runs, on the room that is gone.
+    auto onLoss = NetworkManager::OnDisconnect().Subscribe([&] { press(7); });
+    relay.Reset();
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 2; }));
+    onLoss.Unsubscribe();
+    press(8);
+    ASSERT_TRUE(harness.PumpUntil([&] { return received().size() >= 8; }));
+    harness.PumpFrames(20);
+    EXPECT_EQ(received(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(disconnectCount, 1);
+    EXPECT_EQ(harness.Count("Resent messages the server had not received { count = 4 }"), 1);
+    EXPECT_EQ(harness.Count("Messages lost"), 0);
+
+    // A second loss resends nothing that arrived the first time.
+    server.DropAll();
+    ASSERT_TRUE(harness.PumpUntil([&] { return connectCount == 3; }));
+    press(9);
+    ASSERT_TRUE(harness.PumpUntil([&] { return received().size() >= 9; }));
+    harness.PumpFrames(20);
+    EXPECT_EQ(received(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST_F(NetworkManagerTest, LeaveRaisesNothingAndDoesNotReconnect)

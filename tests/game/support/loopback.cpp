@@ -228,7 +228,7 @@ void LoopbackServer::CloseAll(int code)
     auto registry = RegistryOf(this);
     OnIo([registry, code] {
         for (auto* room : registry->rooms)
-            static_cast<TestRoom*>(room)->ForEachClient([code](Rooms::RoomClient& client) { client.Close(code); });
+            static_cast<TestRoom*>(room)->ForEachClient([code](Rooms::RoomClient& client) { client.Close(code, "closed by test"); });
     });
 }
 

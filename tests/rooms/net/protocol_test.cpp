@@ -90,10 +90,17 @@ TEST(Frames, EveryClientFrameRoundTrips) {
 
 TEST(Frames, EveryServerFrameRoundTrips) {
     const Bytes state{1, 2, 3, 0, 255};
-    const auto joined = EncodeServerFrame(JoinedFrame{"R1", "game", "sess", "R1:tok"});
+    const auto joined = EncodeServerFrame(JoinedFrame{"R1", "game", "sess", "R1:tok", 5'000'000'000ull});
     auto decoded = DecodeServerFrame(joined);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(std::get<JoinedFrame>(*decoded).reconnectionToken, "R1:tok");
+    EXPECT_EQ(std::get<JoinedFrame>(*decoded).messagesReceived, 5'000'000'000ull);
+    // Without the count of received messages a reconnecting client could not tell what to resend.
+    Bytes short5;
+    MsgPackWriter w(short5);
+    w.ArrayHeader(5); w.Int(static_cast<int>(FrameKind::Joined));
+    w.Str("R1"); w.Str("game"); w.Str("sess"); w.Str("R1:tok");
+    EXPECT_FALSE(DecodeServerFrame(short5));
 
     for (const bool full : {true, false}) {
         const auto bytes = EncodeStateFrame(full, 4'000'000'000ull, state);

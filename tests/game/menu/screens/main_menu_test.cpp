@@ -26,10 +26,11 @@
 #include "game/menu/main_menu/menu_pages.hpp"
 #include "game/menu/modals/alert_handler.hpp"
 #include "game/menu/modals/background_blur.hpp"
+#include "game/menu/modals/close_alerts.hpp"
+#include "engine/localization/string_store.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/menu/modals/modal_texts.hpp"
 #include "game/flow/levels/level_switcher.hpp"
-#include "engine/localization/string_store.hpp"
 #include "game/menu/ui/game_menu.hpp"
 #include "tests/game/menu/support/menu_fixture.hpp"
 
@@ -191,6 +192,62 @@ TEST(ModalTexts, LastRunAlertNamesTheLogInEnglishAndFrench)
         EXPECT_NE(shown.find(c.words), std::string::npos) << shown;
         EXPECT_TRUE(shown.ends_with(log)) << shown;
     }
+}
+
+TEST_F(MainMenu, ACancellableLoadingHasACancelButtonThatRunsItsAction)
+{
+    int cancelled = 0;
+    ModalManager::Loading("Connection lost, reconnecting...", [&] { ++cancelled; });
+    menu.harness.PumpFrames(1);
+    EXPECT_TRUE(ModalManager::LoadingCancellable());
+    const auto overlays = LiveChildren("Loading");
+    ASSERT_EQ(overlays.size(), 1u);
+    Core::GameObject* button = overlays.front()->FindChild("CancelButton");
+    ASSERT_NE(button, nullptr);
+    menu.Click(*button);
+    menu.harness.PumpFrames(1);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(ModalManager::OpenLoading().has_value());
+    EXPECT_TRUE(LiveChildren("Loading").empty());
+    EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
+    EXPECT_FALSE(ModalManager::CancelLoading()) << "cancelled twice";
+    // A plain loading overlay has no button to press.
+    ModalManager::Loading("Connecting to the server");
+    menu.harness.PumpFrames(1);
+    EXPECT_FALSE(ModalManager::LoadingCancellable());
+    EXPECT_EQ(LiveChildren("Loading").front()->FindChild("CancelButton"), nullptr);
+    EXPECT_FALSE(ModalManager::CancelLoading());
+    EXPECT_EQ(cancelled, 1);
+}
+
+// Every close alert the game can show has its text in each language, and the
+// English one is the text the code passes (what the logs and tests read).
+TEST(CloseAlerts, EveryTextHasAnEnglishAndAFrenchTranslation)
+{
+    L10n::StringStore store(std::nullopt);
+    (void)store.LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization");
+    ASSERT_TRUE(store.SetTargetLanguage("English"));
+    std::vector<std::pair<std::string, std::string>> texts; // key, English
+    for (const UI::CloseAlert& alert : UI::CloseAlerts()) {
+        texts.emplace_back(alert.lobbyKey, alert.lobbyText);
+        texts.emplace_back(alert.gameKey, alert.gameText);
+    }
+    texts.emplace_back("UI_MODAL_CANCEL", "Cancel");
+    for (const auto& [key, english] : texts) {
+        ASSERT_TRUE(store.HasKey("Main", key)) << key;
+        EXPECT_EQ(store.GetText("Main", key), english) << key;
+    }
+    ASSERT_TRUE(store.SetTargetLanguage("French"));
+    const auto missing = store.MissingTranslations("Main", "French");
+    for (const auto& [key, english] : texts) {
+        EXPECT_EQ(std::count(missing.begin(), missing.end(), key), 0) << key;
+        EXPECT_NE(store.GetText("Main", key), english) << key << " is not translated";
+    }
+    // The table has one row per code; a code it does not know gets the general text.
+    EXPECT_EQ(UI::CloseAlertText(4001, UI::ClosedRoom::Lobby), "The server was restarted for maintenance");
+    EXPECT_EQ(UI::CloseAlertText(4999, UI::ClosedRoom::Game), "The server closed the connection");
+    EXPECT_EQ(UI::CloseAlertText(1, UI::ClosedRoom::Game), "The server closed the connection");
+    EXPECT_NE(UI::RoomGoneAlertText(UI::ClosedRoom::Game), UI::UnreachableAlertText(UI::ClosedRoom::Game));
 }
 
 struct ScreenCase {
