@@ -28,8 +28,11 @@ endfunction()
 
 # Adds every direct subfolder of the current source folder that has a
 # CMakeLists.txt, so modules written by different people never edit a shared list.
+# CONFIGURE_DEPENDS: a new folder is its own commit and edits no CMake file
+# that would make the build configure again; the build checks the listing.
 macro(bc_add_subfolders)
-  file(GLOB _bc_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  file(GLOB _bc_children CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT _bc_children)
   foreach(_bc_child ${_bc_children})
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_bc_child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_bc_child}/CMakeLists.txt)

@@ -1,44 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "game/network/command.hpp"
 
-#include "game/flow/player/player.hpp"
-#include "game/network/network_manager.hpp"
-#include "rooms/client/client.hpp"
-#include "schema/messages/game_messages.hpp"
+#include "game/network/send.hpp"
+#include "rooms/protocol/payload.hpp"
 
 #include <string>
 
 namespace Brindlecove::Network {
 
-namespace {
-
 namespace M = Schema::Messages;
-using Rooms::Payload;
-
-void SendNamed(std::string_view name, const Payload& payload = {})
-{
-    if (!NetworkManager::IsInRoom())
-        return;
-    if (Rooms::Room* room = NetworkManager::Room())
-        room->Send(name, payload);
-}
-
-bool LocalIsAlly()
-{
-    const Player* player = Player::localPlayer();
-    return player != nullptr && player->detective == Detective::Ally;
-}
-
-// Every side flag names the local detective's side, whatever the caller set.
-template <class Message>
-void Send(const Message& message)
-{
-    if (!NetworkManager::IsInRoom())
-        return;
-    SendNamed(Message::Name, M::Encode(message, LocalIsAlly()));
-}
-
-} // namespace
 
 void Command::PlayerCommands::SwitchRoomsPlayerCommand() { Send(M::SwitchRoomsPlayer{}); }
 
@@ -160,11 +130,14 @@ void Command::Level1::SetWrongGoalReachedCommand(bool isGoalA, bool reached)
 
 void Command::Level1::IncrementRecycledCansCommand() { Send(M::IncrementRecycledCans{}); }
 
-void Command::CustomCommands::NoValuesCommand(std::string_view commandName) { SendNamed(commandName); }
+void Command::CustomCommands::NoValuesCommand(std::string_view commandName)
+{
+    Detail::SendPayload(commandName, Rooms::Payload());
+}
 
 void Command::CustomCommands::CustomValuesCommand(std::string_view commandName, const Rooms::Payload& message)
 {
-    SendNamed(commandName, message);
+    Detail::SendPayload(commandName, message);
 }
 
 void Command::GameWorldCommands::ChangePlayerLocationCommand(PlayerStayLocation value)

@@ -12,12 +12,13 @@ class Payload;
 
 namespace Brindlecove::Network {
 
-// One sender per game-room message. Outside a room (NetworkManager::IsInRoom
-// false) a sender sends nothing, queues nothing and reports nothing: an action
-// taken during a reconnection is lost. Sends are fire-and-forget and keep
-// their order. Each sender builds its message from schema/messages and sends
-// it through one generic encoder, which fills every side flag (isPlayer1,
-// isNumber1, isPlayerA, isSolved1, cursor1): true exactly when the local
+// Named senders of game-room messages, kept for their callers; new code may
+// send a message struct of schema/messages with Network::Send (send.hpp),
+// which each of these calls. Outside a room (NetworkManager::IsInRoom false)
+// a sender sends nothing, queues nothing and reports nothing: an action taken
+// during a reconnection is lost. Sends are fire-and-forget and keep their
+// order. Every side flag (isPlayer1, isNumber1, isPlayerA, isSolved1,
+// cursor1) is filled by the generic encoder: true exactly when the local
 // detective is Ally.
 class Command {
 public:

@@ -4,13 +4,12 @@
 #include "content/level1/scene/cell_scene.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/testdriver/query_fields.hpp"
 #include "engine/testdriver/scene_lookup.hpp"
 #include "engine/testdriver/test_driver.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/views/views_switch.hpp"
-#include "game/level1/door_knock/driver.hpp"
-#include "game/level1/walkie_talkie/driver.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -23,23 +22,9 @@ namespace {
 using Json = TestDriver::Json;
 using TestDriver::ComponentInScene;
 
-// A puzzle of the level as its game/level1/<puzzle>/driver.hpp offers it:
-// where its manager sits, the keys it adds to the query, and the actions and
-// queries of its own (nullptr while it has none).
-struct PuzzleDriver {
-    const char* managerPath;
-    void (*addLevelFields)(const Core::Scene& scene, std::string_view managerPath, Json& level);
-    void (*registerOwn)(TestDriver::TestDriver& driver) = nullptr;
-};
-
-// One line per puzzle of the level.
-const PuzzleDriver kPuzzles[] = {
-    {Paths::Radio, &Brindlecove::Level1::WalkieTalkie::AddLevelFields},
-    {Paths::Door, &Brindlecove::Level1::DoorKnock::AddLevelFields},
-};
-
 // What a player of Level 1 sees of it: the level revealed or covered, the
-// wall in sight, each puzzle, and the cutscene played on top.
+// wall in sight, each puzzle (its manager writes its keys, wherever it
+// sits in the scene), and the cutscene played on top.
 Json Level1Json()
 {
     const Core::SceneManager& scenes = Core::Engine::Current().Scenes();
@@ -52,8 +37,7 @@ Json Level1Json()
     level["visible"] = switcher != nullptr && switcher->IsLevelVisible();
     if (const auto* views = ComponentInScene<LevelView::ViewsSwitch>(*scene, Paths::Views))
         level["view"] = views->CurrentView();
-    for (const PuzzleDriver& puzzle : kPuzzles)
-        puzzle.addLevelFields(*scene, puzzle.managerPath, level);
+    TestDriver::AddSceneQueryFields(*scene, level);
     const Cutscenes::CutsceneLoader* loader = Cutscenes::CutsceneLoader::Instance();
     level["playedCutscene"] = loader != nullptr ? Json(loader->playedCutsceneName) : Json();
     Json played = Json::array();
@@ -69,9 +53,6 @@ Json Level1Json()
 void RegisterLevel1Driver(TestDriver::TestDriver& driver)
 {
     driver.RegisterQuery("level1", [](const Json&) { return Level1Json(); });
-    for (const PuzzleDriver& puzzle : kPuzzles)
-        if (puzzle.registerOwn != nullptr)
-            puzzle.registerOwn(driver);
 }
 
 } // namespace Brindlecove::Content::Level1

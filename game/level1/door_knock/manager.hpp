@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game/level1/door_knock/cutscene_hooks.hpp"
+#include "engine/testdriver/query_fields.hpp"
 #include "game/network/network_manager.hpp"
 
 namespace Brindlecove::Effects {
@@ -21,7 +22,7 @@ struct SettingsSO;
 // radios are solved; the player knocks it on the door, this client checks
 // it and tells the server that its side is solved. The right eye lights for
 // Ally, the left for OldDog; both lit open the door after Cutscene2.
-class Manager final : public Network::NetworkBehaviour {
+class Manager final : public Network::NetworkBehaviour, public TestDriver::QueryFields {
 public:
     // Scene settings.
     const SettingsSO* _settings = nullptr;
@@ -50,6 +51,11 @@ public:
     [[nodiscard]] bool WalkieTalkieSolved() const noexcept { return _walkieTalkieSolved; }
     [[nodiscard]] bool DoorOpen() const noexcept { return _doorOpen; }
     [[nodiscard]] bool Initialized() const noexcept { return _initialized; }
+
+    // The door's keys in the level's test-driver query (driver.cpp):
+    // "doorOpen" of this manager, "solved1" (Ally's side) and "solved2"
+    // (OldDog's) of the room's state (when there is one).
+    void AddQueryFields(TestDriver::Json& level) const override;
 
 protected:
     // Initialises before the first connection, so that a scene loaded after

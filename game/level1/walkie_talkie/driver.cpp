@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "game/level1/walkie_talkie/driver.hpp"
-
-#include "engine/testdriver/scene_lookup.hpp"
+// The radio in the level's test-driver query.
 #include "game/level1/walkie_talkie/manager.hpp"
+
 #include "schema/game_state.hpp"
 
 #include <nlohmann/json.hpp>
 
 namespace Brindlecove::Level1::WalkieTalkie {
 
-void AddLevelFields(const Core::Scene& scene, std::string_view managerPath, TestDriver::Json& level)
+void Manager::AddQueryFields(TestDriver::Json& level) const
 {
-    if (const auto* radio = TestDriver::ComponentInScene<Manager>(scene, managerPath)) {
-        level["powerOn"] = radio->PowerOn();
-        level["radioSolved"] = radio->Solved();
-    }
+    level["powerOn"] = PowerOn();
+    level["radioSolved"] = Solved();
     if (const Schema::GameState* state = Network::NetworkManager::State()) {
         const auto& radios = state->level1().walkieTalkie();
         level["numbers"] = {radios.number1(), radios.number2()};

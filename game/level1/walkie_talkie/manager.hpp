@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/testdriver/query_fields.hpp"
 #include "game/network/network_manager.hpp"
 
 namespace Brindlecove::Effects {
@@ -18,7 +19,7 @@ class ScreenNumber;
 // The radio puzzle's controller, one per radio prop. The two channels are
 // shared (Ally moves number1, OldDog number2); the server alone decides when
 // the pair is right. The power is local to this device and never sent.
-class Manager final : public Network::NetworkBehaviour {
+class Manager final : public Network::NetworkBehaviour, public TestDriver::QueryFields {
 public:
     // Scene settings.
     ScreenNumber* _number1 = nullptr;
@@ -45,6 +46,11 @@ public:
     // Redraws both screens from the shared state; plays the solved feedback
     // when the solved flag turns true.
     void SyncState();
+
+    // The radio's keys in the level's test-driver query (driver.cpp):
+    // "powerOn" and "radioSolved" of this manager, "numbers" [number1,
+    // number2] of the room's state (when there is one).
+    void AddQueryFields(TestDriver::Json& level) const override;
 
 protected:
     void Awake() override;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "engine/testdriver/test_driver.hpp"
 
+#include "engine/testdriver/query_fields.hpp"
+
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +72,43 @@ TEST_F(TestDriverTest, AnswersCarryTheRequestIdAndSayWhatWentWrong)
         EXPECT_EQ(answer.contains("error"), !c.ok);
     }
     EXPECT_EQ(answers.back()["result"], 7);
+}
+
+// A component that reports its key, and which reports it second when two share one.
+struct Reporter final : Core::Component, QueryFields {
+    std::string key;
+    int value = 0;
+    void AddQueryFields(Json& fields) const override
+    {
+        fields[key] = fields.contains(key) ? Json::array({fields[key], value}) : Json(value);
+    }
+};
+
+// A scene's query learns its keys from the components in it: inactive
+// objects included (a chapter off screen), another scene's and a destroyed
+// component's left out, parents before children.
+TEST_F(TestDriverTest, SceneQueryFieldsComeFromEveryReporterInTheScene)
+{
+    auto add = [](Core::GameObject& object, std::string key, int value) -> Reporter& {
+        auto& reporter = object.AddComponent<Reporter>();
+        reporter.key = std::move(key);
+        reporter.value = value;
+        return reporter;
+    };
+    Core::Scene& scene = engine.Scenes().CreateScene("Level");
+    auto& shown = scene.CreateObject("Shown");
+    add(shown, "shown", 1);
+    add(shown.CreateChild("Deep"), "shared", 2);
+    auto& hidden = scene.CreateObject("Hidden", /*active=*/false);
+    add(hidden.CreateChild("Child"), "hidden", 3);
+    add(hidden, "shared", 4);
+    add(scene.CreateObject("Going"), "destroyed", 5).Destroy();
+    scene.CreateObject("Plain").AddComponent<Counter>();
+    add(engine.Scenes().CreateScene("Other").CreateObject("Elsewhere"), "other", 6);
+
+    Json fields = Json::object();
+    AddSceneQueryFields(scene, fields);
+    EXPECT_EQ(fields, (Json{{"shown", 1}, {"shared", Json::array({2, 4})}, {"hidden", 3}}));
 }
 
 TEST_F(TestDriverTest, FindDescribesTheObjectByPathOrName)

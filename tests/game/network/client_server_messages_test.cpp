@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Every client sender against the server: what the sender puts on the wire
 // goes through the game server's own table and dispatch on a real state
-// with the shipped level data, for both detectives.
+// with the shipped level data, for both detectives. Every game message is
+// also sent through Network::Send as samples built from its member list
+// alone, so a message without a named sender or a case here is covered too.
 #include "game/network/command.hpp"
+
+#include "game/network/send.hpp"
 
 #include "game/matchmaker/matchmaker_commands.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
@@ -13,6 +17,7 @@
 #include "rooms/client/client.hpp"
 #include "schema/game_state.hpp"
 #include "schema/lobby_state.hpp"
+#include "schema/messages/level_bounds.hpp"
 #include "schema/messages/lobby_messages.hpp"
 #include "server/core/log.hpp"
 #include "server/core/metrics.hpp"
@@ -26,9 +31,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 
 namespace Brindlecove::Network {
 namespace {
@@ -204,14 +212,89 @@ std::vector<SenderCase> EverySender()
     };
 }
 
-TEST(ClientSenders, CoverEveryGameMessageOnce)
+// Every message is covered by the samples below; a case of its own adds the
+// effect it should have, once.
+TEST(ClientSenders, NameDeclaredGameMessagesAtMostOnce)
 {
     std::map<std::string_view, int> covered;
     for (const auto& c : EverySender()) ++covered[c.name];
-    for (const M::MessageDescriptor& descriptor : M::GameDescriptors) {
-        EXPECT_EQ(covered[descriptor.name], 1) << descriptor.name << " needs exactly one sender case";
+    std::set<std::string_view> declared;
+    for (const M::MessageDescriptor& descriptor : M::GameDescriptors) declared.insert(descriptor.name);
+    for (const auto& [name, count] : covered) {
+        EXPECT_TRUE(declared.contains(name)) << name << ": a case names a message no descriptor declares";
+        EXPECT_EQ(count, 1) << name << " has more than one sender case";
     }
-    EXPECT_EQ(covered.size(), M::GameDescriptors.size()) << "a case names a message no descriptor declares";
+}
+
+// Where in its range each member of a sample sits.
+enum class Pick { Low, Middle, High };
+
+std::string_view PickName(Pick pick)
+{
+    return pick == Pick::Low ? "low end" : pick == Pick::High ? "high end" : "middle";
+}
+
+// The texts samples point at, alive until the program ends.
+std::string_view Kept(std::string text)
+{
+    static std::deque<std::string> texts;
+    return texts.emplace_back(std::move(text));
+}
+
+// One member at `pick` of its range, read from its metadata and the level's
+// data as the server's table reads it: numbers at min, middle or max, an
+// optional integer left out at the low end, enum names first, middle or
+// last, texts of one byte, half or all of their length. Bools (side flags
+// among them) are false at the low end, true above it: Network::Send must
+// put the sender's own side in either way.
+template <class Message, class T>
+void Fill(Message& message, const M::Member<Message, T>& member, Pick pick, const PuzzleData& data)
+{
+    const M::MemberInfo& info = member.info;
+    T& field = message.*(member.field);
+    const double low = M::Resolve(info.min, data);
+    const double high = M::Resolve(info.max, data);
+    const double at = pick == Pick::Low ? low : pick == Pick::High ? high : std::floor(low + (high - low) / 2);
+    if constexpr (std::is_same_v<T, int>) {
+        field = static_cast<int>(at);
+    } else if constexpr (std::is_same_v<T, std::optional<int>>) {
+        if (pick != Pick::Low) field = static_cast<int>(at);
+    } else if constexpr (std::is_same_v<T, double>) {
+        field = at;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        field = pick != Pick::Low;
+    } else if (info.type == M::MemberType::Enum) {
+        const std::vector<std::string> names = M::EnumNames(info, data);
+        ASSERT_FALSE(names.empty()) << info.key;
+        const std::size_t index = pick == Pick::Low ? 0 : pick == Pick::High ? names.size() - 1 : names.size() / 2;
+        field = Kept(names[index]);
+    } else if (info.type == M::MemberType::DecimalText) {
+        field = Kept(std::to_string(static_cast<long long>(at)));
+    } else {
+        const auto length = static_cast<std::size_t>(M::Resolve(info.maxLength, data));
+        ASSERT_GE(length, 1u) << info.key;
+        const std::size_t middle = std::max<std::size_t>(1, length / 2);
+        field = Kept(std::string(pick == Pick::Low ? 1 : pick == Pick::High ? length : middle, 'x'));
+    }
+}
+
+template <class Message>
+Message SampleOf(Pick pick, const PuzzleData& data)
+{
+    Message message{};
+    std::apply([&](const auto&... member) { (Fill(message, member, pick, data), ...); }, Message::Members());
+    return message;
+}
+
+// Every game message at each pick, sent through Network::Send.
+template <class... Messages>
+std::vector<SenderCase> SamplesOf(M::MessageList<Messages...>)
+{
+    std::vector<SenderCase> cases;
+    for (Pick pick : {Pick::Low, Pick::Middle, Pick::High}) {
+        (cases.push_back({Messages::Name, [pick] { Send(SampleOf<Messages>(pick, Data())); }, {}}), ...);
+    }
+    return cases;
 }
 
 // The server's own path for one captured message: its table, then its
@@ -287,6 +370,31 @@ TEST_P(ClientAgainstServer, EverySenderIsAcceptedAndChangesWhatItShould)
         ASSERT_FALSE(refusal) << refusal->detail;
         EXPECT_EQ(outcome.ignored, !cases[i].expect) << "applied exactly when a change is expected";
         if (cases[i].expect) cases[i].expect(server.state, Ally());
+    }
+}
+
+// A sample of every game message passes the server's table for the sender's
+// own side; its handler applies it, ignores it, or refuses it for what only
+// the state can tell (a platform nobody added) and then changes nothing.
+TEST_P(ClientAgainstServer, EveryGameMessageSampleIsAcceptedByTheTableAndHandled)
+{
+    const auto samples = SamplesOf(M::GameMessages{});
+    const auto wire = Capture(samples);
+    ASSERT_EQ(wire.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto pick = static_cast<Pick>(i / M::GameMessages::Size);
+        SCOPED_TRACE(std::string(samples[i].name) + ", members at their " + std::string(PickName(pick)));
+        ASSERT_EQ(wire[i].name, samples[i].name);
+        ServerSide server(Ally());
+        const auto refused = server.table.Check(wire[i].name, wire[i].payload, Ally());
+        ASSERT_FALSE(refused) << refused->detail;
+        const auto before = server.state.EncodeFull();
+        Server::GameMessageOutcome outcome;
+        const auto refusal = server.Deliver(wire[i].name, wire[i].payload, &outcome);
+        if (refusal) {
+            EXPECT_EQ(refusal->reason, Server::RefusalReason::BadPayload) << refusal->detail;
+            EXPECT_EQ(server.state.EncodeFull(), before) << "refused, yet the state changed";
+        }
     }
 }
 

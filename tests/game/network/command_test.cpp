@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/network/command.hpp"
 
+#include "game/network/send.hpp"
+
 #include "engine/core/game_object.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/network/network_manager.hpp"
@@ -102,6 +104,14 @@ std::vector<SenderCase> EverySender()
          "ChangePlayerLocationCommand",
          [](bool side) { return Payload().Set("value", "MagnetMaze").Set("isPlayer1", side); }},
         {[] { C::GameWorldCommands::PlayerMadeSoundCommand(); }, "PlayerKnockedCommand", none},
+        // The generic sender, with no named one in between: the side flag is
+        // the local detective's whatever the caller set (both ways here).
+        {[] { Send(Schema::Messages::SetUVLightHolding{.holding = true, .isPlayer1 = true}); },
+         "SetUVLightHoldingCommand", [](bool side) { return Payload().Set("holding", true).Set("isPlayer1", side); }},
+        {[] { Send(Schema::Messages::SetUVLightHolding{.holding = false, .isPlayer1 = false}); },
+         "SetUVLightHoldingCommand", [](bool side) { return Payload().Set("holding", false).Set("isPlayer1", side); }},
+        {[] { Send(Schema::Messages::MoveBrick{.id = 3}); }, "MoveBrickCommand",
+         [](bool) { return Payload().Set("id", 3); }},
     };
 }
 
