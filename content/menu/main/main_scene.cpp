@@ -557,6 +557,10 @@ void BuildChooseCharacter(GameObject& canvas, MainMenuHandler& menu, Matchmaker:
         }
     });
     controller._startGameButton = startButton;
+    auto& waitingForHost = Label(screen, "WaitingForHost", "UI_WAITING_FOR_HOST", {3.6f, -4.3f}, 0.36f, Warm);
+    waitingForHost.boxSize = {7.6f, 0.8f};
+    waitingForHost.GetGameObject().SetActive(false);
+    controller._waitingForHost = waitingForHost.GetGameObject().GetHandle();
     screen.AddComponent<DetectIfHostLeft>().mainMenuHandler = m;
 
     auto& levels = screen.CreateChild("ChooseLevelModal");
