@@ -163,10 +163,16 @@ TEST_F(ChooseLevelTest, ClickingALevelSendsItClosesTheModalAndTheIndicatorFollow
     if (!store.HasKey("Main", "UI_LEVEL")) {
         ASSERT_TRUE(store.LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization").Ok());
     }
+    modal->Open();
+    const auto* button = modalRoot->FindChild("Level2Button")->GetComponentInChildren<Render::TextRenderer>(true);
+    ASSERT_NE(button, nullptr);
     ASSERT_TRUE(store.SetTargetLanguage("French"));
     EXPECT_EQ(text->GetText(), "Niveau 3");
+    EXPECT_EQ(button->GetText(), "Niveau 2");
     ASSERT_TRUE(store.SetTargetLanguage("English"));
     EXPECT_EQ(text->GetText(), "Level 3");
+    EXPECT_EQ(button->GetText(), "Level 2");
+    Click("CloseButton");
 
     // Reopened at a lower save point: the hidden buttons come back only up to it.
     Core::Preferences::Device().SetString(SaveManager::ReachedSavePointKey, "Cutscene2");
