@@ -118,6 +118,14 @@ TEST_F(LobbyScreens, TypedCodeIsTidiedAndJoinsThatLobby)
     const std::string label = menu.Find("joinGame/HostName")->GetComponent<Render::TextRenderer>()->GetText();
     EXPECT_NE(label.find("Hostie"), std::string::npos);
     EXPECT_EQ(label.find("{0}"), std::string::npos);
+    // A language change rewrites it at once, the host's name filled in again.
+    auto& store = L10n::StringStore::Shared();
+    for (const char* language : {"French", "English"}) {
+        ASSERT_TRUE(store.SetTargetLanguage(language));
+        EXPECT_EQ(menu.Find("joinGame/HostName")->GetComponent<Render::TextRenderer>()->GetText(),
+                  store.Format("Main", "UI_JOIN_WAITING", "Hostie"))
+            << language;
+    }
 }
 
 TEST_F(LobbyScreens, CodeOfWrongLengthAlertsWithoutAnyRequest)
