@@ -116,7 +116,10 @@ PuzzleData ParsePuzzleData(std::string_view text)
 
     const json& cm = At(root, "", "catMouse");
     d.catMouse = {Get<int>(cm, "catMouse", "arrowCount"), Get<int>(cm, "catMouse", "maxTileIndex"),
-                  Get<int>(cm, "catMouse", "maxLevel")};
+                  Get<int>(cm, "catMouse", "maxLevel"), Get<int>(cm, "catMouse", "levelCount")};
+    if (d.catMouse.levelCount < 1 || d.catMouse.levelCount > d.catMouse.maxLevel) {
+        throw std::invalid_argument("content/level1/puzzles.json: catMouse.levelCount must be 1..maxLevel");
+    }
 
     d.uvHoldSeconds = Get<double>(At(root, "", "uvLight"), "uvLight", "holdSeconds");
 

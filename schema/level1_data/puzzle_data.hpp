@@ -55,6 +55,9 @@ struct WaterPhysicsData {
 
 struct CatMouseData {
     int arrowCount = 0, maxTileIndex = 0, maxLevel = 0;
+    // Regular levels 0..levelCount-1; levelCount itself is reached when the
+    // last one is cleared. The bonus level is past it and never shared.
+    int levelCount = 0;
 };
 
 struct FinalDeviceData {

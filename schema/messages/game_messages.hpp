@@ -239,7 +239,8 @@ struct SetWaterPipesSending {
 struct MoveCatMouseArrow {
     static constexpr std::string_view Name = "MoveCatMouseArrowCommand";
     static constexpr std::string_view Description =
-        "Puts arrow arrowIndex on tile tileIndex (-1: back home); the text is stored as sent.";
+        "Puts arrow arrowIndex on tile tileIndex (-1: back home). Refused: an arrow of the partner's half of the "
+        "slots (Ally's are 0..catMouse.arrowCount/2-1), a move while the level runs, a tile another arrow holds.";
     std::string_view arrowIndex;
     std::string_view tileIndex;
     static constexpr auto Members()
@@ -252,7 +253,10 @@ struct MoveCatMouseArrow {
 
 struct SetCatMouseLevel {
     static constexpr std::string_view Name = "SetCatMouseLevelCommand";
-    static constexpr std::string_view Description = "The cat-and-mouse level both screens play.";
+    static constexpr std::string_view Description =
+        "The cat-and-mouse level both screens play: only the step to the next one up to catMouse.levelCount is "
+        "taken (every arrow home, the level stopped), the current level again is ignored, any other refused (the "
+        "bonus level stays on its own screen).";
     int level = 0;
     static constexpr auto Members()
     {

@@ -122,6 +122,11 @@ bool IsCleanText(std::string_view text) noexcept
 std::optional<std::int64_t> ParseDecimal(std::string_view text) noexcept
 {
     if (text.empty()) return std::nullopt;
+    // One text per number: "07" or "-0" would name the same tile as "7" or
+    // "0" to the server and no tile to a board, which reads only this form.
+    const std::string_view digits = text.front() == '-' ? text.substr(1) : text;
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+    if (text == "-0") return std::nullopt;
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;

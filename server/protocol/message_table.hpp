@@ -79,8 +79,8 @@ private:
 // before it goes into the state (whose setters refuse anything else) or a log.
 [[nodiscard]] bool IsCleanText(std::string_view text) noexcept;
 
-// The decimal integer a text holds, or nullopt ("-1" and "12" but not "+1",
-// " 1", "1.0" or "").
+// The decimal integer a text holds in its one plain form, or nullopt ("-1"
+// and "12" but not "+1", " 1", "1.0", "07", "-0" or "").
 [[nodiscard]] std::optional<std::int64_t> ParseDecimal(std::string_view text) noexcept;
 
 } // namespace Brindlecove::Server

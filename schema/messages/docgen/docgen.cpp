@@ -138,7 +138,7 @@ in the next state patch ([state-encoding.md](state-encoding.md)).
 | bool | bool | true or false |
 | text | str | valid UTF-8 (no overlong forms, surrogates or points past U+10FFFF) without control characters (bytes 0x00-0x1f and 0x7f), at most the given bytes |
 | enum | str | exactly one of the names, byte for byte (at most 64 bytes) |
-| decimal-text | str | at most 12 bytes: an optional "-" and decimal digits ("-1", "007"; not "+1", " 1", "1.0" or ""), whose value lies inside the range |
+| decimal-text | str | at most 12 bytes: an optional "-" and decimal digits in their one plain form ("-1", "7"; not "007", "-0", "+1", " 1", "1.0" or ""), whose value lies inside the range |
 
 Enum names are listed in order: where the state keeps such a value as a
 number, the number is the name's position in this list, from 0.

@@ -52,12 +52,15 @@ struct SenderCase {
 };
 
 // One case per client sender, in an order where each finds what it needs
-// (a platform is added before it moves).
-std::vector<SenderCase> EverySender()
+// (a platform is added before it moves), for a sender who is Ally (ally) or
+// OldDog: each moves only what stands in its own room.
+std::vector<SenderCase> EverySender(bool ally = true)
 {
     using C = Command;
     const auto& d = Data();
     const std::string color = d.pipesAndValves.colors.back();
+    // Ally's arrows are the first half of the slots.
+    const int arrowIndex = ally ? 0 : d.catMouse.arrowCount - 1;
     auto level = [](const Schema::GameState& s) -> const Schema::Level1& { return s.level1(); };
     return {
         {M::SwitchRoomsPlayer::Name, [] { C::PlayerCommands::SwitchRoomsPlayerCommand(); }, {}},
@@ -129,14 +132,14 @@ std::vector<SenderCase> EverySender()
         {M::SetWaterPipesSolved::Name, [] { C::Level1::SetWaterPipesSolvedCommand(); }, {}},
         {M::SetWaterPipesSending::Name, [] { C::Level1::SetWaterPipesSendingCommand("s1", true); }, {}},
         {M::MoveCatMouseArrow::Name,
-         [&d] { C::Level1::MoveCatMouseArrowCommand(std::to_string(d.catMouse.arrowCount - 1), 14); },
-         [&d, level](const Schema::GameState& s, bool) {
-             const auto* arrow = level(s).catMouse().arrows().At(static_cast<std::size_t>(d.catMouse.arrowCount - 1));
+         [arrowIndex] { C::Level1::MoveCatMouseArrowCommand(std::to_string(arrowIndex), 14); },
+         [arrowIndex, level](const Schema::GameState& s, bool) {
+             const auto* arrow = level(s).catMouse().arrows().At(static_cast<std::size_t>(arrowIndex));
              ASSERT_NE(arrow, nullptr);
              EXPECT_EQ(arrow->tileIndex(), "14");
          }},
-        {M::SetCatMouseLevel::Name, [] { C::Level1::SetCatMouseLevelCommand(3); },
-         [level](const Schema::GameState& s, bool) { EXPECT_EQ(level(s).catMouse().level(), 3); }},
+        {M::SetCatMouseLevel::Name, [] { C::Level1::SetCatMouseLevelCommand(1); },
+         [level](const Schema::GameState& s, bool) { EXPECT_EQ(level(s).catMouse().level(), 1); }},
         {M::SetCatMouseSolved::Name, [] { C::Level1::SetCatMouseSolvedCommand(); },
          [level](const Schema::GameState& s, bool) { EXPECT_TRUE(level(s).catMouse().solved()); }},
         {M::SetCatMouseLevelStarted::Name, [] { C::Level1::SetCatMouseLevelStartedCommand(true); },
@@ -275,7 +278,7 @@ protected:
 
 TEST_P(ClientAgainstServer, EverySenderIsAcceptedAndChangesWhatItShould)
 {
-    const auto cases = EverySender();
+    const auto cases = EverySender(Ally());
     const auto wire = Capture(cases);
     ASSERT_EQ(wire.size(), cases.size());
     ServerSide server(Ally());
@@ -319,7 +322,7 @@ std::vector<RefusalCase> RefusalCases()
 
 TEST_P(ClientAgainstServer, AlteredMessagesAreRefusedAndChangeNothing)
 {
-    const auto cases = EverySender();
+    const auto cases = EverySender(Ally());
     const auto wire = Capture(cases);
     ASSERT_EQ(wire.size(), cases.size());
     for (const RefusalCase& c : RefusalCases()) {

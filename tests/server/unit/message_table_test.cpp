@@ -127,7 +127,8 @@ TEST(ParseDecimal, OnlyPlainDecimalIntegers)
 {
     EXPECT_EQ(ParseDecimal("-1"), -1);
     EXPECT_EQ(ParseDecimal("42"), 42);
-    for (const char* bad : {"", "+1", " 1", "1.0", "1e2", "abc", "99999999999999999999"}) {
+    EXPECT_EQ(ParseDecimal("0"), 0);
+    for (const char* bad : {"", "+1", " 1", "1.0", "1e2", "abc", "99999999999999999999", "07", "-07", "-0", "00", "-"}) {
         EXPECT_FALSE(ParseDecimal(bad)) << bad;
     }
 }
