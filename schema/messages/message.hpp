@@ -46,6 +46,10 @@ enum class DataSource : std::uint8_t {
     PipesLastValve,
     PipesLastPortal,
     PipesColors,
+    // Room-bound members: which detective's room holds each value.
+    PipesGoalRooms,
+    CatMouseArrowRooms,
+    FinalDeviceArmRooms,
 };
 
 struct Bound {
@@ -76,6 +80,10 @@ struct MemberInfo {
     DataSource namesSource = DataSource::None;   // Enum whose names are level data
     bool optional = false;
     Side side = Side::None;
+    // Room-bound: what the member names stands in one detective's room (the
+    // level data says whose for each value), and only that detective may
+    // report or move it.
+    DataSource rooms = DataSource::None;
 };
 
 // Who may send a message beyond any seated member of the room.
@@ -150,6 +158,15 @@ template <class M>
                                                                 Bound min, Bound max) noexcept
 {
     return {field, MemberInfo{.key = key, .type = MemberType::DecimalText, .min = min, .max = max}};
+}
+
+// The member names a thing in one detective's room; rooms is the level data
+// that says whose room holds each of its values.
+template <class M, class T>
+[[nodiscard]] constexpr Member<M, T> RoomBound(Member<M, T> member, DataSource rooms) noexcept
+{
+    member.info.rooms = rooms;
+    return member;
 }
 
 // A message without members.

@@ -108,6 +108,44 @@ std::optional<Refusal> CheckMember(const MemberDefinition& m, const Rooms::Paylo
     return Refusal{RefusalReason::BadPayload, Describe(m, "has an unknown kind")};
 }
 
+// The value as the room-bound map spells it.
+std::optional<std::string> RoomKey(const MemberDefinition& m, const Rooms::Payload& payload)
+{
+    switch (m.kind) {
+    case MemberKind::Bool: {
+        const auto v = payload.GetBool(m.key);
+        if (!v) return std::nullopt;
+        return std::string(*v ? "true" : "false");
+    }
+    case MemberKind::Int: {
+        const auto v = payload.GetInt(m.key);
+        if (!v) return std::nullopt;
+        return std::to_string(*v);
+    }
+    case MemberKind::Text:
+    case MemberKind::DecimalText: {
+        const auto v = payload.GetText(m.key);
+        if (!v) return std::nullopt;
+        return std::string(*v);
+    }
+    case MemberKind::Float: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> CheckRoom(const MemberDefinition& m, const Rooms::Payload& payload,
+                                 std::optional<bool> senderIsAlly)
+{
+    if (m.roomIsAlly.empty() || !payload.Has(m.key)) return std::nullopt;
+    if (!senderIsAlly) return Refusal{RefusalReason::NotAllowed, Describe(m, "needs a detective")};
+    const auto key = RoomKey(m, payload);
+    const auto it = key ? m.roomIsAlly.find(*key) : m.roomIsAlly.end();
+    if (it != m.roomIsAlly.end() && it->second != *senderIsAlly) {
+        return Refusal{RefusalReason::ForeignSide, Describe(m, "names what stands in the other detective's room")};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool IsCleanText(std::string_view text) noexcept
@@ -161,6 +199,7 @@ std::optional<Refusal> MessageTable::Check(std::string_view name, const Rooms::P
     // Members the table does not name are ignored, never applied.
     for (const MemberDefinition& member : definition->members) {
         if (auto refusal = CheckMember(member, payload, senderIsAlly)) return refusal;
+        if (auto refusal = CheckRoom(member, payload, senderIsAlly)) return refusal;
     }
     return std::nullopt;
 }

@@ -36,6 +36,9 @@ struct MemberDefinition {
     std::vector<std::string> allowed;
     bool optional = false;
     SideFlag side = SideFlag::None;
+    // Room-bound: the member's value as text ("true", "2", "Circle") to
+    // whether Ally's room holds it; only that room's detective may send it.
+    std::map<std::string, bool, std::less<>> roomIsAlly;
 };
 
 struct MessageDefinition {

@@ -22,6 +22,7 @@ MemberDefinition Definition(const M::MemberInfo& info, const Rules::PuzzleData& 
     m.min = M::Resolve(info.min, d);
     m.max = M::Resolve(info.max, d);
     m.maxLength = static_cast<std::size_t>(M::Resolve(info.maxLength, d));
+    for (auto& [value, room] : M::RoomsOf(info, d)) m.roomIsAlly.insert_or_assign(std::move(value), room == "Ally");
     switch (info.type) {
     case M::MemberType::Int: m.kind = MemberKind::Int; break;
     case M::MemberType::Float: m.kind = MemberKind::Float; break;

@@ -11,8 +11,6 @@
 
 namespace Brindlecove::Server::Rules {
 
-bool IsAllysArrow(const CatMouseData& data, int arrowIndex) noexcept { return arrowIndex < data.arrowCount / 2; }
-
 void InitCatMouse(Schema::CatMouse& game, const CatMouseData& data)
 {
     auto& arrows = game.arrows();
@@ -20,12 +18,8 @@ void InitCatMouse(Schema::CatMouse& game, const CatMouseData& data)
     for (int i = 0; i < data.arrowCount; ++i) arrows.Push().SetTileIndex(std::string(HomeTile));
 }
 
-std::optional<Refusal> MoveCatMouseArrow(Schema::CatMouse& game, const CatMouseData& data, Side side, int arrowIndex,
-                                         std::string_view tileIndex)
+std::optional<Refusal> MoveCatMouseArrow(Schema::CatMouse& game, int arrowIndex, std::string_view tileIndex)
 {
-    if (IsAlly(side) != IsAllysArrow(data, arrowIndex)) {
-        return Refusal{RefusalReason::ForeignSide, "member \"arrowIndex\" names the other detective's arrow"};
-    }
     // The mice walk from the arrows as they stood at the start: a move now
     // would show on one screen mid-walk and not on the other.
     if (game.levelStarted()) return Refusal{RefusalReason::NotAllowed, "arrows stay put while the level runs"};
@@ -85,7 +79,7 @@ void Register(GameHandlers& h)
 {
     h.On<M::MoveCatMouseArrow>([](Context& c, const M::MoveCatMouseArrow& m) {
         // The table checked that arrowIndex is a decimal within the arrows.
-        c.outcome.refusal = MoveCatMouseArrow(c.state.level1().catMouse(), c.data.catMouse, c.side,
+        c.outcome.refusal = MoveCatMouseArrow(c.state.level1().catMouse(),
                                               static_cast<int>(ParseDecimal(m.arrowIndex).value_or(-1)), m.tileIndex);
     });
     h.On<M::MoveCatMouseCursor>([](Context& c, const M::MoveCatMouseCursor& m) {

@@ -20,13 +20,11 @@ namespace Brindlecove::Server::Rules {
 void InitCatMouse(Schema::CatMouse& game, const CatMouseData& data);
 // An arrow record at home: off the board.
 inline constexpr std::string_view HomeTile = "-1";
-// Ally's arrows are slots 0..arrowCount/2-1, OldDog's the rest (the level
-// files place each detective's arrows in their own half).
-[[nodiscard]] bool IsAllysArrow(const CatMouseData& data, int arrowIndex) noexcept;
-// Refused: the partner's arrow, a move while the level runs, a tile another
-// arrow holds.
-[[nodiscard]] std::optional<Refusal> MoveCatMouseArrow(Schema::CatMouse& game, const CatMouseData& data, Side side,
-                                                       int arrowIndex, std::string_view tileIndex);
+// Refused: a move while the level runs, a tile another arrow holds. The
+// table already refused the partner's arrow (Ally's are slots
+// 0..arrowCount/2-1, OldDog's the rest: the arrows' room-bound member).
+[[nodiscard]] std::optional<Refusal> MoveCatMouseArrow(Schema::CatMouse& game, int arrowIndex,
+                                                       std::string_view tileIndex);
 // Ally moves cursor1, OldDog cursor2.
 void MoveCatMouseCursor(Schema::CatMouse& game, Side side, std::string_view tileIndex);
 // Only the step to the next regular level (up to catMouse.levelCount) is

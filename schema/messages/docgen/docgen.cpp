@@ -56,7 +56,30 @@ std::string_view TypeName(M::MemberType type)
     return "";
 }
 
+// "true: Ally, false: OldDog" for a room-bound member.
+std::string Rooms(const M::MemberInfo& m, const PuzzleData& data)
+{
+    std::string out;
+    for (const auto& [value, room] : M::RoomsOf(m, data)) {
+        if (!out.empty()) out += ", ";
+        out += value + ": " + room;
+    }
+    return out;
+}
+
+std::string Values(const M::MemberInfo& m, const PuzzleData& data);
+
 std::string Accepts(const M::MemberInfo& m, const PuzzleData& data)
+{
+    std::string text = Values(m, data);
+    if (m.rooms != M::DataSource::None) {
+        text += "; room-bound: only the detective whose room holds it (`" + std::string(M::DataSourceText(m.rooms)) +
+                "`, shipped " + Rooms(m, data) + ")";
+    }
+    return text;
+}
+
+std::string Values(const M::MemberInfo& m, const PuzzleData& data)
 {
     switch (m.type) {
     case M::MemberType::Int:
@@ -98,6 +121,12 @@ void Message(std::ostream& out, const M::MessageDescriptor& d, const PuzzleData&
             << (side.empty() ? std::string("none")
                              : "`" + side + "`, true when the sender is Ally, false when OldDog")
             << ".\n";
+        for (const M::MemberInfo& m : d.members) {
+            if (m.rooms != M::DataSource::None) {
+                out << "- Room-bound: `" << m.key << "` names what stands in one detective's room; from the other "
+                    << "`foreign_side`.\n";
+            }
+        }
     }
     if (d.members.empty()) {
         out << "- Payload: none (nil or an empty map; any member is ignored).\n\n";
@@ -156,6 +185,16 @@ is refused (`foreign_side`). Rules act for the sender's detective whatever
 the flag says: Ally's fields end in 1 or A, OldDog's in 2 or B. Messages
 without a flag act for the sender's own side too.
 
+## Room-bound members
+
+Some things stand in one detective's room: a goal of the pipes, an arrow slot
+of the cat-and-mouse board, an arm of the final device. A room-bound member
+names such a thing, and the level data says whose room holds each of its
+values; the server accepts the message only from that detective and refuses
+it from the other (`foreign_side`), whatever side the message claims.
+`isGoalA` names the water's colour, not a side, so it is no side flag; the
+goal it names still stands in one room.
+
 ## Who may send
 
 - Game room: any client with a seat and a detective. A message from a client
@@ -175,7 +214,8 @@ without a flag act for the sender's own side too.
   under its reason: `unknown_name` (a name the room does not accept),
   `bad_payload` (a member missing, of another type, not finite, out of range,
   too long, not clean UTF-8 text, not one of its names), `foreign_side` (a
-  side flag naming the other side), `not_allowed` (no detective, or a
+  side flag naming the other side, or a room-bound member naming what stands in
+  the partner's room), `not_allowed` (no detective, or a
   host-only message from the guest).
 - A flood of refusals closes the socket: the refusal that takes one client
   over 50 in one room (the 51st) closes it with a close frame carrying code
@@ -183,13 +223,16 @@ without a flag act for the sender's own side too.
   The room then treats it as a consented leave: the seat and the client's
   entry are gone (the count with them), and the client does not reconnect on
   a 4000-4999 close.
-- Four game-room messages pass the checks and may then be refused by the
+- Six game-room messages pass the checks and may then be refused by the
   state: adding a platform when the board already holds
   `waterPhysics.maxPlatforms` platforms (detail "no room for another
   platform") and the three platform moves for an unknown platform (detail
-  `member "index" names no platform`). They count as `bad_payload` towards
-  the 50 but never close the socket themselves; the next refusal over the
-  limit does.
+  `member "index" names no platform`), as `bad_payload`; a cat-and-mouse
+  arrow moved while the level runs (`not_allowed`) or onto a tile another
+  arrow holds (`bad_payload`); a cat-and-mouse level that is not the one
+  after the current one or lies past `catMouse.levelCount` (`not_allowed`).
+  They count towards the 50 but never close the socket themselves; the next
+  refusal over the limit does.
 - Independent of these, the transport refuses messages above its rate
   (60 per second, bursts of 120) with Error 4429 and closes a client that
   keeps on with Error 4429 and close 4429 ([protocol.md](protocol.md), Bounds

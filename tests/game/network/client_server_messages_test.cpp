@@ -61,6 +61,8 @@ std::vector<SenderCase> EverySender(bool ally = true)
     const std::string color = d.pipesAndValves.colors.back();
     // Ally's arrows are the first half of the slots.
     const int arrowIndex = ally ? 0 : d.catMouse.arrowCount - 1;
+    // The goal that stands in the sender's room.
+    const bool ownGoalA = d.pipesAndValves.goalARoom == (ally ? "Ally" : "OldDog");
     auto level = [](const Schema::GameState& s) -> const Schema::Level1& { return s.level1(); };
     return {
         {M::SwitchRoomsPlayer::Name, [] { C::PlayerCommands::SwitchRoomsPlayerCommand(); }, {}},
@@ -153,8 +155,11 @@ std::vector<SenderCase> EverySender(bool ally = true)
          [level](const Schema::GameState& s, bool ally) {
              EXPECT_TRUE(ally ? level(s).uvLight().holding1() : level(s).uvLight().holding2());
          }},
-        {M::MoveFinalDeviceArm::Name, [] { C::Level1::MoveFinalDeviceArmCommand(ArmSymbol::Circle, -1.0f); },
-         [level](const Schema::GameState& s, bool) { EXPECT_FLOAT_EQ(level(s).finalDevice().circle().speed(), -1.0f); }},
+        {M::MoveFinalDeviceArm::Name, [ally] { C::Level1::MoveFinalDeviceArmCommand(ally ? ArmSymbol::Triangle : ArmSymbol::Circle, -1.0f); },
+         [level](const Schema::GameState& s, bool ally) {
+             const auto& device = level(s).finalDevice();
+             EXPECT_FLOAT_EQ((ally ? device.triangle() : device.circle()).speed(), -1.0f);
+         }},
         {M::MoveBrick::Name, [&d] { C::Level1::MoveBrickCommand(static_cast<int>(d.slider.bricks.size()) - 1); },
          [&d, level](const Schema::GameState& s, bool) {
              const auto& b = d.slider.bricks.back();
@@ -180,10 +185,16 @@ std::vector<SenderCase> EverySender(bool ally = true)
              const bool listA = ally == d.pipesAndValves.allyWritesPortalsA;
              EXPECT_EQ((listA ? pipes.portalsA() : pipes.portalsB())[1], color);
          }},
-        {M::SetGoalReached::Name, [] { C::Level1::SetGoalReachedCommand(true, true); },
-         [level](const Schema::GameState& s, bool) { EXPECT_TRUE(level(s).pipesAndValves().reachedGoalA()); }},
-        {M::SetWrongGoalReached::Name, [] { C::Level1::SetWrongGoalReachedCommand(false, true); },
-         [level](const Schema::GameState& s, bool) { EXPECT_TRUE(level(s).pipesAndValves().wrongReachedGoalB()); }},
+        {M::SetGoalReached::Name, [ownGoalA] { C::Level1::SetGoalReachedCommand(ownGoalA, true); },
+         [ownGoalA, level](const Schema::GameState& s, bool) {
+             const auto& pipes = level(s).pipesAndValves();
+             EXPECT_TRUE(ownGoalA ? pipes.reachedGoalA() : pipes.reachedGoalB());
+         }},
+        {M::SetWrongGoalReached::Name, [ownGoalA] { C::Level1::SetWrongGoalReachedCommand(ownGoalA, true); },
+         [ownGoalA, level](const Schema::GameState& s, bool) {
+             const auto& pipes = level(s).pipesAndValves();
+             EXPECT_TRUE(ownGoalA ? pipes.wrongReachedGoalA() : pipes.wrongReachedGoalB());
+         }},
         {M::IncrementRecycledCans::Name, [] { C::Level1::IncrementRecycledCansCommand(); },
          [level](const Schema::GameState& s, bool) { EXPECT_EQ(level(s).magnetCrane().recycledCans(), 1); }},
         {M::ChangePlayerLocation::Name,
