@@ -83,6 +83,14 @@ Rooms::JoinDecision GameRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Opt
         return Rooms::JoinDecision::Refuse("Option \"character\" must be \"OldDog\" or \"Ally\".",
                                            Code(CloseCode::BadOptions));
     }
+    // Every rule is written for one Ally and one OldDog: a second Ally would
+    // act for the first one's side.
+    for (auto [sessionId, seated] : players) {
+        if (seated.character().value_or("") == character) {
+            return Rooms::JoinDecision::Refuse("This game already has a player as " + character + ".",
+                                               Code(CloseCode::BadOptions));
+        }
+    }
     for (const char* key : {"version", "platform", "name"}) {
         const std::string value = Option(options, key);
         if (value.size() > MaxOptionText || !IsCleanText(value)) {
