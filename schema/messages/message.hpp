@@ -22,7 +22,7 @@ enum class MemberType : std::uint8_t {
     Int,         // an integer within [min, max]
     Float,       // a finite number within [min, max]; an integer is accepted
     Bool,
-    Text,        // valid UTF-8 without control characters, at most maxLength bytes
+    Text,        // valid UTF-8 without control characters, at most maxLength bytes (display: see DisplayText)
     Enum,        // a text that is one of the names
     DecimalText, // a text holding a decimal integer within [min, max]
 };
@@ -84,6 +84,9 @@ struct MemberInfo {
     // level data says whose for each value), and only that detective may
     // report or move it.
     DataSource rooms = DataSource::None;
+    // A text the partner's screen shows (a name): no direction overrides or
+    // isolates and no zero-width characters either.
+    bool display = false;
 };
 
 // Who may send a message beyond any seated member of the room.
@@ -140,6 +143,12 @@ template <class M>
                                                          Bound maxLength = Fixed(DefaultTextLength)) noexcept
 {
     return {field, MemberInfo{.key = key, .type = MemberType::Text, .maxLength = maxLength}};
+}
+template <class M>
+[[nodiscard]] constexpr Member<M, std::string_view> DisplayText(std::string_view M::*field, std::string_view key,
+                                                                Bound maxLength = Fixed(DefaultTextLength)) noexcept
+{
+    return {field, MemberInfo{.key = key, .type = MemberType::Text, .maxLength = maxLength, .display = true}};
 }
 template <class M, std::size_t N>
 [[nodiscard]] constexpr Member<M, std::string_view> Enum(std::string_view M::*field, std::string_view key,

@@ -111,6 +111,11 @@ Rooms::JoinDecision GameRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Opt
                                                Code(CloseCode::BadOptions));
         }
     }
+    // The partner's screen shows the name.
+    if (!IsDisplayText(Option(options, "name"))) {
+        return Rooms::JoinDecision::Refuse(
+            "Option \"name\" holds a direction override or a zero-width character.", Code(CloseCode::BadOptions));
+    }
     const bool host = players.Count() == 0;
     auto& player = players.Emplace(client.SessionId());
     player.SetHost(host);

@@ -96,6 +96,11 @@ Rooms::JoinDecision LobbyRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Op
                                                Code(CloseCode::BadOptions));
         }
     }
+    // The partner's screen shows the name.
+    if (!IsDisplayText(Option(options, "name"))) {
+        return Rooms::JoinDecision::Refuse(
+            "Option \"name\" holds a direction override or a zero-width character.", Code(CloseCode::BadOptions));
+    }
     const bool host = players.Count() == 0 && _hostSessionId.empty();
     auto& member = players.Emplace(client.SessionId());
     member.SetHost(host);

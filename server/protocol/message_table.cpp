@@ -91,6 +91,10 @@ std::optional<Refusal> CheckMember(const MemberDefinition& m, const Rooms::Paylo
         if (!IsCleanText(*v)) {
             return Refusal{RefusalReason::BadPayload, Describe(m, "is not UTF-8 text without control characters")};
         }
+        if (m.display && !IsDisplayText(*v)) {
+            return Refusal{RefusalReason::BadPayload,
+                           Describe(m, "holds a direction override or a zero-width character")};
+        }
         if (!m.allowed.empty() && std::find(m.allowed.begin(), m.allowed.end(), *v) == m.allowed.end())
             return Refusal{RefusalReason::BadPayload, Describe(m, "is not an allowed value")};
         return std::nullopt;
@@ -154,7 +158,32 @@ bool IsCleanText(std::string_view text) noexcept
         const auto u = static_cast<unsigned char>(c);
         return u < 0x20 || u == 0x7f;
     });
-    return noControl && ValidUtf8(text);
+    if (!noControl || !ValidUtf8(text)) return false;
+    // C1 controls U+0080..U+009F: in UTF-8 the lead byte 0xC2 and a second
+    // byte 0x80..0x9F.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;
+    }
+    return true;
+}
+
+bool IsDisplayText(std::string_view text) noexcept
+{
+    if (!IsCleanText(text)) return false;
+    // Every point refused lies in U+2000..U+2FFF (E2 80..BF xx) or is U+FEFF
+    // (EF BB BF); the text is valid UTF-8, so three bytes follow a lead byte.
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        const auto b1 = static_cast<unsigned char>(text[i + 1]);
+        const auto b2 = static_cast<unsigned char>(text[i + 2]);
+        if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF) return false; // zero-width no-break space
+        if (b0 != 0xE2) continue;
+        const std::uint32_t point = 0x2000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+        const bool zeroWidth = (point >= 0x200B && point <= 0x200D) || point == 0x2060;
+        const bool direction = (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+        if (zeroWidth || direction) return false;
+    }
+    return true;
 }
 
 std::optional<std::int64_t> ParseDecimal(std::string_view text) noexcept

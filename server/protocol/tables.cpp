@@ -18,6 +18,7 @@ MemberDefinition Definition(const M::MemberInfo& info, const Rules::PuzzleData& 
     MemberDefinition m;
     m.key = std::string(info.key);
     m.optional = info.optional;
+    m.display = info.display;
     m.side = info.side == M::Side::TrueMeansAlly ? SideFlag::TrueMeansAlly : SideFlag::None;
     m.min = M::Resolve(info.min, d);
     m.max = M::Resolve(info.max, d);

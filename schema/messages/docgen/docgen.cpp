@@ -134,7 +134,8 @@ void Message(std::ostream& out, const M::MessageDescriptor& d, const PuzzleData&
     }
     out << "\n| Member | Type | Accepted values |\n|---|---|---|\n";
     for (const M::MemberInfo& m : d.members) {
-        out << "| `" << m.key << "`" << (m.optional ? " (optional)" : "") << " | " << TypeName(m.type) << " | "
+        out << "| `" << m.key << "`" << (m.optional ? " (optional)" : "") << " | "
+            << (m.display ? std::string_view("display-text") : TypeName(m.type)) << " | "
             << Accepts(m, data) << " |\n";
     }
     out << "\n";
@@ -165,7 +166,8 @@ in the next state patch ([state-encoding.md](state-encoding.md)).
 | int | a MessagePack int of any width | an integer inside the range, both ends included |
 | float | float 32 or 64, or an int | inside the range, both ends included (a NaN or an infinity does not even decode: the transport closes with 4400) |
 | bool | bool | true or false |
-| text | str | valid UTF-8 (no overlong forms, surrogates or points past U+10FFFF) without control characters (bytes 0x00-0x1f and 0x7f), at most the given bytes |
+| text | str | valid UTF-8 (no overlong forms, surrogates or points past U+10FFFF) without control characters (C0 U+0000-U+001F, U+007F and C1 U+0080-U+009F), at most the given bytes |
+| display-text | str | a text the partner's screen shows: as text, and without direction overrides and isolates (U+202A-U+202E, U+2066-U+2069) or zero-width characters (U+200B-U+200D, U+2060, U+FEFF) |
 | enum | str | exactly one of the names, byte for byte (at most 64 bytes) |
 | decimal-text | str | at most 12 bytes: an optional "-" and decimal digits in their one plain form ("-1", "7"; not "007", "-0", "+1", " 1", "1.0" or ""), whose value lies inside the range |
 
@@ -184,6 +186,17 @@ side: true when the sender is Ally, false when it is OldDog; the other value
 is refused (`foreign_side`). Rules act for the sender's detective whatever
 the flag says: Ally's fields end in 1 or A, OldDog's in 2 or B. Messages
 without a flag act for the sender's own side too.
+
+## Display texts
+
+A name is shown on the partner's screen, so it must read as it is: besides
+the control characters every text refuses, a display text refuses the
+direction overrides and isolates (U+202A-U+202E, U+2066-U+2069), which would
+turn the text after them around, and the zero-width characters (U+200B-U+200D,
+U+2060, U+FEFF), which would let one name pass for another. The join option
+"name" of both rooms is a display text: a join with such a name is refused
+with 4008 ([server.md](server.md)). A message member of type display-text
+is refused as `bad_payload`.
 
 ## Room-bound members
 

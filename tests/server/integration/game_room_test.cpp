@@ -96,6 +96,10 @@ TEST_F(GameRoomTest, EntriesCarryTheJoinOptionsAndRefusalsSayWhy)
     EXPECT_EQ(JoinById(third, "NOSUCH", "Ally").error.code, RoomNotFoundError);
     Expect("PAIR02");
     EXPECT_EQ(Create(third, "PAIR02", "Moriarty").error.code, Code(CloseCode::BadOptions));
+    auto turned = GameOptions("PAIR02", "Ally");
+    turned["name"] = "\xe2\x80\xaeMara";
+    const auto refusedName = Await([&](Rooms::JoinCallback done) { third.Create("game", turned, GameTree(), std::move(done)); });
+    EXPECT_EQ(refusedName.error.code, Code(CloseCode::BadOptions)) << "a name that turns the text after it around";
     // The refused create left the id to try again.
     EXPECT_TRUE(Create(third, "PAIR02", "Ally"));
 }

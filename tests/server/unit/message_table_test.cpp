@@ -189,6 +189,23 @@ TEST(IsCleanText, ValidUtf8WithoutControlCharacters)
     }
 }
 
+TEST(IsDisplayText, CleanTextWithoutDirectionOrZeroWidthCharacters)
+{
+    // The edges of each refused range, and their neighbours that pass.
+    for (const char* bad : {"\xc2\x80", "\xc2\x9f", "\xe2\x80\x8b", "\xe2\x80\x8d", "\xe2\x81\xa0",
+                            "\xef\xbb\xbf", "\xe2\x80\xaa", "\xe2\x80\xae", "\xe2\x81\xa6", "\xe2\x81\xa9",
+                            "a\nb"}) {
+        EXPECT_FALSE(IsDisplayText(std::string("Mara") + bad)) << testing::PrintToString(std::string(bad));
+    }
+    for (const char* good : {"\xc2\xa0", "\xe2\x80\x8a", "\xe2\x80\x8e", "\xe2\x80\xa9", "\xe2\x80\xaf",
+                             "\xe2\x81\xa1", "\xe2\x81\xa5", "\xe2\x81\xaa", "\xef\xbb\xbe", "\xf0\x9f\x94\x8d"}) {
+        EXPECT_TRUE(IsDisplayText(std::string("Mara") + good)) << testing::PrintToString(std::string(good));
+    }
+    // C1 controls are control characters in every text, not only in names.
+    EXPECT_FALSE(IsCleanText("Level\xc2\x85"));
+    EXPECT_TRUE(IsCleanText("Level\xe2\x80\xae")) << "a scene name is no display text";
+}
+
 TEST(ParseDecimal, OnlyPlainDecimalIntegers)
 {
     EXPECT_EQ(ParseDecimal("-1"), -1);
