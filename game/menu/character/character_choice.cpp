@@ -104,7 +104,9 @@ void ChooseCharacterController::UpdateBadges(Schema::LobbyState& state)
         notice->SetActive(amGuest);
     if (auto* button = _startGameButton.Get()) {
         button->GetGameObject().SetActive(amHost);
-        button->SetEnabled(allReady);
+        // The server seats each detective once: no start while both badges
+        // stand on one side.
+        button->SetEnabled(allReady && !Matchmaker::StartGameManager::BothChoseOneDetective(state));
     }
 }
 
