@@ -261,9 +261,36 @@ std::string_view Kept(std::string text)
 // last, texts of one byte, half or all of their length. Bools (side flags
 // among them) are false at the low end, true above it: Network::Send must
 // put the sender's own side in either way.
+// A room-bound member (a goal, an arrow slot, a joystick) takes one of the
+// values that stand in the sender's own room, at `pick` of that list.
 template <class Message, class T>
-void Fill(Message& message, const M::Member<Message, T>& member, Pick pick, const PuzzleData& data)
+bool FillRoomBound(Message& message, const M::Member<Message, T>& member, Pick pick, const PuzzleData& data, bool ally)
 {
+    const M::MemberInfo& info = member.info;
+    if (info.rooms == M::DataSource::None) return false;
+    std::vector<std::string> own;
+    for (const auto& [value, room] : M::RoomsOf(info, data))
+        if (room == (ally ? "Ally" : "OldDog")) own.push_back(value);
+    EXPECT_FALSE(own.empty()) << info.key << " has nothing in this detective's room";
+    if (own.empty()) return true;
+    const std::string& text = own[pick == Pick::Low ? 0 : pick == Pick::High ? own.size() - 1 : own.size() / 2];
+    T& field = message.*(member.field);
+    if constexpr (std::is_same_v<T, bool>) {
+        field = text == "true";
+    } else if constexpr (std::is_same_v<T, int>) {
+        field = std::stoi(text);
+    } else if constexpr (std::is_same_v<T, std::string_view>) {
+        field = Kept(text);
+    } else {
+        ADD_FAILURE() << info.key << ": a room-bound member of a kind the sampler does not know";
+    }
+    return true;
+}
+
+template <class Message, class T>
+void Fill(Message& message, const M::Member<Message, T>& member, Pick pick, const PuzzleData& data, bool ally)
+{
+    if (FillRoomBound(message, member, pick, data, ally)) return;
     const M::MemberInfo& info = member.info;
     T& field = message.*(member.field);
     const double low = M::Resolve(info.min, data);
@@ -293,20 +320,20 @@ void Fill(Message& message, const M::Member<Message, T>& member, Pick pick, cons
 }
 
 template <class Message>
-Message SampleOf(Pick pick, const PuzzleData& data)
+Message SampleOf(Pick pick, const PuzzleData& data, bool ally)
 {
     Message message{};
-    std::apply([&](const auto&... member) { (Fill(message, member, pick, data), ...); }, Message::Members());
+    std::apply([&](const auto&... member) { (Fill(message, member, pick, data, ally), ...); }, Message::Members());
     return message;
 }
 
 // Every game message at each pick, sent through Network::Send.
 template <class... Messages>
-std::vector<SenderCase> SamplesOf(M::MessageList<Messages...>)
+std::vector<SenderCase> SamplesOf(M::MessageList<Messages...>, bool ally)
 {
     std::vector<SenderCase> cases;
     for (Pick pick : {Pick::Low, Pick::Middle, Pick::High}) {
-        (cases.push_back({Messages::Name, [pick] { Send(SampleOf<Messages>(pick, Data())); }, {}}), ...);
+        (cases.push_back({Messages::Name, [pick, ally] { Send(SampleOf<Messages>(pick, Data(), ally)); }, {}}), ...);
     }
     return cases;
 }
@@ -392,7 +419,7 @@ TEST_P(ClientAgainstServer, EverySenderIsAcceptedAndChangesWhatItShould)
 // the state can tell (a platform nobody added) and then changes nothing.
 TEST_P(ClientAgainstServer, EveryGameMessageSampleIsAcceptedByTheTableAndHandled)
 {
-    const auto samples = SamplesOf(M::GameMessages{});
+    const auto samples = SamplesOf(M::GameMessages{}, Ally());
     const auto wire = Capture(samples);
     ASSERT_EQ(wire.size(), samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -406,7 +433,10 @@ TEST_P(ClientAgainstServer, EveryGameMessageSampleIsAcceptedByTheTableAndHandled
         Server::GameMessageOutcome outcome;
         const auto refusal = server.Deliver(wire[i].name, wire[i].payload, &outcome);
         if (refusal) {
-            EXPECT_EQ(refusal->reason, Server::RefusalReason::BadPayload) << refusal->detail;
+            // What only the state can tell: no such platform, a level that is not the next one.
+            EXPECT_TRUE(refusal->reason == Server::RefusalReason::BadPayload ||
+                        refusal->reason == Server::RefusalReason::NotAllowed)
+                << refusal->detail;
             EXPECT_EQ(server.state.EncodeFull(), before) << "refused, yet the state changed";
         }
     }

@@ -37,7 +37,16 @@ protected:
         EXPECT_TRUE(PumpUntil(effect)) << name;
     }
 
-    ServerHost host{LoopbackSettings(Role::Matchmaker), nullptr, QuietLog()};
+    // These tests refuse a dozen joins from one address on purpose; the
+    // throttle of failed joins has its own test (join_throttle_test).
+    static ServerSettings Settings()
+    {
+        ServerSettings settings = LoopbackSettings(Role::Matchmaker);
+        settings.failedJoinBurst = 100;
+        return settings;
+    }
+
+    ServerHost host{Settings(), nullptr, QuietLog()};
     Rooms::Client client{Started(host).Endpoint()};
     Rooms::Client guestClient{host.Endpoint()};
     Rooms::Client thirdClient{host.Endpoint()};
