@@ -153,6 +153,17 @@ void BuildCutscene(Core::Scene& scene, const CutsceneStory& story)
 
     auto& switcher = scene.CreateObject("LevelSwitcher").AddComponent<LevelSwitcher>();
     switcher.mainAnimator = &animator;
+    auto& notice = coverObject.CreateChild("WaitingNotice", false);
+    auto& noticeText = notice.AddComponent<Render::TextRenderer>();
+    noticeText.fontSize = PanelHeight * 0.05f;
+    noticeText.boxSize = {PanelWidth, PanelHeight * 0.12f};
+    noticeText.horizontalAlignment = Render::HorizontalAlign::Center;
+    noticeText.verticalAlignment = Render::VerticalAlign::Middle;
+    noticeText.SetColor(Render::ColorFromBytes(244, 234, 214));
+    noticeText.sortingLayer = CoverLayer;
+    noticeText.sortingOrder = 1;
+    notice.AddComponent<L10n::LocalizedText>().SetKey("UI_WAITING");
+    switcher.waitingNotice = notice.GetHandle();
     switcher._cutsceneLoadingMode = onTop ? CutsceneLoadingMode::WithinGameplay : CutsceneLoadingMode::Solo;
     switcher.nextLevel = story.next;
 

@@ -40,6 +40,20 @@ void LocalizedText::Refresh() {
   if (_setter) _setter(_text);
 }
 
-void LocalizedText::OnEnable() { Refresh(); }
+void LocalizedText::SetStore(StringStore* store) {
+  _store = store;
+  if (_languageChanged.IsConnected()) ListenToLanguage();
+}
+
+void LocalizedText::ListenToLanguage() {
+  _languageChanged = Store().OnTargetLanguageChanged().Subscribe([this] { Refresh(); });
+}
+
+void LocalizedText::OnEnable() {
+  ListenToLanguage();
+  Refresh();
+}
+
+void LocalizedText::OnDisable() { _languageChanged.Unsubscribe(); }
 
 }  // namespace Brindlecove::L10n

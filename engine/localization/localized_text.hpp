@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
 
 namespace Brindlecove::Core {
 class GameObject;
@@ -18,7 +19,8 @@ class StringStore;
 // text element is reached through a setter, so any text component can be
 // bound: set one explicitly, or let the finder look for one on the object
 // (by default the object's Render::TextRenderer). Refreshes when enabled,
-// when its key changes, and on Refresh().
+// when its key changes, on Refresh(), and while enabled whenever its store's
+// target language changes, so no text stays in the language before.
 class LocalizedText final : public Core::Component {
  public:
   using TextSetter = std::function<void(const std::string&)>;
@@ -29,7 +31,7 @@ class LocalizedText final : public Core::Component {
   [[nodiscard]] static TextSetter FindTextElement(Core::GameObject& object);
 
   // Settings. The store defaults to StringStore::Shared(), the table to "Main".
-  void SetStore(StringStore* store) noexcept { _store = store; }
+  void SetStore(StringStore* store);
   void SetTable(std::string table) { _table = std::move(table); }
   void SetTextSetter(TextSetter setter) { _setter = std::move(setter); }
   [[nodiscard]] bool HasTextSetter() const noexcept { return static_cast<bool>(_setter); }
@@ -45,15 +47,18 @@ class LocalizedText final : public Core::Component {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   StringStore& Store() const;
+  void ListenToLanguage();
 
   StringStore* _store = nullptr;
   std::string _table = "Main";
   std::string _key;
   std::string _text;
   TextSetter _setter;
+  Core::Subscription _languageChanged;
 };
 
 }  // namespace Brindlecove::L10n

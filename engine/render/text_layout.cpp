@@ -142,4 +142,31 @@ TextLayout LayoutText(const RichText& text, Font& font, const TextStyle& style) 
   return layout;
 }
 
+float WidestWord(const RichText& text, Font& font) {
+  const float px = static_cast<float>(font.PixelSize());
+  float widest = 0.0f;
+  float word = 0.0f;
+  char32_t previous = 0;
+  for (const TextRun& run : text.runs) {
+    for (char32_t c : run.text) {
+      if (c == U'\r') continue;
+      if (c == U'\n' || IsSpace(c)) {
+        widest = std::max(widest, word);
+        word = 0.0f;
+        previous = run.monoSpace || c == U'\n' ? 0 : c;
+        continue;
+      }
+      // The same advances as LayoutText: kerning joins the previous glyph of the word.
+      if (run.monoSpace) {
+        word += run.monoSpace->Pixels(px);
+      } else {
+        if (previous != 0 && word > 0.0f) word += font.Kerning(previous, c);
+        word += font.Advance(c);
+      }
+      previous = run.monoSpace ? 0 : c;
+    }
+  }
+  return std::max(widest, word);
+}
+
 }  // namespace Brindlecove::Render

@@ -59,4 +59,8 @@ struct TextLayout {
 // (a word longer than the box breaks between characters), '\n' breaks.
 [[nodiscard]] TextLayout LayoutText(const RichText& text, Font& font, const TextStyle& style);
 
+// Pixel width of the widest word of `text` with `font` (the runs LayoutText
+// never breaks at a space or '\n'): a box at least this wide splits no word.
+[[nodiscard]] float WidestWord(const RichText& text, Font& font);
+
 }  // namespace Brindlecove::Render

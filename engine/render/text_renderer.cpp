@@ -16,6 +16,7 @@ void TextRenderer::SetText(std::string markup) {
   _markup = std::move(markup);
   _parsed = ParseRichText(_markup);
   _dirty = true;
+  _fitDirty = true;
 }
 
 Vec2 TextRenderer::BoxTopLeft() const noexcept {
@@ -44,13 +45,31 @@ int FacePixels(float desired) {
 }
 }  // namespace
 
+float TextRenderer::FitWords(float desired, float boxPixels, FontLibrary& fonts) {
+  if (!_fitDirty && _fitDesired == desired && _fitBox == boxPixels) return _fitted;
+  _fitDirty = false;
+  _fitDesired = desired;
+  _fitBox = boxPixels;
+  _fitted = desired;
+  const int pixels = std::min(FacePixels(desired), 512);
+  Font& probe = fontFile.empty() ? fonts.Get(pixels) : fonts.Get(fontFile, pixels);
+  const float widest = WidestWord(_parsed, probe) * desired / static_cast<float>(probe.PixelSize());
+  if (widest <= boxPixels || widest <= 0.0f) return _fitted;
+  // 3 % to spare: hinting at the smaller face rounds some advances up.
+  const float share = std::max(std::min(smallestFitScale, 1.0f), 0.97f * boxPixels / widest);
+  _fitted = desired * std::min(share, 1.0f);
+  return _fitted;
+}
+
 void TextRenderer::Draw(RenderFrame& frame) {
   if (_markup.empty() || fontSize <= 0.0f) return;
   const Core::Transform& t = GetTransform();
   const Vec2 scale = t.LossyScale();
   const float ppu = frame.camera.PixelsPerUnit(frame.output);
-  const float desired = fontSize * std::fabs(scale.y) * ppu;
+  float desired = fontSize * std::fabs(scale.y) * ppu;
   if (desired < 0.5f) return;
+  if (wordWrap && boxSize.x > 0.0f && smallestFitScale < 1.0f)
+    desired = FitWords(desired, boxSize.x * std::fabs(scale.x) * ppu, frame.fonts);
   const int pixels = std::min(FacePixels(desired), 512);
   Font& font = fontFile.empty() ? frame.fonts.Get(pixels) : frame.fonts.Get(fontFile, pixels);
   // Output pixels per layout pixel: the face's size against the size wanted.

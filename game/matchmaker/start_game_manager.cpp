@@ -172,6 +172,10 @@ Core::Task<> StartGameManager::StartGame()
                             "needs to join first.");
         co_return;
     }
+    if (BothChoseOneDetective(*state)) {
+        ModalManager::Alert("You both chose the same detective. One of you needs to choose the other one.");
+        co_return;
+    }
     ModalManager::Loading("Creating game...");
     try {
         co_await MatchmakerCommands::GetAllocationCommand();
@@ -179,6 +183,17 @@ Core::Task<> StartGameManager::StartGame()
         ModalManager::Alert("Failed getting a server allocation");
         NetLog::ExceptionError("Failed getting a server allocation", error);
     }
+}
+
+bool StartGameManager::BothChoseOneDetective(const Schema::LobbyState& state)
+{
+    std::vector<std::string> chosen;
+    for (auto [key, member] : state.players()) {
+        (void)key;
+        const std::string character = Text(member.character());
+        if (!character.empty()) chosen.push_back(character);
+    }
+    return chosen.size() == 2 && chosen[0] == chosen[1];
 }
 
 bool StartGameManager::IsOtherPlayerUsingOldConnectionStrategy() const

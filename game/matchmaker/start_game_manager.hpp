@@ -14,6 +14,10 @@
 #include "game/flow/player/detective.hpp"
 #include "game/flow/player/loadable_level.hpp"
 
+namespace Brindlecove::Schema {
+class LobbyState;
+}
+
 namespace Brindlecove::Matchmaker {
 
 // Turns a lobby of two ready members into two clients in one game room, then
@@ -38,6 +42,9 @@ public:
     void Activate(bool isHost);
     // The host's start button.
     Core::Task<> StartGame();
+    // Both members hold the same detective: the server refuses to start such
+    // a game, so the start button stays off until the two differ.
+    [[nodiscard]] static bool BothChoseOneDetective(const Schema::LobbyState& state);
 
     // Played before the first scene is loaded and awaited (scene data).
     std::function<Core::Task<>()> fadeFeedback;

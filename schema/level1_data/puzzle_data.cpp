@@ -41,6 +41,17 @@ std::array<double, 4> Arms(const json& object, const char* key)
     return {values[0], values[1], values[2], values[3]};
 }
 
+// A detective's name: whose room holds a thing.
+std::string Room(const json& object, std::string_view section, const char* key)
+{
+    std::string room = Get<std::string>(object, section, key);
+    if (room != "Ally" && room != "OldDog") {
+        throw std::invalid_argument("content/level1/puzzles.json: " + std::string(section) + "." + key +
+                                    " must be \"Ally\" or \"OldDog\"");
+    }
+    return room;
+}
+
 } // namespace
 
 PuzzleData ParsePuzzleData(std::string_view text)
@@ -95,7 +106,15 @@ PuzzleData ParsePuzzleData(std::string_view text)
     d.pipesAndValves.valveCount = Get<int>(pv, "pipesAndValves", "valveCount");
     d.pipesAndValves.rotationSteps = Get<int>(pv, "pipesAndValves", "rotationSteps");
     d.pipesAndValves.portalCount = Get<int>(pv, "pipesAndValves", "portalCount");
-    d.pipesAndValves.allyWritesPortalsA = Get<std::string>(pv, "pipesAndValves", "allyPortalList") == "A";
+    const json& rooms = At(pv, "pipesAndValves", "rooms");
+    d.pipesAndValves.goalARoom = Room(rooms, "pipesAndValves.rooms", "goalA");
+    d.pipesAndValves.goalBRoom = Room(rooms, "pipesAndValves.rooms", "goalB");
+    const std::string portalsA = Room(rooms, "pipesAndValves.rooms", "portalsA");
+    if (portalsA == Room(rooms, "pipesAndValves.rooms", "portalsB")) {
+        throw std::invalid_argument(
+            "content/level1/puzzles.json: pipesAndValves.rooms.portalsA and portalsB must name different rooms");
+    }
+    d.pipesAndValves.allyWritesPortalsA = portalsA == "Ally";
     d.pipesAndValves.colors = Get<std::vector<std::string>>(pv, "pipesAndValves", "colors");
     if (d.pipesAndValves.rotationSteps < 1 || d.pipesAndValves.rotationSteps > 127) {
         throw std::invalid_argument("content/level1/puzzles.json: pipesAndValves.rotationSteps must be 1..127");
@@ -116,7 +135,10 @@ PuzzleData ParsePuzzleData(std::string_view text)
 
     const json& cm = At(root, "", "catMouse");
     d.catMouse = {Get<int>(cm, "catMouse", "arrowCount"), Get<int>(cm, "catMouse", "maxTileIndex"),
-                  Get<int>(cm, "catMouse", "maxLevel")};
+                  Get<int>(cm, "catMouse", "maxLevel"), Get<int>(cm, "catMouse", "levelCount")};
+    if (d.catMouse.levelCount < 1 || d.catMouse.levelCount > d.catMouse.maxLevel) {
+        throw std::invalid_argument("content/level1/puzzles.json: catMouse.levelCount must be 1..maxLevel");
+    }
 
     d.uvHoldSeconds = Get<double>(At(root, "", "uvLight"), "uvLight", "holdSeconds");
 
@@ -132,6 +154,9 @@ PuzzleData ParsePuzzleData(std::string_view text)
     f.start = Arms(fd, "start");
     f.stage1 = Arms(fd, "stage1");
     f.stage2 = Arms(fd, "stage2");
+    const json& armRooms = At(fd, "finalDevice", "armRooms");
+    static constexpr const char* ArmNames[] = {"Triangle", "Square", "Pentagon", "Circle"};
+    for (std::size_t i = 0; i < f.armRooms.size(); ++i) f.armRooms[i] = Room(armRooms, "finalDevice.armRooms", ArmNames[i]);
 
     const json& sl = At(root, "", "slider");
     auto& s = d.slider;

@@ -42,6 +42,9 @@ struct ValvePressureData {
 
 struct PipesAndValvesData {
     int valveCount = 0, rotationSteps = 4, portalCount = 0;
+    // Whose room holds each goal: only that detective reports its water.
+    std::string goalARoom = "Ally", goalBRoom = "OldDog";
+    // Ally's portals write portalsA (the list in Ally's room), OldDog's portalsB; swapped when false.
     bool allyWritesPortalsA = true;
     std::vector<std::string> colors;
 };
@@ -55,12 +58,17 @@ struct WaterPhysicsData {
 
 struct CatMouseData {
     int arrowCount = 0, maxTileIndex = 0, maxLevel = 0;
+    // Regular levels 0..levelCount-1; levelCount itself is reached when the
+    // last one is cleared. The bonus level is past it and never shared.
+    int levelCount = 0;
 };
 
 struct FinalDeviceData {
     double degreesPerSecond = 45, minAngle = -90, maxAngle = 90, minGap = 10, pushBack = 2;
     double collisionEffectSeconds = 0.5, tolerance = 5;
     std::array<double, 4> start{}, stage1{}, stage2{}; // Triangle, Square, Pentagon, Circle
+    // Whose joysticks turn each arm, in the same order: only that detective moves it.
+    std::array<std::string, 4> armRooms{"Ally", "Ally", "OldDog", "OldDog"};
 };
 
 struct BrickData {

@@ -9,7 +9,8 @@
 // Every message of the game room, declared once: the client's senders encode
 // these structs, the server's table and handlers come from them, and
 // docs/messages.md is written from them. Side flags are true when the sender
-// is Ally.
+// is Ally; a room-bound member names a thing that stands in one detective's
+// room, and only that detective may send it.
 namespace Brindlecove::Schema::Messages {
 
 // A float nobody should ever exceed: bounds NaN, infinities and absurd
@@ -239,20 +240,25 @@ struct SetWaterPipesSending {
 struct MoveCatMouseArrow {
     static constexpr std::string_view Name = "MoveCatMouseArrowCommand";
     static constexpr std::string_view Description =
-        "Puts arrow arrowIndex on tile tileIndex (-1: back home); the text is stored as sent.";
+        "Puts arrow arrowIndex on tile tileIndex (-1: back home). Refused: an arrow of the partner's half of the "
+        "slots (Ally's are 0..catMouse.arrowCount/2-1), a move while the level runs, a tile another arrow holds.";
     std::string_view arrowIndex;
     std::string_view tileIndex;
     static constexpr auto Members()
     {
         using M = MoveCatMouseArrow;
-        return std::tuple{DecimalText(&M::arrowIndex, "arrowIndex", Fixed(0), Data(DataSource::CatMouseLastArrow)),
+        return std::tuple{RoomBound(DecimalText(&M::arrowIndex, "arrowIndex", Fixed(0), Data(DataSource::CatMouseLastArrow)),
+                                    DataSource::CatMouseArrowRooms),
                           DecimalText(&M::tileIndex, "tileIndex", Fixed(-1), Data(DataSource::CatMouseMaxTileIndex))};
     }
 };
 
 struct SetCatMouseLevel {
     static constexpr std::string_view Name = "SetCatMouseLevelCommand";
-    static constexpr std::string_view Description = "The cat-and-mouse level both screens play.";
+    static constexpr std::string_view Description =
+        "The cat-and-mouse level both screens play: only the step to the next one up to catMouse.levelCount is "
+        "taken (every arrow home, the level stopped), the current level again is ignored, any other refused (the "
+        "bonus level stays on its own screen).";
     int level = 0;
     static constexpr auto Members()
     {
@@ -301,13 +307,16 @@ struct SetUVLightHolding {
 
 struct MoveFinalDeviceArm {
     static constexpr std::string_view Name = "MoveFinalDeviceArmCommand";
-    static constexpr std::string_view Description = "The turning speed of one arm of the final device (0 stops it).";
+    static constexpr std::string_view Description =
+        "The turning speed of one arm of the final device (0 stops it); each arm turns from one detective's "
+        "joysticks.";
     std::string_view index;
     double speed = 0;
     static constexpr auto Members()
     {
         using M = MoveFinalDeviceArm;
-        return std::tuple{Enum(&M::index, "index", ArmSymbolNames), Float(&M::speed, "speed", Fixed(-1.0), Fixed(1.0))};
+        return std::tuple{RoomBound(Enum(&M::index, "index", ArmSymbolNames), DataSource::FinalDeviceArmRooms),
+                          Float(&M::speed, "speed", Fixed(-1.0), Fixed(1.0))};
     }
 };
 
@@ -349,7 +358,8 @@ struct RotateValve {
 struct SetPortal {
     static constexpr std::string_view Name = "SetPortalCommand";
     static constexpr std::string_view Description =
-        "The colour of the sender's portal portalIndex (Ally writes portalsA, OldDog portalsB).";
+        "The colour of the sender's portal portalIndex: the sender writes the portal list its own room holds "
+        "(pipesAndValves.rooms: Ally's portalsA, OldDog's portalsB), so no detective can set the partner's portals.";
     int portalIndex = 0;
     std::string_view color;
     static constexpr auto Members()
@@ -363,25 +373,30 @@ struct SetPortal {
 struct SetGoalReached {
     static constexpr std::string_view Name = "SetGoalReachedCommand";
     static constexpr std::string_view Description =
-        "Whether goal A (isGoalA) or B has its own water; both without wrong water solve the pipes.";
+        "Whether goal A (isGoalA) or B has its own water; both without wrong water solve the pipes. isGoalA names "
+        "the water's colour, and each goal stands in one detective's room: only that detective reports it.";
     bool isGoalA = false;
     bool reached = false;
     static constexpr auto Members()
     {
         using M = SetGoalReached;
-        return std::tuple{Bool(&M::isGoalA, "isGoalA"), Bool(&M::reached, "reached")};
+        return std::tuple{RoomBound(Bool(&M::isGoalA, "isGoalA"), DataSource::PipesGoalRooms),
+                          Bool(&M::reached, "reached")};
     }
 };
 
 struct SetWrongGoalReached {
     static constexpr std::string_view Name = "SetWrongGoalReachedCommand";
-    static constexpr std::string_view Description = "Whether goal A (isGoalA) or B has the other side's water.";
+    static constexpr std::string_view Description =
+        "Whether goal A (isGoalA) or B has the other side's water; only the detective whose room holds the goal "
+        "reports it.";
     bool isGoalA = false;
     bool reached = false;
     static constexpr auto Members()
     {
         using M = SetWrongGoalReached;
-        return std::tuple{Bool(&M::isGoalA, "isGoalA"), Bool(&M::reached, "reached")};
+        return std::tuple{RoomBound(Bool(&M::isGoalA, "isGoalA"), DataSource::PipesGoalRooms),
+                          Bool(&M::reached, "reached")};
     }
 };
 

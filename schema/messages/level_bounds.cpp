@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "schema/messages/level_bounds.hpp"
 
+#include "schema/messages/names.hpp"
+
 #include <algorithm>
 
 namespace Brindlecove::Schema::Messages {
@@ -24,6 +26,9 @@ std::string_view DataSourceText(DataSource source) noexcept
     case DataSource::PipesLastValve: return "pipesAndValves.valveCount - 1";
     case DataSource::PipesLastPortal: return "pipesAndValves.portalCount - 1";
     case DataSource::PipesColors: return "pipesAndValves.colors";
+    case DataSource::PipesGoalRooms: return "pipesAndValves.rooms.goalA / goalB";
+    case DataSource::CatMouseArrowRooms: return "catMouse.arrowCount: Ally's the first half, OldDog's the rest";
+    case DataSource::FinalDeviceArmRooms: return "finalDevice.armRooms";
     }
     return "";
 }
@@ -50,6 +55,9 @@ double Value(DataSource source, const Data::PuzzleData& d) noexcept
     case DataSource::PipesLastValve: return d.pipesAndValves.valveCount - 1;
     case DataSource::PipesLastPortal: return d.pipesAndValves.portalCount - 1;
     case DataSource::PipesColors: return static_cast<double>(d.pipesAndValves.colors.size());
+    case DataSource::PipesGoalRooms:
+    case DataSource::CatMouseArrowRooms:
+    case DataSource::FinalDeviceArmRooms: return 0; // lists, not numbers
     }
     return 0;
 }
@@ -67,6 +75,29 @@ std::vector<std::string> EnumNames(const MemberInfo& member, const Data::PuzzleD
 {
     if (member.namesSource == DataSource::PipesColors) return data.pipesAndValves.colors;
     return {member.names.begin(), member.names.end()};
+}
+
+std::vector<std::pair<std::string, std::string>> RoomsOf(const MemberInfo& member, const Data::PuzzleData& data)
+{
+    std::vector<std::pair<std::string, std::string>> rooms;
+    switch (member.rooms) {
+    case DataSource::PipesGoalRooms:
+        rooms = {{"true", data.pipesAndValves.goalARoom}, {"false", data.pipesAndValves.goalBRoom}};
+        break;
+    case DataSource::CatMouseArrowRooms:
+        // The level files give each detective their own half of the slots.
+        for (int i = 0; i < data.catMouse.arrowCount; ++i) {
+            rooms.emplace_back(std::to_string(i), i < data.catMouse.arrowCount / 2 ? "Ally" : "OldDog");
+        }
+        break;
+    case DataSource::FinalDeviceArmRooms:
+        for (std::size_t i = 0; i < ArmSymbolNames.size(); ++i) {
+            rooms.emplace_back(std::string(ArmSymbolNames[i]), data.finalDevice.armRooms[i]);
+        }
+        break;
+    default: break;
+    }
+    return rooms;
 }
 
 } // namespace Brindlecove::Schema::Messages

@@ -22,7 +22,7 @@ enum class MemberType : std::uint8_t {
     Int,         // an integer within [min, max]
     Float,       // a finite number within [min, max]; an integer is accepted
     Bool,
-    Text,        // valid UTF-8 without control characters, at most maxLength bytes
+    Text,        // valid UTF-8 without control characters, at most maxLength bytes (display: see DisplayText)
     Enum,        // a text that is one of the names
     DecimalText, // a text holding a decimal integer within [min, max]
 };
@@ -46,6 +46,10 @@ enum class DataSource : std::uint8_t {
     PipesLastValve,
     PipesLastPortal,
     PipesColors,
+    // Room-bound members: which detective's room holds each value.
+    PipesGoalRooms,
+    CatMouseArrowRooms,
+    FinalDeviceArmRooms,
 };
 
 struct Bound {
@@ -76,6 +80,13 @@ struct MemberInfo {
     DataSource namesSource = DataSource::None;   // Enum whose names are level data
     bool optional = false;
     Side side = Side::None;
+    // Room-bound: what the member names stands in one detective's room (the
+    // level data says whose for each value), and only that detective may
+    // report or move it.
+    DataSource rooms = DataSource::None;
+    // A text the partner's screen shows (a name): no direction overrides or
+    // isolates and no zero-width characters either.
+    bool display = false;
 };
 
 // Who may send a message beyond any seated member of the room.
@@ -133,6 +144,12 @@ template <class M>
 {
     return {field, MemberInfo{.key = key, .type = MemberType::Text, .maxLength = maxLength}};
 }
+template <class M>
+[[nodiscard]] constexpr Member<M, std::string_view> DisplayText(std::string_view M::*field, std::string_view key,
+                                                                Bound maxLength = Fixed(DefaultTextLength)) noexcept
+{
+    return {field, MemberInfo{.key = key, .type = MemberType::Text, .maxLength = maxLength, .display = true}};
+}
 template <class M, std::size_t N>
 [[nodiscard]] constexpr Member<M, std::string_view> Enum(std::string_view M::*field, std::string_view key,
                                                          const std::array<std::string_view, N>& names) noexcept
@@ -150,6 +167,15 @@ template <class M>
                                                                 Bound min, Bound max) noexcept
 {
     return {field, MemberInfo{.key = key, .type = MemberType::DecimalText, .min = min, .max = max}};
+}
+
+// The member names a thing in one detective's room; rooms is the level data
+// that says whose room holds each of its values.
+template <class M, class T>
+[[nodiscard]] constexpr Member<M, T> RoomBound(Member<M, T> member, DataSource rooms) noexcept
+{
+    member.info.rooms = rooms;
+    return member;
 }
 
 // A message without members.

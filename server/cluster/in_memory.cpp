@@ -10,10 +10,10 @@ namespace Brindlecove::Server {
 
 std::string NewInvitationCode()
 {
-    static constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    // 252 = 7 * 36: bytes at or above it are thrown away so every character is
-    // equally likely.
-    static constexpr unsigned Limit = 252;
+    // No O, 0, I or 1: a code read aloud or copied by hand has no look-alikes.
+    static constexpr std::string_view Alphabet = InvitationCodeAlphabet;
+    // 256 = 8 * 32: every byte maps to a character, each equally likely.
+    static_assert(256 % Alphabet.size() == 0);
     std::string code;
     code.reserve(InvitationCodeLength);
     unsigned char buffer[16];
@@ -24,7 +24,7 @@ std::string NewInvitationCode()
             throw std::runtime_error("getrandom failed: the kernel's random source is unavailable");
         }
         for (ssize_t i = 0; i < got && code.size() < InvitationCodeLength; ++i) {
-            if (buffer[i] < Limit) code += Alphabet[buffer[i] % Alphabet.size()];
+            code += Alphabet[buffer[i] % Alphabet.size()];
         }
     }
     return code;

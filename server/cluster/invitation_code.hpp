@@ -9,11 +9,18 @@ namespace Brindlecove::Server {
 
 inline constexpr std::size_t InvitationCodeLength = 6;
 
-// Six characters of A-Z and 0-9 from the kernel's random source (36^6, about
-// 2.2e9 codes): unguessable enough that a stranger cannot walk into a lobby by
-// trying codes at the rate limit.
+// The characters new codes are drawn from: A-Z and 2-9 without the look-alikes
+// O, 0, I and 1 (32 characters).
+inline constexpr std::string_view InvitationCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+
+// Six characters of InvitationCodeAlphabet from the kernel's random source
+// (32^6, about 1.07e9 codes): unguessable enough that a stranger cannot walk
+// into a lobby by trying codes at the rate limit.
 [[nodiscard]] std::string NewInvitationCode();
 
+// Six characters of A-Z and 0-9: any code of that shape is looked up (the
+// look-alikes too, so a code typed with an O for a 0 finds no lobby rather
+// than a refusal of its shape).
 [[nodiscard]] bool IsInvitationCode(std::string_view text) noexcept;
 
 // Which node owns which invitation code, claimed atomically so that two

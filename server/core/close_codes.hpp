@@ -17,6 +17,7 @@ enum class CloseCode : std::uint16_t {
     TooManyRefused = 4005, // kept sending malformed or foreign-side messages
     NotAllocated = 4007,   // join refused: a game room id this server was not told to expect
     BadOptions = 4008,     // join refused: create or join options failed validation
+    RoomFault = 4009,      // the room's rules failed halfway: the room is closed, not left half-changed
     RoomFull = 4217,       // join refused: the lobby or game room already has two
 };
 

@@ -26,5 +26,10 @@ using GameMessageOutcome = Rules::Outcome;
                                                   Rules::Side side, std::string_view sessionId,
                                                   std::string_view name, const Rooms::Payload& payload,
                                                   bool firstScene);
+// The same through other handlers (a test's own module).
+[[nodiscard]] GameMessageOutcome ApplyGameMessage(const Rules::GameHandlers& handlers, Schema::GameState& state,
+                                                  const Rules::PuzzleData& data, Rules::Side side,
+                                                  std::string_view sessionId, std::string_view name,
+                                                  const Rooms::Payload& payload, bool firstScene);
 
 } // namespace Brindlecove::Server

@@ -65,7 +65,20 @@ void GameRoom::Step()
     const double seconds = std::chrono::duration<double>(now - _lastStep).count();
     _lastStep = now;
     // A stalled host (debugger, suspended VM) must not fast-forward the devices.
-    Rules::StepLevel1(_state->level1(), _services.data, _progress, std::min(seconds, 0.25));
+    try {
+        Rules::StepLevel1(_state->level1(), _services.data, _progress, std::min(seconds, 0.25));
+    } catch (const std::exception& e) {
+        Fault("step", e.what());
+    }
+}
+
+void GameRoom::Fault(std::string_view where, std::string_view what)
+{
+    // Undoing a handler's half would need a copy of the state per message;
+    // a throw is a bug of ours, so the room ends instead: both clients are
+    // closed with 4009 before the half-changed state reaches them.
+    _services.log.Error("game.fault", {{"room", _roomId}, {"where", where}, {"what", what}});
+    Disconnect(Code(CloseCode::RoomFault), "the room met a fault");
 }
 
 Rooms::JoinDecision GameRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Options& options)
@@ -83,12 +96,25 @@ Rooms::JoinDecision GameRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Opt
         return Rooms::JoinDecision::Refuse("Option \"character\" must be \"OldDog\" or \"Ally\".",
                                            Code(CloseCode::BadOptions));
     }
+    // Every rule is written for one Ally and one OldDog: a second Ally would
+    // act for the first one's side.
+    for (auto [sessionId, seated] : players) {
+        if (seated.character().value_or("") == character) {
+            return Rooms::JoinDecision::Refuse("This game already has a player as " + character + ".",
+                                               Code(CloseCode::BadOptions));
+        }
+    }
     for (const char* key : {"version", "platform", "name"}) {
         const std::string value = Option(options, key);
         if (value.size() > MaxOptionText || !IsCleanText(value)) {
             return Rooms::JoinDecision::Refuse(std::string("Option \"") + key + "\" is too long or not UTF-8 text.",
                                                Code(CloseCode::BadOptions));
         }
+    }
+    // The partner's screen shows the name.
+    if (!IsDisplayText(Option(options, "name"))) {
+        return Rooms::JoinDecision::Refuse(
+            "Option \"name\" holds a direction override or a zero-width character.", Code(CloseCode::BadOptions));
     }
     const bool host = players.Count() == 0;
     auto& player = players.Emplace(client.SessionId());
@@ -146,7 +172,12 @@ void GameRoom::OnMessage(Rooms::RoomClient& client, std::string_view name, const
         }
         return;
     }
-    Apply(*isAlly ? Rules::Side::Ally : Rules::Side::OldDog, sessionId, name, payload);
+    try {
+        Apply(*isAlly ? Rules::Side::Ally : Rules::Side::OldDog, sessionId, name, payload);
+    } catch (const std::exception& e) {
+        Fault(name.substr(0, 64), e.what());
+        return;
+    }
     // A player's action reaches both screens now, not at the next tick (up
     // to 50 ms later at 20 Hz); the rate limit bounds how often this runs.
     BroadcastPatch();
@@ -155,8 +186,9 @@ void GameRoom::OnMessage(Rooms::RoomClient& client, std::string_view name, const
 void GameRoom::Apply(Rules::Side side, const std::string& sessionId, std::string_view name,
                      const Rooms::Payload& payload)
 {
+    const auto& handlers = _services.handlers != nullptr ? *_services.handlers : Rules::Level1Handlers();
     const GameMessageOutcome outcome =
-        ApplyGameMessage(*_state, _services.data, side, sessionId, name, payload, !_sceneReported);
+        ApplyGameMessage(handlers, *_state, _services.data, side, sessionId, name, payload, !_sceneReported);
     if (outcome.sceneReported) _sceneReported = true;
     if (outcome.startingPoint) {
         _services.log.Info("game.starting_point", {{"room", _roomId}, {"scene", _state->level().value_or("")}});

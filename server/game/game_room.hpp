@@ -37,6 +37,8 @@ struct GameServices {
     double stepHz = 20;             // rules that run with time step at the patch rate
     std::uint32_t maxRefused = 50;
     std::function<void(const std::string& roomId)> released; // the slot is free again
+    // The rules' handlers; nullptr: the first level's (Rules::Level1Handlers()).
+    const Rules::GameHandlers* handlers = nullptr;
 };
 
 inline constexpr std::size_t MaxGamePlayers = 2;
@@ -61,6 +63,8 @@ private:
     void Apply(Rules::Side side, const std::string& sessionId, std::string_view name, const Rooms::Payload& payload);
     void RemovePlayer(const std::string& sessionId);
     void Step();
+    // A handler or a step threw: what it changed before is not trusted.
+    void Fault(std::string_view where, std::string_view what);
 
     GameServices& _services;
     std::unique_ptr<Schema::GameState> _state;

@@ -96,6 +96,11 @@ Rooms::JoinDecision LobbyRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Op
                                                Code(CloseCode::BadOptions));
         }
     }
+    // The partner's screen shows the name.
+    if (!IsDisplayText(Option(options, "name"))) {
+        return Rooms::JoinDecision::Refuse(
+            "Option \"name\" holds a direction override or a zero-width character.", Code(CloseCode::BadOptions));
+    }
     const bool host = players.Count() == 0 && _hostSessionId.empty();
     auto& member = players.Emplace(client.SessionId());
     member.SetHost(host);
@@ -156,15 +161,29 @@ void LobbyRoom::OnMessage(Rooms::RoomClient& client, std::string_view name, cons
 struct LobbyRoom::MessageContext {
     LobbyRoom& room;
     Schema::LobbyPlayer& member;
+    std::optional<Refusal> refusal; // what only the state can tell
 };
+
+bool LobbyRoom::PartnerHolds(const Schema::LobbyPlayer& member, std::string_view character) const
+{
+    for (auto [sessionId, other] : _state->players()) {
+        if (&other != &member && other.character().value_or("") == character) return true;
+    }
+    return false;
+}
 
 const Handlers<LobbyRoom::MessageContext>& LobbyRoom::LobbyHandlers()
 {
     namespace M = Schema::Messages;
     static const Handlers<MessageContext> handlers = [] {
         Handlers<MessageContext> h;
-        h.On<M::ChooseCharacter>(
-            [](MessageContext& c, const M::ChooseCharacter& m) { c.member.SetCharacter(std::string(m.character)); });
+        h.On<M::ChooseCharacter>([](MessageContext& c, const M::ChooseCharacter& m) {
+            if (!m.character.empty() && c.room.PartnerHolds(c.member, m.character)) {
+                c.refusal = Refusal{RefusalReason::NotAllowed, "the partner plays that detective"};
+                return;
+            }
+            c.member.SetCharacter(std::string(m.character));
+        });
         h.On<M::SetReady>([](MessageContext& c, const M::SetReady&) { c.member.SetReady(!c.member.ready()); });
         h.On<M::SwitchRoomsPlayer>([](MessageContext& c, const M::SwitchRoomsPlayer&) {
             auto& players = c.room._state->players();
@@ -182,7 +201,9 @@ const Handlers<LobbyRoom::MessageContext>& LobbyRoom::LobbyHandlers()
         h.On<M::SetConnectionStatusPlayer>([](MessageContext& c, const M::SetConnectionStatusPlayer& m) {
             c.member.SetConnectionStatus(std::string(m.status));
         });
-        h.On<M::GetAllocation>([](MessageContext& c, const M::GetAllocation& m) { c.room.Allocate(m.retry.has_value()); });
+        h.On<M::GetAllocation>([](MessageContext& c, const M::GetAllocation& m) {
+            c.refusal = c.room.Allocate(m.retry.has_value());
+        });
         return h;
     }();
     return handlers;
@@ -200,18 +221,31 @@ void LobbyRoom::Apply(Rooms::RoomClient& client, std::string_view name, const Ro
         }
         return;
     }
-    MessageContext context{*this, *member};
+    MessageContext context{*this, *member, std::nullopt};
     (void)LobbyHandlers().Dispatch(context, name, payload);
+    if (context.refusal && _refusals.Refuse("lobby", RoomId(), client.SessionId(), name, *context.refusal)) {
+        client.Close(Code(CloseCode::TooManyRefused), "too many refused messages");
+    }
 }
 
-void LobbyRoom::Allocate(bool retry)
+std::optional<Refusal> LobbyRoom::Allocate(bool retry)
 {
-    // Nobody chose yet: the creator plays defaultFirstPlayer, the guest the other.
+    // A member without a choice takes the detective the partner left free;
+    // when nobody chose, the creator plays defaultFirstPlayer, the guest the other.
+    std::vector<std::string> characters;
     for (auto [sessionId, member] : _state->players()) {
         const bool chosen = member.character().has_value() && !member.character()->empty();
-        if (chosen) continue;
-        const bool host = sessionId == _hostSessionId;
-        member.SetCharacter(host ? _defaultFirstPlayer : OtherDetective(_defaultFirstPlayer));
+        if (!chosen) {
+            const bool host = sessionId == _hostSessionId;
+            const std::string preferred = host ? _defaultFirstPlayer : OtherDetective(_defaultFirstPlayer);
+            member.SetCharacter(PartnerHolds(member, preferred) ? OtherDetective(preferred) : preferred);
+        }
+        characters.push_back(member.character().value_or(""));
+    }
+    // A game room seats each detective once; the lobby refuses a taken
+    // choice, so this is a last guard (say, a state from before that rule).
+    if (characters.size() == 2 && characters[0] == characters[1]) {
+        return Refusal{RefusalReason::NotAllowed, "both members play " + characters[0]};
     }
     _state->SetGameStarted(true);
     const auto result =
@@ -234,6 +268,7 @@ void LobbyRoom::Allocate(bool retry)
                                             {"retry", retry},
                                             {"status", result.allocated ? "allocated" : "capacity-full"},
                                             {"server", result.serverId}});
+    return std::nullopt;
 }
 
 void LobbyRoom::OnDispose()

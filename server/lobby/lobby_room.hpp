@@ -10,11 +10,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Brindlecove::Schema {
 class LobbyState;
-}
+class LobbyPlayer;
+} // namespace Brindlecove::Schema
 
 namespace Brindlecove::Server {
 
@@ -64,7 +66,9 @@ private:
     // Each lobby message's handler, registered by its message type.
     [[nodiscard]] static const Handlers<MessageContext>& LobbyHandlers();
     void Apply(Rooms::RoomClient& client, std::string_view name, const Rooms::Payload& payload);
-    void Allocate(bool retry);
+    // Refused when both members play one detective.
+    [[nodiscard]] std::optional<Refusal> Allocate(bool retry);
+    [[nodiscard]] bool PartnerHolds(const Schema::LobbyPlayer& member, std::string_view character) const;
     void RemoveMember(const std::string& sessionId);
 
     LobbyServices& _services;

@@ -91,6 +91,10 @@ std::optional<Refusal> CheckMember(const MemberDefinition& m, const Rooms::Paylo
         if (!IsCleanText(*v)) {
             return Refusal{RefusalReason::BadPayload, Describe(m, "is not UTF-8 text without control characters")};
         }
+        if (m.display && !IsDisplayText(*v)) {
+            return Refusal{RefusalReason::BadPayload,
+                           Describe(m, "holds a direction override or a zero-width character")};
+        }
         if (!m.allowed.empty() && std::find(m.allowed.begin(), m.allowed.end(), *v) == m.allowed.end())
             return Refusal{RefusalReason::BadPayload, Describe(m, "is not an allowed value")};
         return std::nullopt;
@@ -108,6 +112,44 @@ std::optional<Refusal> CheckMember(const MemberDefinition& m, const Rooms::Paylo
     return Refusal{RefusalReason::BadPayload, Describe(m, "has an unknown kind")};
 }
 
+// The value as the room-bound map spells it.
+std::optional<std::string> RoomKey(const MemberDefinition& m, const Rooms::Payload& payload)
+{
+    switch (m.kind) {
+    case MemberKind::Bool: {
+        const auto v = payload.GetBool(m.key);
+        if (!v) return std::nullopt;
+        return std::string(*v ? "true" : "false");
+    }
+    case MemberKind::Int: {
+        const auto v = payload.GetInt(m.key);
+        if (!v) return std::nullopt;
+        return std::to_string(*v);
+    }
+    case MemberKind::Text:
+    case MemberKind::DecimalText: {
+        const auto v = payload.GetText(m.key);
+        if (!v) return std::nullopt;
+        return std::string(*v);
+    }
+    case MemberKind::Float: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> CheckRoom(const MemberDefinition& m, const Rooms::Payload& payload,
+                                 std::optional<bool> senderIsAlly)
+{
+    if (m.roomIsAlly.empty() || !payload.Has(m.key)) return std::nullopt;
+    if (!senderIsAlly) return Refusal{RefusalReason::NotAllowed, Describe(m, "needs a detective")};
+    const auto key = RoomKey(m, payload);
+    const auto it = key ? m.roomIsAlly.find(*key) : m.roomIsAlly.end();
+    if (it != m.roomIsAlly.end() && it->second != *senderIsAlly) {
+        return Refusal{RefusalReason::ForeignSide, Describe(m, "names what stands in the other detective's room")};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool IsCleanText(std::string_view text) noexcept
@@ -116,12 +158,42 @@ bool IsCleanText(std::string_view text) noexcept
         const auto u = static_cast<unsigned char>(c);
         return u < 0x20 || u == 0x7f;
     });
-    return noControl && ValidUtf8(text);
+    if (!noControl || !ValidUtf8(text)) return false;
+    // C1 controls U+0080..U+009F: in UTF-8 the lead byte 0xC2 and a second
+    // byte 0x80..0x9F.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;
+    }
+    return true;
+}
+
+bool IsDisplayText(std::string_view text) noexcept
+{
+    if (!IsCleanText(text)) return false;
+    // Every point refused lies in U+2000..U+2FFF (E2 80..BF xx) or is U+FEFF
+    // (EF BB BF); the text is valid UTF-8, so three bytes follow a lead byte.
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        const auto b1 = static_cast<unsigned char>(text[i + 1]);
+        const auto b2 = static_cast<unsigned char>(text[i + 2]);
+        if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF) return false; // zero-width no-break space
+        if (b0 != 0xE2) continue;
+        const std::uint32_t point = 0x2000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+        const bool zeroWidth = (point >= 0x200B && point <= 0x200D) || point == 0x2060;
+        const bool direction = (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+        if (zeroWidth || direction) return false;
+    }
+    return true;
 }
 
 std::optional<std::int64_t> ParseDecimal(std::string_view text) noexcept
 {
     if (text.empty()) return std::nullopt;
+    // One text per number: "07" or "-0" would name the same tile as "7" or
+    // "0" to the server and no tile to a board, which reads only this form.
+    const std::string_view digits = text.front() == '-' ? text.substr(1) : text;
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+    if (text == "-0") return std::nullopt;
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
@@ -156,6 +228,7 @@ std::optional<Refusal> MessageTable::Check(std::string_view name, const Rooms::P
     // Members the table does not name are ignored, never applied.
     for (const MemberDefinition& member : definition->members) {
         if (auto refusal = CheckMember(member, payload, senderIsAlly)) return refusal;
+        if (auto refusal = CheckRoom(member, payload, senderIsAlly)) return refusal;
     }
     return std::nullopt;
 }

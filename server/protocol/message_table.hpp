@@ -36,6 +36,10 @@ struct MemberDefinition {
     std::vector<std::string> allowed;
     bool optional = false;
     SideFlag side = SideFlag::None;
+    bool display = false; // Text shown to the partner: IsDisplayText
+    // Room-bound: the member's value as text ("true", "2", "Circle") to
+    // whether Ally's room holds it; only that room's detective may send it.
+    std::map<std::string, bool, std::less<>> roomIsAlly;
 };
 
 struct MessageDefinition {
@@ -75,12 +79,18 @@ private:
 [[nodiscard]] MemberDefinition DecimalMember(std::string key, std::int64_t min, std::int64_t max);
 [[nodiscard]] MemberDefinition Optional(MemberDefinition member);
 
-// Valid UTF-8 without control characters: what a text from outside must be
-// before it goes into the state (whose setters refuse anything else) or a log.
+// Valid UTF-8 without control characters (C0, DEL and C1 U+0080..U+009F):
+// what a text from outside must be before it goes into the state (whose
+// setters refuse anything else) or a log.
 [[nodiscard]] bool IsCleanText(std::string_view text) noexcept;
+// A clean text that the partner's screen can show as it reads: also without
+// direction overrides and isolates (U+202A..U+202E, U+2066..U+2069) or
+// zero-width characters (U+200B..U+200D, U+2060, U+FEFF), which would let a
+// name turn the text after it around or pass for another name.
+[[nodiscard]] bool IsDisplayText(std::string_view text) noexcept;
 
-// The decimal integer a text holds, or nullopt ("-1" and "12" but not "+1",
-// " 1", "1.0" or "").
+// The decimal integer a text holds in its one plain form, or nullopt ("-1"
+// and "12" but not "+1", " 1", "1.0", "07", "-0" or "").
 [[nodiscard]] std::optional<std::int64_t> ParseDecimal(std::string_view text) noexcept;
 
 } // namespace Brindlecove::Server

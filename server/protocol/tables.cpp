@@ -18,10 +18,12 @@ MemberDefinition Definition(const M::MemberInfo& info, const Rules::PuzzleData& 
     MemberDefinition m;
     m.key = std::string(info.key);
     m.optional = info.optional;
+    m.display = info.display;
     m.side = info.side == M::Side::TrueMeansAlly ? SideFlag::TrueMeansAlly : SideFlag::None;
     m.min = M::Resolve(info.min, d);
     m.max = M::Resolve(info.max, d);
     m.maxLength = static_cast<std::size_t>(M::Resolve(info.maxLength, d));
+    for (auto& [value, room] : M::RoomsOf(info, d)) m.roomIsAlly.insert_or_assign(std::move(value), room == "Ally");
     switch (info.type) {
     case M::MemberType::Int: m.kind = MemberKind::Int; break;
     case M::MemberType::Float: m.kind = MemberKind::Float; break;

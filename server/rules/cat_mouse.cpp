@@ -15,14 +15,26 @@ void InitCatMouse(Schema::CatMouse& game, const CatMouseData& data)
 {
     auto& arrows = game.arrows();
     arrows.Clear();
-    for (int i = 0; i < data.arrowCount; ++i) arrows.Push().SetTileIndex(std::string("-1"));
+    for (int i = 0; i < data.arrowCount; ++i) arrows.Push().SetTileIndex(std::string(HomeTile));
 }
 
-void MoveCatMouseArrow(Schema::CatMouse& game, int arrowIndex, std::string_view tileIndex)
+std::optional<Refusal> MoveCatMouseArrow(Schema::CatMouse& game, int arrowIndex, std::string_view tileIndex)
 {
-    if (auto* arrow = game.arrows().At(static_cast<std::size_t>(arrowIndex))) {
-        arrow->SetTileIndex(std::string(tileIndex));
+    // The mice walk from the arrows as they stood at the start: a move now
+    // would show on one screen mid-walk and not on the other.
+    if (game.levelStarted()) return Refusal{RefusalReason::NotAllowed, "arrows stay put while the level runs"};
+    auto& arrows = game.arrows();
+    auto* arrow = arrows.At(static_cast<std::size_t>(arrowIndex));
+    if (arrow == nullptr) return std::nullopt;
+    if (tileIndex != HomeTile) {
+        for (std::size_t i = 0; i < arrows.Count(); ++i) {
+            if (i != static_cast<std::size_t>(arrowIndex) && arrows[i].tileIndex() == tileIndex) {
+                return Refusal{RefusalReason::BadPayload, "member \"tileIndex\" names a tile another arrow holds"};
+            }
+        }
     }
+    arrow->SetTileIndex(std::string(tileIndex));
+    return std::nullopt;
 }
 
 void MoveCatMouseCursor(Schema::CatMouse& game, Side side, std::string_view tileIndex)
@@ -31,7 +43,28 @@ void MoveCatMouseCursor(Schema::CatMouse& game, Side side, std::string_view tile
     cursor.SetTileIndex(std::string(tileIndex));
 }
 
-void SetCatMouseLevel(Schema::CatMouse& game, int level) { game.SetLevel(ClampInt8(level)); }
+std::optional<Refusal> SetCatMouseLevel(Schema::CatMouse& game, const CatMouseData& data, int level, bool& ignored)
+{
+    ignored = false;
+    if (level == game.level()) {
+        // Both clients ask for the next level when the mice reach it.
+        ignored = true;
+        return std::nullopt;
+    }
+    if (level != game.level() + 1) {
+        return Refusal{RefusalReason::NotAllowed, "member \"level\" is not the level after the current one"};
+    }
+    // levelCount is where the regular levels end; the bonus level asks for
+    // the one after and plays on one screen only.
+    if (level > data.levelCount || level > data.maxLevel) {
+        return Refusal{RefusalReason::NotAllowed, "member \"level\" is past the regular levels"};
+    }
+    game.SetLevel(ClampInt8(level));
+    game.SetLevelStarted(false);
+    // Tile indices of one board mean other cells on the next.
+    for (std::size_t i = 0; i < game.arrows().Count(); ++i) game.arrows()[i].SetTileIndex(std::string(HomeTile));
+    return std::nullopt;
+}
 
 void SetCatMouseLevelStarted(Schema::CatMouse& game, bool started) { game.SetLevelStarted(started); }
 
@@ -46,14 +79,15 @@ void Register(GameHandlers& h)
 {
     h.On<M::MoveCatMouseArrow>([](Context& c, const M::MoveCatMouseArrow& m) {
         // The table checked that arrowIndex is a decimal within the arrows.
-        MoveCatMouseArrow(c.state.level1().catMouse(), static_cast<int>(ParseDecimal(m.arrowIndex).value_or(-1)),
-                          m.tileIndex);
+        c.outcome.refusal = MoveCatMouseArrow(c.state.level1().catMouse(),
+                                              static_cast<int>(ParseDecimal(m.arrowIndex).value_or(-1)), m.tileIndex);
     });
     h.On<M::MoveCatMouseCursor>([](Context& c, const M::MoveCatMouseCursor& m) {
         MoveCatMouseCursor(c.state.level1().catMouse(), c.side, m.tileIndex);
     });
-    h.On<M::SetCatMouseLevel>(
-        [](Context& c, const M::SetCatMouseLevel& m) { SetCatMouseLevel(c.state.level1().catMouse(), m.level); });
+    h.On<M::SetCatMouseLevel>([](Context& c, const M::SetCatMouseLevel& m) {
+        c.outcome.refusal = SetCatMouseLevel(c.state.level1().catMouse(), c.data.catMouse, m.level, c.outcome.ignored);
+    });
     h.On<M::SetCatMouseLevelStarted>([](Context& c, const M::SetCatMouseLevelStarted& m) {
         SetCatMouseLevelStarted(c.state.level1().catMouse(), m.started);
     });

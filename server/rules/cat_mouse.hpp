@@ -7,6 +7,7 @@
 
 #include "server/rules/side.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace Brindlecove::Schema {
@@ -17,10 +18,20 @@ namespace Brindlecove::Server::Rules {
 
 // arrowCount arrows, all at home ("-1"); the clients simulate the mice.
 void InitCatMouse(Schema::CatMouse& game, const CatMouseData& data);
-void MoveCatMouseArrow(Schema::CatMouse& game, int arrowIndex, std::string_view tileIndex);
+// An arrow record at home: off the board.
+inline constexpr std::string_view HomeTile = "-1";
+// Refused: a move while the level runs, a tile another arrow holds. The
+// table already refused the partner's arrow (Ally's are slots
+// 0..arrowCount/2-1, OldDog's the rest: the arrows' room-bound member).
+[[nodiscard]] std::optional<Refusal> MoveCatMouseArrow(Schema::CatMouse& game, int arrowIndex,
+                                                       std::string_view tileIndex);
 // Ally moves cursor1, OldDog cursor2.
 void MoveCatMouseCursor(Schema::CatMouse& game, Side side, std::string_view tileIndex);
-void SetCatMouseLevel(Schema::CatMouse& game, int level);
+// Only the step to the next regular level (up to catMouse.levelCount) is
+// taken; it sends every arrow home and stops the level. The current level
+// again is ignored (ignored set), any other refused.
+[[nodiscard]] std::optional<Refusal> SetCatMouseLevel(Schema::CatMouse& game, const CatMouseData& data, int level,
+                                                      bool& ignored);
 void SetCatMouseLevelStarted(Schema::CatMouse& game, bool started);
 void SetCatMouseSolved(Schema::CatMouse& game);
 

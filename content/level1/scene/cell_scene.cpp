@@ -456,8 +456,8 @@ void BuildCellChapter(GameObject& cell, const ChapterContext& context)
     BuildSink(sinkView, context.local, context.data);
 
     // The panel of the puzzle in sight: the door's at the door, the radio's elsewhere.
-    auto& walkieHints = HintsPanel(context.hud, "WalkieHints", WalkieTalkieHints(context.data));
-    auto& doorHints = HintsPanel(context.hud, "DoorHints", DoorKnockHints(context.data));
+    auto& walkieHints = HintsPanel(context.hud, "WalkieHints", [data = context.data] { return WalkieTalkieHints(data); });
+    auto& doorHints = HintsPanel(context.hud, "DoorHints", [data = context.data] { return DoorKnockHints(data); });
     doorView.AddComponent<HintsInSight>().panel = &doorHints;
     for (auto* view : {&windowView, &sinkView, &radioZoom.GetGameObject()})
         view->AddComponent<HintsInSight>().panel = &walkieHints;

@@ -29,6 +29,10 @@ inline constexpr std::string_view RoomsTable = "Level1Rooms";
 // A panel for a puzzle of a later chapter: its introduction alone, until
 // the puzzle and its hints are built.
 [[nodiscard]] PuzzleHints IntroOnlyHints(std::string_view introKey);
+// The panel of a stand-in puzzle, one a player cannot play yet: no
+// introduction and no hints (the panel says there are none here yet). The
+// rooms' table keeps the introductions for when the puzzles are built.
+[[nodiscard]] inline PuzzleHints StandInHints() { return {}; }
 // "short, short, long..." as a person would say the rhythm, from its symbols.
 [[nodiscard]] std::string SpokenRhythm(const std::vector<Brindlecove::Level1::DoorKnock::MorseCode>& pattern);
 

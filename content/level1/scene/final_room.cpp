@@ -149,9 +149,10 @@ GameObject& BuildFinalRoom(const ChapterContext& context)
     auto& waiting = LineLimiter(talk, "Waiting", OneLinerKeys::OL_A_NOTHING_TO_DO_YET_1,
                                 OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
     auto& locked = LineLimiter(talk, "Locked", OneLinerKeys::OL_A_LOCKED_1, OneLinerKeys::OL_O_LOCKED_1, 3);
-    auto& finalHints = HintsPanel(context.hud, "FinalDeviceHints", IntroOnlyHints("L1R_HINT_FINAL_INTRO"));
-    auto& uvHints = HintsPanel(context.hud, "UvHints", IntroOnlyHints("L1R_HINT_UV_INTRO"));
-    auto& sliderHints = HintsPanel(context.hud, "SliderHints", IntroOnlyHints("L1R_HINT_SLIDERS_INTRO"));
+    // Every puzzle of this room is a stand-in for now (see the main room).
+    auto& finalHints = HintsPanel(context.hud, "FinalDeviceHints", StandInHints);
+    auto& uvHints = HintsPanel(context.hud, "UvHints", StandInHints);
+    auto& sliderHints = HintsPanel(context.hud, "SliderHints", StandInHints);
 
     auto& device = View(viewsObject, "FinalDevice", PlayerStayLocation::FinalDevice);
     FinalDevice(device, local, waiting);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -11,6 +12,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/input/pointer_target.hpp"
+#include "engine/localization/localized_text.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/views/camera_effects.hpp"
@@ -32,27 +34,44 @@ constexpr float kUnitsHigh = 10.8f;
 constexpr float kUnitsWide = 19.2f;
 } // namespace
 
-UI::Hints& HintsPanel(GameObject& hud, std::string name, const PuzzleHints& texts)
+UI::Hints& HintsPanel(GameObject& hud, std::string name, std::function<PuzzleHints()> texts)
 {
+    const PuzzleHints first = texts();
     auto& panel = Child(hud, name, {0, 0}, false);
     Rect(panel, "Backdrop", {}, {12.0f, 7.0f}, {0.08f, 0.08f, 0.1f, 0.92f}, 40);
     auto& intro = Child(panel, "Intro", {0, 0.6f});
-    Text(intro, "Text", {}, texts.intro, 0.32f, Palette::Ui, 41).boxSize = {10.5f, 3.5f};
+    Text(intro, "Text", {}, first.intro, 0.32f, Palette::Ui, 41).boxSize = {10.5f, 3.5f};
     auto& list = Child(panel, "List", {0, 0.6f});
-    for (std::size_t i = 0; i < texts.ally.size(); ++i) {
+    for (std::size_t i = 0; i < first.ally.size(); ++i) {
         auto& h = Child(list, "Hint" + std::to_string(i));
         auto& hint = h.AddComponent<UI::Hint>();
-        hint.hintAlly = texts.ally[i];
-        hint.hintOldDog = texts.oldDog[i];
         hint.label = &Text(h, "Text", {}, "", 0.32f, Palette::Ui, 41);
         hint.label->boxSize = {10.5f, 3.5f};
     }
     auto& hints = panel.AddComponent<UI::Hints>();
-    hints.buttonInitialLabel = HintButtonText("UI_HINTS_FIRST");
-    hints.buttonNextLabel = HintButtonText("UI_HINTS_NEXT");
-    hints.buttonFinalLabel = HintButtonText("UI_HINTS_SOLUTION");
+    hints.retranslate = [texts = std::move(texts)](UI::Hints& h) {
+        const PuzzleHints now = texts();
+        h.introText = now.intro;
+        h.countLine = HintButtonText("UI_HINTS_COUNT");
+        h.noHintsLine = HintButtonText("UI_HINTS_NONE");
+        h.buttonInitialLabel = HintButtonText("UI_HINTS_FIRST");
+        h.buttonNextLabel = HintButtonText("UI_HINTS_NEXT");
+        h.buttonFinalLabel = HintButtonText("UI_HINTS_SOLUTION");
+        if (h.hintList == nullptr)
+            return;
+        std::size_t i = 0;
+        for (const auto& child : h.hintList->Children()) {
+            auto* hint = child->GetComponent<UI::Hint>();
+            if (hint == nullptr || i >= now.ally.size())
+                continue;
+            hint->hintAlly = now.ally[i];
+            hint->hintOldDog = now.oldDog[i];
+            ++i;
+        }
+    };
     hints.hintIntro = &intro;
     hints.hintList = &list;
+    hints.retranslate(hints);
     auto& next = Child(panel, "Next", {2.8f, -2.7f});
     Rect(next, "Key", {}, {4.6f, 0.8f}, Palette::Brass, 41);
     hints.nextHintButtonText = &Text(next, "Label", {}, hints.buttonInitialLabel, 0.3f, Palette::Ink, 42);
@@ -60,7 +79,10 @@ UI::Hints& HintsPanel(GameObject& hud, std::string name, const PuzzleHints& text
     hints.nextHintButton = &next;
     auto& previous = Child(panel, "Previous", {-2.8f, -2.7f});
     Rect(previous, "Key", {}, {3.0f, 0.8f}, Palette::Stone, 41);
-    Text(previous, "Label", {}, HintButtonText("UI_HINTS_BACK"), 0.3f, Palette::Ui, 42);
+    Text(previous, "Label", {}, HintButtonText("UI_HINTS_BACK"), 0.3f, Palette::Ui, 42)
+        .GetGameObject()
+        .AddComponent<L10n::LocalizedText>()
+        .SetKey("UI_HINTS_BACK");
     Button(previous, {3.0f, 0.8f}).onClick = [&hints] { hints.ShowPreviousHint(); };
     hints.previousHintButton = &previous;
     auto& close = Child(panel, "Close", {5.5f, 3.0f});
@@ -162,6 +184,7 @@ void BuildHud(Core::Scene& scene, GameObject& hud, Level1Chapters& chapters, Det
     // The first view's tutorial: the arrows, until the player has used one.
     auto& tutorial = Child(hud, "Tutorial", {0, -4.7f});
     auto& hintText = Text(tutorial, "Text", {}, HintButtonText("L1_TUTORIAL_ARROWS"), 0.35f, Palette::Ui, 32);
+    hintText.GetGameObject().AddComponent<L10n::LocalizedText>().SetKey("L1_TUTORIAL_ARROWS");
     auto& dismissible = tutorial.AddComponent<UI::DismissibleTutorial>();
     dismissible.delay = 3.0f;
     dismissible.spriteRenderer = &hintText;

@@ -17,6 +17,8 @@
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
 #include "engine/input/pointer_target.hpp"
+#include "engine/localization/localized_text.hpp"
+#include "engine/render/text_renderer.hpp"
 #include "engine/render/camera_component.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/cutscenes/cutscene_state.hpp"
@@ -115,6 +117,13 @@ void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
     auto& switcher = scene.CreateObject("LevelSwitcher").AddComponent<LevelSwitcher>();
     switcher.mainAnimator = &animator;
     switcher.coverClickBlocker = &blocker;
+    auto& notice = cover.CreateChild("WaitingNotice", false);
+    auto& noticeText = notice.AddComponent<Render::TextRenderer>();
+    MenuWidgets::StyleText(noticeText, 0.5f, MenuWidgets::PaperColor, {14.0f, 1.2f});
+    noticeText.sortingLayer = Layers::Cover;
+    noticeText.sortingOrder = 101;
+    notice.AddComponent<L10n::LocalizedText>().SetKey("UI_WAITING");
+    switcher.waitingNotice = notice.GetHandle();
     // The hints and drawing keys rest with the clicks: nothing acts behind the cover.
     if (auto* shortcuts = hud.GetComponent<CellShortcuts>()) {
         Core::Handle<Input::PointerTarget> coverTakesClicks(&blocker);

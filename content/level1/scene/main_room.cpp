@@ -251,10 +251,13 @@ GameObject& BuildMainRoom(const ChapterContext& context)
     lines.lights = &LineLimiter(talk, "Lights", OneLinerKeys::OL_A_DOOR_LIGHT_1, OneLinerKeys::OL_O_DOOR_LIGHT_1, 2);
     lines.window = &LineLimiter(talk, "Window", OneLinerKeys::OL_A_WINDOW_OLD_DOG, OneLinerKeys::OL_O_WINDOW_ALLY, 2);
     Panels panels;
-    panels.locks = &HintsPanel(context.hud, "LocksHints", IntroOnlyHints("L1R_HINT_LOCKS_INTRO"));
-    panels.water = &HintsPanel(context.hud, "WaterHints", IntroOnlyHints("L1R_HINT_WATER_INTRO"));
-    panels.magnet = &HintsPanel(context.hud, "MagnetHints", IntroOnlyHints("L1R_HINT_MAGNET_INTRO"));
-    panels.catMouse = &HintsPanel(context.hud, "CatMouseHints", IntroOnlyHints("L1R_HINT_CATMOUSE_INTRO"));
+    // The door and its locks answer a touch; the water, magnet and cat-and-mouse
+    // puzzles are stand-ins that only say "not yet": their panels describe
+    // nothing a player could try and say there are no hints here yet.
+    panels.locks = &HintsPanel(context.hud, "LocksHints", [] { return IntroOnlyHints("L1R_HINT_LOCKS_INTRO"); });
+    panels.water = &HintsPanel(context.hud, "WaterHints", StandInHints);
+    panels.magnet = &HintsPanel(context.hud, "MagnetHints", StandInHints);
+    panels.catMouse = &HintsPanel(context.hud, "CatMouseHints", StandInHints);
 
     // Ally: four walls, the way back to her cell beside the final door.
     // OldDog: five, the way back on his doors wall with the plug and sockets.

@@ -5,6 +5,7 @@
 #include "content/level1/scene/level_frame.hpp"
 #include "content/level1/scene/rooms.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/localization/localized_text.hpp"
 #include "engine/input/pointer_target.hpp"
 #include "engine/render/renderer_component.hpp"
 #include "engine/render/text_renderer.hpp"
@@ -74,6 +75,9 @@ void Caption(GameObject& parent, Vec2 at, std::string_view key, float size)
 {
     auto& text = Text(parent, "Caption", at, RoomText(key), size, Palette::Ui, 8);
     text.boxSize = {4.0f, 0.8f};
+    auto& translated = text.GetGameObject().AddComponent<L10n::LocalizedText>();
+    translated.SetTable(std::string(RoomsTable));
+    translated.SetKey(std::string(key));
 }
 
 GameObject& Placeholder(GameObject& parent, std::string name, Vec2 at, Vec2 size, Render::Color fill,

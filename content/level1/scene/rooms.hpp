@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -41,8 +43,9 @@ struct ChapterContext {
     Chapter start = Chapter::Cell;
 };
 
-// A hints panel in the hud (hidden until asked for).
-UI::Hints& HintsPanel(Core::GameObject& hud, std::string name, const PuzzleHints& texts);
+// A hints panel in the hud (hidden until asked for). `texts` gives the
+// panel's texts in the current language, now and after a language change.
+UI::Hints& HintsPanel(Core::GameObject& hud, std::string name, std::function<PuzzleHints()> texts);
 // A one-liner played through its limiter, each detective their own line.
 OneLiners::OneLinerLimiter& LineLimiter(Core::GameObject& parent, std::string name, OneLiners::OneLinerKeys ally,
                                         OneLiners::OneLinerKeys oldDog, int maxTimes);

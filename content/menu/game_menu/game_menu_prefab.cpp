@@ -13,6 +13,7 @@
 #include "game/menu/modals/background_blur.hpp"
 #include "game/menu/options/screens.hpp"
 #include "game/menu/ui/buttons.hpp"
+#include "game/menu/ui/cancel_shortcut.hpp"
 #include "game/menu/ui/game_menu.hpp"
 
 namespace Brindlecove::Content {
@@ -73,6 +74,10 @@ UI::GameMenuHandler& BuildGameMenu(Core::Scene& scene)
     root.AddComponent<StayOnScreen>();
     auto& handler = root.AddComponent<UI::GameMenuHandler>();
     const Handle<UI::GameMenuHandler> h(handler);
+    root.AddComponent<UI::CancelShortcut>().onCancel.SubscribeForever([h] {
+        if (auto* menu = h.Get())
+            menu->Escape();
+    });
     auto call = [h](void (UI::GameMenuHandler::*operation)()) {
         return [h, operation] {
             if (auto* menu = h.Get())

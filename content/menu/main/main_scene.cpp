@@ -295,6 +295,17 @@ void BuildCreateGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::Star
     pop.target = copy.GetGameObject().GetHandle();
     pop.from = Vec2{1.25f, 1.25f};
     pop.duration = 0.3f;
+    // The answer to the click: "Copied" under the button for 1.5 s.
+    auto& copiedLabel = Label(screen, "Copied", "UI_COPIED", {3.4f, 0.2f}, 0.32f, Accent);
+    copiedLabel.boxSize = {3.0f, 0.5f};
+    copiedLabel.GetGameObject().SetActive(false);
+    auto& show = copied.Add<Effects::SetActiveEffect>();
+    show.target = copiedLabel.GetGameObject().GetHandle();
+    show.active = true;
+    copied.Add<Effects::WaitEffect>().duration = 1.5f;
+    auto& hide = copied.Add<Effects::SetActiveEffect>();
+    hide.target = copiedLabel.GetGameObject().GetHandle();
+    hide.active = false;
     copier.copyFeedback = copied;
 
     auto& rows = screen.CreateChild("JoiningPlayers");
@@ -557,6 +568,10 @@ void BuildChooseCharacter(GameObject& canvas, MainMenuHandler& menu, Matchmaker:
         }
     });
     controller._startGameButton = startButton;
+    auto& waitingForHost = Label(screen, "WaitingForHost", "UI_WAITING_FOR_HOST", {3.6f, -4.3f}, 0.36f, Warm);
+    waitingForHost.boxSize = {7.6f, 0.8f};
+    waitingForHost.GetGameObject().SetActive(false);
+    controller._waitingForHost = waitingForHost.GetGameObject().GetHandle();
     screen.AddComponent<DetectIfHostLeft>().mainMenuHandler = m;
 
     auto& levels = screen.CreateChild("ChooseLevelModal");

@@ -41,8 +41,12 @@ void LevelSwitcher::ListenToCover()
         return;
     // Every change of the cover's state, also Play(Covered) on a reveal
     // attempt, decides whether the level beneath takes clicks.
-    _coverStates = animator->OnStateEntered().Subscribe([this](const std::string&) { BlockClicksWhileCovered(); });
+    _coverStates = animator->OnStateEntered().Subscribe([this](const std::string&) {
+        BlockClicksWhileCovered();
+        ShowWaitingNotice();
+    });
     BlockClicksWhileCovered();
+    ShowWaitingNotice();
     // The cover's clip events are how its animations end the reveal and the cover-up.
     _animationEvents = animator->OnAnimationEvent().Subscribe([this](const std::string& function) {
         if (function == ShowCompletedEvent)
@@ -62,6 +66,17 @@ void LevelSwitcher::BlockClicksWhileCovered()
     const bool revealed =
         animator != nullptr && (animator->IsInState(RevealingState) || animator->IsInState(RevealedState));
     blocker->SetEnabled(!revealed);
+}
+
+void LevelSwitcher::ShowWaitingNotice()
+{
+    Core::GameObject* notice = waitingNotice.Get();
+    if (notice == nullptr)
+        return;
+    // Only on a cover that is fully on: never over a reveal or a cover-up.
+    const Animation::Animator* animator = mainAnimator.Get();
+    const bool covered = animator == nullptr || animator->CurrentState().empty() || animator->IsInState(CoveredState);
+    notice->SetActive(_waitingForPartner && covered);
 }
 
 void LevelSwitcher::OnDestroy()
@@ -123,10 +138,25 @@ void LevelSwitcher::ShowLevelIfPossible()
     Animation::Animator* animator = mainAnimator.Get();
     if (animator != nullptr)
         animator->Play(CoveredState, 0.0f);
-    for (const auto& [key, player] : state->players())
-        if (player.level() != scene)
-            return;
+    // The own entry catches up with the report a round trip later: only a
+    // partner elsewhere is worth the notice.
+    const Rooms::Room* room = Network::NetworkManager::Room();
+    const std::string own = room != nullptr ? room->SessionId() : std::string();
+    bool everyoneHere = true;
+    _waitingForPartner = false;
+    for (const auto& [key, player] : state->players()) {
+        if (player.level() == scene)
+            continue;
+        everyoneHere = false;
+        _waitingForPartner = _waitingForPartner || key != own;
+    }
+    if (!everyoneHere) {
+        ShowWaitingNotice();
+        return;
+    }
     _isLevelVisible = true;
+    _waitingForPartner = false;
+    ShowWaitingNotice();
     if (animator != nullptr)
         animator->SetTrigger(ShowTrigger);
 }

@@ -55,6 +55,10 @@ public:
     // behind it; from the start of the reveal the level takes them. Whatever
     // is drawn above the cover (the in-game menu, the modals) keeps its clicks.
     Core::Handle<Input::PointerTarget> coverClickBlocker;
+    // Optional: "Waiting for your partner…", shown on the cover while it
+    // stays on because a partner has not reached this scene yet, so the first
+    // player in does not face a blank screen.
+    Core::Handle<Core::GameObject> waitingNotice;
     Core::Event<> OnShowLevelCompletedCallback;
 
     void MoveToNextLevel();
@@ -62,6 +66,7 @@ public:
     void OnFadeInCompleted();
     void OnShowLevelCompleted();
     [[nodiscard]] bool IsLevelVisible() const noexcept { return _isLevelVisible; }
+    [[nodiscard]] bool IsWaitingForPartner() const noexcept { return _waitingForPartner; }
     [[nodiscard]] const std::string& SceneName() const noexcept;
 
     // A cover animator for `cover` (a full-screen renderer): Covered, then
@@ -77,6 +82,7 @@ protected:
 private:
     void ListenToCover();
     void BlockClicksWhileCovered();
+    void ShowWaitingNotice();
     void ConnectSteps();
     void DisconnectSteps();
     void ShowLevelIfPossible();
@@ -84,6 +90,7 @@ private:
     void OnPlayerRemoved();
 
     bool _isLevelVisible = false;
+    bool _waitingForPartner = false;
     std::function<void()> _onRemoveDetach;
     Rooms::Subscription _stateChange;
     Core::Subscription _connect;

@@ -4,6 +4,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/input/input_action.hpp"
+#include "engine/localization/composite_format.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/interaction/hints/hint.hpp"
 #include "game/interaction/hints/progress_pill.hpp"
@@ -29,11 +31,46 @@ void Hints::Build()
             }
         }
     }
-    if (hintIntro != nullptr) {
+    if (introText.empty() && hintIntro != nullptr) {
         if (auto* intro = hintIntro->GetComponentInChildren<Render::TextRenderer>(true))
-            intro->SetText(intro->GetText() + kCountText + std::to_string(hints.size()));
+            introText = intro->GetText();
     }
+    ShowIntroText();
+    // The buttons of the step the panel opens at: none to press without hints.
+    ShowHint(visibleHint);
 }
+
+void Hints::ShowIntroText()
+{
+    if (hintIntro == nullptr)
+        return;
+    auto* intro = hintIntro->GetComponentInChildren<Render::TextRenderer>(true);
+    if (intro == nullptr)
+        return;
+    const std::string ending = Count() > 0 ? L10n::Format(countLine, std::to_string(Count())) : noHintsLine;
+    intro->SetText(introText.empty() ? ending : introText + "\n\n" + ending);
+}
+
+void Hints::Retranslate()
+{
+    if (retranslate)
+        retranslate(*this);
+    if (!_built)
+        return;
+    ShowIntroText();
+    for (Hint* hint : hints)
+        hint->UpdateLabel();
+    ShowHint(visibleHint);
+}
+
+void Hints::OnEnable()
+{
+    _languageChanged = L10n::StringStore::Shared().OnTargetLanguageChanged().Subscribe([this] { Retranslate(); });
+    // A change while the panel was closed shows when it opens.
+    Retranslate();
+}
+
+void Hints::OnDisable() { _languageChanged.Unsubscribe(); }
 
 void Hints::ShowHint(int i)
 {

@@ -50,8 +50,15 @@ public:
     std::string buttonInitialLabel = "Show me the first hint";
     std::string buttonNextLabel = "Next hint";
     std::string buttonFinalLabel = "Show me the SOLUTION";
-
-    static constexpr const char* kCountText = "\n\nNumber of hints available for this puzzle: ";
+    // The introduction's own text; empty: the intro element's text at Build.
+    std::string introText;
+    // Ends the introduction: the count ({0}) of a panel with hints, or the
+    // line of a panel with none (which offers no hint button either).
+    std::string countLine = "Number of hints available for this puzzle: {0}";
+    std::string noHintsLine = "There are no hints here yet.";
+    // Fills the texts above and the hints' texts again in the current
+    // language; called when the shared store's language changes.
+    std::function<void(Hints&)> retranslate;
 
     void Show();
     void Hide();
@@ -64,14 +71,20 @@ public:
 
     // Builds the panel now if Start has not yet (a panel opened in the frame it was made).
     void Build();
+    // Runs retranslate and shows the new texts where the panel stands.
+    void Retranslate();
 
 protected:
     void Start() override { Build(); }
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     [[nodiscard]] int Count() const noexcept { return static_cast<int>(hints.size()); }
+    void ShowIntroText();
     bool _built = false;
     std::vector<Core::Subscription> _pillClicks;
+    Core::Subscription _languageChanged;
 };
 
 } // namespace Brindlecove::UI

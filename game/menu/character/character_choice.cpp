@@ -79,6 +79,7 @@ void ChooseCharacterController::UpdateBadges(Schema::LobbyState& state)
 {
     bool allReady = true;
     bool amHost = false;
+    bool amGuest = false;
     const std::string own = OwnSessionId();
     for (auto [key, member] : state.players()) {
         allReady = allReady && member.ready();
@@ -93,12 +94,19 @@ void ChooseCharacterController::UpdateBadges(Schema::LobbyState& state)
             else
                 badge->MoveToMiddle();
         }
+        const bool mine = !own.empty() && member.sessionId().value_or("") == own;
         if (member.host())
-            amHost = !own.empty() && member.sessionId().value_or("") == own;
+            amHost = mine;
+        else
+            amGuest = amGuest || mine;
     }
+    if (auto* notice = _waitingForHost.Get())
+        notice->SetActive(amGuest);
     if (auto* button = _startGameButton.Get()) {
         button->GetGameObject().SetActive(amHost);
-        button->SetEnabled(allReady);
+        // The server seats each detective once: no start while both badges
+        // stand on one side.
+        button->SetEnabled(allReady && !Matchmaker::StartGameManager::BothChoseOneDetective(state));
     }
 }
 

@@ -56,6 +56,8 @@ public:
     Core::Handle<Core::GameObject> _cursorLeft;
     Core::Handle<Core::GameObject> _cursorRight;
     Core::Handle<UI::ButtonWithIcon> _startGameButton;
+    // Shown to the guest in the start button's place: the host starts.
+    Core::Handle<Core::GameObject> _waitingForHost;
     int _numberOfPlayers = 0;
 
 protected:

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "game/menu/choose_level/choose_level.hpp"
 
+#include <string>
 #include <utility>
 
 #include "engine/core/game_object.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/matchmaker/matchmaker_commands.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
@@ -70,24 +72,41 @@ void ChooseLevelButtonHandler::OnPointerClick(const Input::PointerEventData&)
         modal->ChooseStartingLevel(level);
 }
 
-std::string_view ChooseLevelIndicatorManager::LabelFor(std::string_view startingLevel) noexcept
+int ChooseLevelIndicatorManager::LevelNumberFor(std::string_view startingLevel) noexcept
 {
     const auto level = ParseLoadableLevel(startingLevel);
     if (!level)
-        return "Level 1";
+        return 1;
     switch (*level) {
-    case LoadableLevel::Cutscene2: return "Level 2";
-    case LoadableLevel::Cutscene3: return "Level 3";
-    case LoadableLevel::Cutscene4: return "Level 4";
-    case LoadableLevel::Cutscene5: return "Level 5";
-    default: return "Level 1";
+    case LoadableLevel::Cutscene2: return 2;
+    case LoadableLevel::Cutscene3: return 3;
+    case LoadableLevel::Cutscene4: return 4;
+    case LoadableLevel::Cutscene5: return 5;
+    default: return 1;
     }
+}
+
+std::string_view ChooseLevelIndicatorManager::LabelFor(std::string_view startingLevel) noexcept
+{
+    static constexpr std::string_view Labels[] = {"Level 1", "Level 2", "Level 3", "Level 4", "Level 5"};
+    return Labels[LevelNumberFor(startingLevel) - 1];
+}
+
+std::string ChooseLevelIndicatorManager::ShownLabelFor(std::string_view startingLevel)
+{
+    const auto& store = L10n::StringStore::Shared();
+    if (!store.HasKey("Main", "UI_LEVEL"))
+        return std::string(LabelFor(startingLevel));
+    return store.Format("Main", "UI_LEVEL", std::to_string(LevelNumberFor(startingLevel)));
 }
 
 void ChooseLevelIndicatorManager::OnEnable()
 {
-    if (!MatchmakerManager::IsInLobby())
+    _languageChanged = L10n::StringStore::Shared().OnTargetLanguageChanged().Subscribe([this] { UpdateLabel(); });
+    if (!MatchmakerManager::IsInLobby()) {
+        UpdateLabel();
         return;
+    }
     SubscribeLobbyState();
     _onReconnect = MatchmakerManager::OnReconnect().Subscribe([this] {
         if (!MatchmakerManager::IsInLobby())
@@ -101,6 +120,7 @@ void ChooseLevelIndicatorManager::OnEnable()
 void ChooseLevelIndicatorManager::OnDisable()
 {
     _onReconnect.Unsubscribe();
+    _languageChanged.Unsubscribe();
     if (auto detach = std::exchange(_stateDetach, {}))
         detach();
 }
@@ -117,10 +137,11 @@ void ChooseLevelIndicatorManager::SubscribeLobbyState()
 
 void ChooseLevelIndicatorManager::UpdateLabel()
 {
-    const Schema::LobbyState* state = MatchmakerManager::State();
-    _label = LabelFor(state != nullptr ? std::string_view(state->startingLevel().value_or("")) : std::string_view());
+    const Schema::LobbyState* state = MatchmakerManager::IsInLobby() ? MatchmakerManager::State() : nullptr;
+    const std::string startingLevel = state != nullptr ? std::string(state->startingLevel().value_or("")) : std::string();
+    _label = LabelFor(startingLevel);
     if (Render::TextRenderer* label = text.Get())
-        label->SetText(std::string(_label));
+        label->SetText(ShownLabelFor(startingLevel));
 }
 
 } // namespace Brindlecove::MainMenu

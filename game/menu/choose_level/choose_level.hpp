@@ -63,8 +63,12 @@ class ChooseLevelIndicatorManager final : public Core::Component {
 public:
     Core::Handle<Render::TextRenderer> text;
 
+    // The level a startingLevel value starts at: 1 to 5, 1 for anything unknown.
+    [[nodiscard]] static int LevelNumberFor(std::string_view startingLevel) noexcept;
     // The fixed (untranslated) label of a startingLevel value.
     [[nodiscard]] static std::string_view LabelFor(std::string_view startingLevel) noexcept;
+    // What the text element shows: UI_LEVEL ("Level {0}") in the current language.
+    [[nodiscard]] static std::string ShownLabelFor(std::string_view startingLevel);
     // The label last set (also without a text element).
     [[nodiscard]] std::string_view Label() const noexcept { return _label; }
 
@@ -77,6 +81,7 @@ private:
     void UpdateLabel();
 
     Core::Subscription _onReconnect;
+    Core::Subscription _languageChanged;
     std::function<void()> _stateDetach;
     std::string_view _label;
 };

@@ -6,6 +6,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/input/pointer_target.hpp"
+#include "engine/localization/composite_format.hpp"
+#include "engine/localization/localized_text.hpp"
 #include "engine/render/renderer_component.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/levels/save_manager.hpp"
@@ -34,9 +36,18 @@ void BuildChooseLevelModal(Core::GameObject& parent)
                                                &modal.level4Button, &modal.level5Button};
     for (int i = 0; i < 5; ++i) {
         const std::string number = std::to_string(i + 1);
-        // Fixed texts like the indicator's: level names are not translated.
         auto& button = W::Button(parent, "Level" + number + "Button", {0.0f, 2.1f - 1.05f * static_cast<float>(i)},
                                  {4.6f, 0.85f}, "menu/options/button", "Level " + number, false, {});
+        // "Level {0}" (UI_LEVEL) with the number, in the current language.
+        if (auto* text = button.GetComponentInChildren<Render::TextRenderer>(true)) {
+            auto& translated = text->GetGameObject().AddComponent<L10n::LocalizedText>();
+            translated.SetTextSetter([label = Core::Handle<Render::TextRenderer>(text), number](const std::string& format) {
+                // Before the translations are loaded the key comes back as its own text.
+                if (auto* live = label.Get())
+                    live->SetText(L10n::Format(format == "UI_LEVEL" ? "Level {0}" : format, number));
+            });
+            translated.SetKey("UI_LEVEL");
+        }
         auto& handler = button.AddComponent<ChooseLevelButtonHandler>();
         handler.modalHandler = Core::Handle<ChooseLevelModalHandler>(&modal);
         handler.level = ChooseLevelModalHandler::StartingLevelFor(static_cast<SavePoint>(i));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/game_object.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/url_opener.hpp"
 #include "engine/render/text_renderer.hpp"
@@ -43,14 +44,27 @@ void SocialMediaButton::Open() { OpenAddress(urlToOpen); }
 
 std::string BuildVersionIndicator::Text()
 {
-    return "Lanternmoss ver. " + std::string(Platform::ApplicationVersion()) + " (demo)";
+    const std::string version(Platform::ApplicationVersion());
+    const auto& store = L10n::StringStore::Shared();
+    // Before the translations are loaded (tools, tests): the English text.
+    if (!store.HasKey("Main", "UI_BUILD_VERSION"))
+        return "Brindlecove ver. " + version + " (demo)";
+    return store.Format("Main", "UI_BUILD_VERSION", version);
 }
 
-void BuildVersionIndicator::OnEnable()
+void BuildVersionIndicator::Show()
 {
     if (auto* text = GetComponent<Render::TextRenderer>())
         text->SetText(Text());
 }
+
+void BuildVersionIndicator::OnEnable()
+{
+    _languageChanged = L10n::StringStore::Shared().OnTargetLanguageChanged().Subscribe([this] { Show(); });
+    Show();
+}
+
+void BuildVersionIndicator::OnDisable() { _languageChanged.Unsubscribe(); }
 
 void OpenHyperlinksInText::OnPointerClick(const Input::PointerEventData& data)
 {

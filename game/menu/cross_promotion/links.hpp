@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/input/pointer_events.hpp"
 
@@ -30,13 +31,19 @@ public:
     void OnPointerClick(const Input::PointerEventData&) override { Open(); }
 };
 
-// "Lanternmoss ver. <version> (demo)" on its object's text when shown.
+// "Brindlecove ver. <version> (demo)" (UI_BUILD_VERSION of the shared
+// "Main" table) on its object's text while shown, in the current language.
 class BuildVersionIndicator final : public Core::Component {
 public:
     [[nodiscard]] static std::string Text();
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Show();
+    Core::Subscription _languageChanged;
 };
 
 // Opens the link under a click on a text's markup. The text engine keeps

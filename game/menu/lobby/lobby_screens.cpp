@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/game_object.hpp"
+#include "engine/localization/localized_text.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/menu/main_menu/main_menu_handler.hpp"
@@ -230,6 +231,21 @@ void ShowHostName::Awake()
 {
     if (auto* localization = Localization::LocalizationManager::instance())
         _languageChanged = localization->OnLanguageChanged().Subscribe([this] { UpdateHostNameLabel(); });
+    // The label's binding hands every translation here, so a language change
+    // never shows the bare "{0}": the host's name goes in at once.
+    if (auto* label = _hostNameLabel.Get())
+        if (auto* translated = label->GetGameObject().GetComponent<L10n::LocalizedText>()) {
+            _template = translated->Text();
+            translated->SetTextSetter([self = Core::Handle<ShowHostName>(this)](const std::string& text) {
+                ShowHostName* screen = self.Get();
+                if (screen == nullptr)
+                    return;
+                screen->_template = text;
+                if (auto* shown = screen->_hostNameLabel.Get())
+                    shown->SetText(text);
+                screen->UpdateHostNameLabel();
+            });
+        }
 }
 
 void ShowHostName::OnDestroy() { _languageChanged.Unsubscribe(); }
@@ -259,7 +275,7 @@ void ShowHostName::UpdateHostNameLabel()
     for (auto [key, member] : state->players()) {
         if (!member.host())
             continue;
-        std::string text = label->GetText();
+        std::string text = _template.empty() ? label->GetText() : _template;
         const std::string name = member.name().value_or("");
         for (std::size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + name.size()))
             text.replace(at, 3, name);

@@ -110,6 +110,8 @@ protected:
 private:
     Core::Sequence UpdateNextFrame();
     Core::Subscription _languageChanged;
+    // The label's translation with its "{0}", as its binding last gave it.
+    std::string _template;
 };
 
 // On the guest's screens: the host gone before the game started sends the

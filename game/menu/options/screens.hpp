@@ -31,7 +31,7 @@ namespace Brindlecove::MainMenu {
 // on the first cover, where the previous button is not).
 Core::GameObject& BuildMoreGamesScreen(Core::GameObject& parent);
 
-// Build version label ("Lanternmoss ver. <version> (demo)") placed under
+// Build version label ("Brindlecove ver. <version> (demo)") placed under
 // `parent`, usually a corner of the main screen.
 void BuildVersionLabel(Core::GameObject& parent);
 

@@ -107,6 +107,24 @@ void GameMenuHandler::HideExitModal()
     SetActive(menu, true);
 }
 
+void GameMenuHandler::Escape()
+{
+    const auto shown = [](const Core::Handle<Core::GameObject>& object) {
+        const Core::GameObject* o = object.Get();
+        return o != nullptr && o->ActiveSelf();
+    };
+    if (IsReturning())
+        return;
+    if (shown(exitModal))
+        HideExitModal();
+    else if (shown(options))
+        HideOptions();
+    else if (shown(menu))
+        CloseMenu();
+    else if (shown(button))
+        OpenMenu();
+}
+
 void GameMenuHandler::HideButton()
 {
     SetActive(button, false);

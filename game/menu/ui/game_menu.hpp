@@ -58,6 +58,10 @@ public:
     void ShowLevel1View();
     void ShowCurrentLevelView();
     static void CloseAllZooms();
+    // Escape: opens the menu where its button shows, and closes what is open
+    // one step at a time (the exit question or the options back to the menu,
+    // the menu back to the level); nothing while the curtain falls.
+    void Escape();
 
     [[nodiscard]] bool IsReturning() const noexcept { return _returning.IsRunning(); }
 

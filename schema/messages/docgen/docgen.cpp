@@ -56,7 +56,30 @@ std::string_view TypeName(M::MemberType type)
     return "";
 }
 
+// "true: Ally, false: OldDog" for a room-bound member.
+std::string Rooms(const M::MemberInfo& m, const PuzzleData& data)
+{
+    std::string out;
+    for (const auto& [value, room] : M::RoomsOf(m, data)) {
+        if (!out.empty()) out += ", ";
+        out += value + ": " + room;
+    }
+    return out;
+}
+
+std::string Values(const M::MemberInfo& m, const PuzzleData& data);
+
 std::string Accepts(const M::MemberInfo& m, const PuzzleData& data)
+{
+    std::string text = Values(m, data);
+    if (m.rooms != M::DataSource::None) {
+        text += "; room-bound: only the detective whose room holds it (`" + std::string(M::DataSourceText(m.rooms)) +
+                "`, shipped " + Rooms(m, data) + ")";
+    }
+    return text;
+}
+
+std::string Values(const M::MemberInfo& m, const PuzzleData& data)
 {
     switch (m.type) {
     case M::MemberType::Int:
@@ -98,6 +121,12 @@ void Message(std::ostream& out, const M::MessageDescriptor& d, const PuzzleData&
             << (side.empty() ? std::string("none")
                              : "`" + side + "`, true when the sender is Ally, false when OldDog")
             << ".\n";
+        for (const M::MemberInfo& m : d.members) {
+            if (m.rooms != M::DataSource::None) {
+                out << "- Room-bound: `" << m.key << "` names what stands in one detective's room; from the other "
+                    << "`foreign_side`.\n";
+            }
+        }
     }
     if (d.members.empty()) {
         out << "- Payload: none (nil or an empty map; any member is ignored).\n\n";
@@ -105,7 +134,8 @@ void Message(std::ostream& out, const M::MessageDescriptor& d, const PuzzleData&
     }
     out << "\n| Member | Type | Accepted values |\n|---|---|---|\n";
     for (const M::MemberInfo& m : d.members) {
-        out << "| `" << m.key << "`" << (m.optional ? " (optional)" : "") << " | " << TypeName(m.type) << " | "
+        out << "| `" << m.key << "`" << (m.optional ? " (optional)" : "") << " | "
+            << (m.display ? std::string_view("display-text") : TypeName(m.type)) << " | "
             << Accepts(m, data) << " |\n";
     }
     out << "\n";
@@ -136,9 +166,10 @@ in the next state patch ([state-encoding.md](state-encoding.md)).
 | int | a MessagePack int of any width | an integer inside the range, both ends included |
 | float | float 32 or 64, or an int | inside the range, both ends included (a NaN or an infinity does not even decode: the transport closes with 4400) |
 | bool | bool | true or false |
-| text | str | valid UTF-8 (no overlong forms, surrogates or points past U+10FFFF) without control characters (bytes 0x00-0x1f and 0x7f), at most the given bytes |
+| text | str | valid UTF-8 (no overlong forms, surrogates or points past U+10FFFF) without control characters (C0 U+0000-U+001F, U+007F and C1 U+0080-U+009F), at most the given bytes |
+| display-text | str | a text the partner's screen shows: as text, and without direction overrides and isolates (U+202A-U+202E, U+2066-U+2069) or zero-width characters (U+200B-U+200D, U+2060, U+FEFF) |
 | enum | str | exactly one of the names, byte for byte (at most 64 bytes) |
-| decimal-text | str | at most 12 bytes: an optional "-" and decimal digits ("-1", "007"; not "+1", " 1", "1.0" or ""), whose value lies inside the range |
+| decimal-text | str | at most 12 bytes: an optional "-" and decimal digits in their one plain form ("-1", "7"; not "007", "-0", "+1", " 1", "1.0" or ""), whose value lies inside the range |
 
 Enum names are listed in order: where the state keeps such a value as a
 number, the number is the name's position in this list, from 0.
@@ -155,6 +186,27 @@ side: true when the sender is Ally, false when it is OldDog; the other value
 is refused (`foreign_side`). Rules act for the sender's detective whatever
 the flag says: Ally's fields end in 1 or A, OldDog's in 2 or B. Messages
 without a flag act for the sender's own side too.
+
+## Display texts
+
+A name is shown on the partner's screen, so it must read as it is: besides
+the control characters every text refuses, a display text refuses the
+direction overrides and isolates (U+202A-U+202E, U+2066-U+2069), which would
+turn the text after them around, and the zero-width characters (U+200B-U+200D,
+U+2060, U+FEFF), which would let one name pass for another. The join option
+"name" of both rooms is a display text: a join with such a name is refused
+with 4008 ([server.md](server.md)). A message member of type display-text
+is refused as `bad_payload`.
+
+## Room-bound members
+
+Some things stand in one detective's room: a goal of the pipes, an arrow slot
+of the cat-and-mouse board, an arm of the final device. A room-bound member
+names such a thing, and the level data says whose room holds each of its
+values; the server accepts the message only from that detective and refuses
+it from the other (`foreign_side`), whatever side the message claims.
+`isGoalA` names the water's colour, not a side, so it is no side flag; the
+goal it names still stands in one room.
 
 ## Who may send
 
@@ -175,7 +227,8 @@ without a flag act for the sender's own side too.
   under its reason: `unknown_name` (a name the room does not accept),
   `bad_payload` (a member missing, of another type, not finite, out of range,
   too long, not clean UTF-8 text, not one of its names), `foreign_side` (a
-  side flag naming the other side), `not_allowed` (no detective, or a
+  side flag naming the other side, or a room-bound member naming what stands in
+  the partner's room), `not_allowed` (no detective, or a
   host-only message from the guest).
 - A flood of refusals closes the socket: the refusal that takes one client
   over 50 in one room (the 51st) closes it with a close frame carrying code
@@ -183,13 +236,16 @@ without a flag act for the sender's own side too.
   The room then treats it as a consented leave: the seat and the client's
   entry are gone (the count with them), and the client does not reconnect on
   a 4000-4999 close.
-- Four game-room messages pass the checks and may then be refused by the
+- Six game-room messages pass the checks and may then be refused by the
   state: adding a platform when the board already holds
   `waterPhysics.maxPlatforms` platforms (detail "no room for another
   platform") and the three platform moves for an unknown platform (detail
-  `member "index" names no platform`). They count as `bad_payload` towards
-  the 50 but never close the socket themselves; the next refusal over the
-  limit does.
+  `member "index" names no platform`), as `bad_payload`; a cat-and-mouse
+  arrow moved while the level runs (`not_allowed`) or onto a tile another
+  arrow holds (`bad_payload`); a cat-and-mouse level that is not the one
+  after the current one or lies past `catMouse.levelCount` (`not_allowed`).
+  They count towards the 50 but never close the socket themselves; the next
+  refusal over the limit does.
 - Independent of these, the transport refuses messages above its rate
   (60 per second, bursts of 120) with Error 4429 and closes a client that
   keeps on with Error 4429 and close 4429 ([protocol.md](protocol.md), Bounds

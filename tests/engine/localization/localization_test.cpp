@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/localization/composite_format.hpp"
 #include "engine/localization/csv.hpp"
@@ -103,6 +107,40 @@ TEST_F(StringStoreTest, ShippedContentIsCompleteInEveryLanguage) {
     for (const auto& language : store->Languages()) {
       EXPECT_EQ(store->MissingTranslations(table, language.name), std::vector<std::string>{})
           << table << " lacks texts in " << language.name;
+    }
+  }
+}
+
+// Each detective has one display name per language (the "Main" table's
+// UI_ALLY and UI_OLD_DOG), and every shipped text of that language, the
+// level's rooms included, uses it: never the wire identifier ("OldDog") nor
+// another language's name.
+TEST_F(StringStoreTest, ShippedTextsNameEachDetectiveByTheOneNameOfTheirLanguage) {
+  const auto store = ShippedStore();
+  std::ifstream rooms(fs::path(BC_SOURCE_DIR) / "content/level1/texts/rooms.csv");
+  ASSERT_TRUE(rooms.good());
+  const std::string roomsCsv((std::istreambuf_iterator<char>(rooms)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(store->AddTable("Level1Rooms", roomsCsv).Ok());
+  for (const auto& [nameKey, wireId] : {std::pair{"UI_ALLY", "Ally"}, std::pair{"UI_OLD_DOG", "OldDog"}}) {
+    std::vector<std::string> names;
+    for (const auto& language : store->Languages()) {
+      ASSERT_TRUE(store->SetTargetLanguage(language.name));
+      names.push_back(store->GetText("Main", nameKey));
+    }
+    for (std::size_t l = 0; l < store->Languages().size(); ++l) {
+      const std::string& own = names[l];
+      std::vector<std::string> wrong{wireId};
+      for (const auto& other : names) wrong.push_back(other);
+      std::erase_if(wrong, [&](const std::string& form) { return own.find(form) != std::string::npos; });
+      ASSERT_TRUE(store->SetTargetLanguage(store->Languages()[l].name));
+      for (const auto& table : store->TableNames())
+        for (const auto& key : store->Keys(table)) {
+          const std::string text = store->GetText(table, key);
+          for (const auto& form : wrong)
+            EXPECT_EQ(text.find(form), std::string::npos)
+                << table << "/" << key << " in " << store->Languages()[l].name << " says \"" << form
+                << "\" where the name is \"" << own << "\": " << text;
+        }
     }
   }
 }

@@ -16,25 +16,32 @@ class LocalizedTextTest : public ::testing::Test {
   void SetUp() override {
     _store.SetLanguages({{"English", "en", "English"}, {"French", "fr", "Français"}});
     ASSERT_TRUE(_store.AddTable("Main", "Key,en,fr\nOK,<color=#FF0000>OK</color>,D'accord\nBACK,Back,Retour\n").Ok());
+    ASSERT_TRUE(_store.SetTargetLanguage("English"));
   }
   Core::ManualClock _clock;
   Core::Engine _engine{_clock};
   StringStore _store{std::nullopt};
 };
 
-TEST_F(LocalizedTextTest, ShowsTheKeyOnTheObjectsTextRendererAndRefreshesOnRequest) {
+TEST_F(LocalizedTextTest, ShowsTheKeyOnTheObjectsTextRendererAndFollowsTheLanguageAtOnce) {
   Core::GameObject& label = _engine.CreateObject("Label", false);
   auto& text = label.AddComponent<Render::TextRenderer>();
   auto& binding = label.AddComponent<LocalizedText>();
   binding.SetStore(&_store);
   binding.SetKey("OK");
   label.SetActive(true);
-  EXPECT_EQ(text.GetText(), _store.GetText("Main", "OK"));
+  EXPECT_EQ(text.GetText(), "<color=#FF0000>OK</color>");
 
   _store.SetTargetLanguage("French");
-  EXPECT_NE(text.GetText(), _store.GetText("Main", "OK"));  // nothing refreshed it yet
-  binding.Refresh();
-  EXPECT_EQ(text.GetText(), _store.GetText("Main", "OK"));
+  EXPECT_EQ(text.GetText(), "D'accord") << "a language change reaches every bound text";
+  _store.SetTargetLanguage("English");
+  EXPECT_EQ(text.GetText(), "<color=#FF0000>OK</color>") << "and the way back too";
+
+  // A hidden text catches up when it shows again.
+  label.SetActive(false);
+  _store.SetTargetLanguage("French");
+  label.SetActive(true);
+  EXPECT_EQ(text.GetText(), "D'accord");
 
   binding.SetKey("BACK");
   EXPECT_EQ(text.GetText(), _store.GetText("Main", "BACK"));
@@ -55,6 +62,18 @@ TEST_F(LocalizedTextTest, AnExplicitSetterWinsAndAMissingElementIsHarmless) {
   bound.SetTextSetter([&](const std::string& t) { shown = t; });
   bound.SetKey("NOT_A_KEY");
   EXPECT_EQ(shown, _store.GetText("Main", "NOT_A_KEY"));
+}
+
+// A binding that was already enabled with the shared store listens to the
+// store it is moved to, and no longer to the shared one.
+TEST_F(LocalizedTextTest, AStoreSetAfterEnablingIsTheOneListenedTo) {
+  Core::GameObject& label = _engine.CreateObject("Label");
+  auto& text = label.AddComponent<Render::TextRenderer>();
+  auto& binding = label.AddComponent<LocalizedText>();
+  binding.SetStore(&_store);
+  binding.SetKey("BACK");
+  _store.SetTargetLanguage("French");
+  EXPECT_EQ(text.GetText(), "Retour");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "component_scene.hpp"
 #include "reference_check.hpp"
@@ -20,6 +21,7 @@
 #include "engine/render/shape_renderer.hpp"
 #include "engine/render/sprite_mask.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/rich_text.hpp"
 #include "engine/render/text_renderer.hpp"
 
 namespace Brindlecove::Render {
@@ -210,6 +212,66 @@ TEST_F(LetterboxedPass, BarsStayOutsideTheReferenceFrame) {
 
 namespace Brindlecove::Render {
 namespace {
+
+// A word is never split while it can fit: words wrap at spaces, a word wider
+// than the box shrinks the text (down to smallestFitScale) onto one line, and
+// only a word too wide even then breaks between characters.
+struct WordFitCase {
+  const char* text;
+  float boxWidth;  // world units; fontSize 0.8 is about 27 px here
+  bool shrinks;
+  bool splitsAWord;
+};
+
+class WordFit : public RenderPass, public ::testing::WithParamInterface<WordFitCase> {};
+
+TEST_P(WordFit, WordsBreakOnlyAtSpacesUnlessTooWideEvenShrunk) {
+  const WordFitCase& c = GetParam();
+  auto& object = engine.CreateObject("label");
+  auto& text = object.AddComponent<TextRenderer>();
+  text.fontSize = 0.8f;
+  text.boxSize = {c.boxWidth, 3.0f};
+  text.horizontalAlignment = HorizontalAlign::Center;
+  text.verticalAlignment = VerticalAlign::Middle;
+  text.SetText(c.text);
+  const Image out = Draw();
+  const TextLayout& layout = text.Layout();
+  EXPECT_EQ(text.FittedScale() < 1.0f, c.shrinks) << text.FittedScale();
+  EXPECT_GE(text.FittedScale(), text.smallestFitScale);
+  // A new line that starts right after a letter of the text splits a word
+  // (a space that ends a line is not drawn).
+  const std::u32string original = DecodeUtf8(c.text);
+  bool split = false;
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < layout.glyphs.size(); ++i, ++j) {
+    while (j < original.size() && original[j] != layout.glyphs[i].codepoint) ++j;
+    ASSERT_LT(j, original.size());
+    if (i > 0 && layout.glyphs[i].position.y != layout.glyphs[i - 1].position.y && original[j - 1] != U' ')
+      split = true;
+  }
+  EXPECT_EQ(split, c.splitsAWord);
+  if (c.splitsAWord) return;
+  // And nothing is drawn beside the box.
+  const auto* background = out.Pixel(1, 1);
+  const float left = system.WorldToScreen({-c.boxWidth / 2, 0}).x;
+  const float right = system.WorldToScreen({c.boxWidth / 2, 0}).x;
+  int outside = 0, inside = 0;
+  for (int y = 0; y < out.size.height; ++y)
+    for (int x = 0; x < out.size.width; ++x) {
+      const bool ink = std::abs(out.Pixel(x, y)[0] - background[0]) > 60;
+      if (!ink) continue;
+      (x < left - 1 || x > right + 1 ? outside : inside) += 1;
+    }
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(outside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WordFit,
+    ::testing::Values(WordFitCase{"Commencer", 3.0f, true, false},
+                      WordFitCase{"Show me the first hint", 5.0f, false, false},
+                      WordFitCase{"Montre-moi le premier indice", 4.2f, true, false},
+                      WordFitCase{"Abcdefghijklmnopqrstuvwxyz", 3.0f, true, true}));
 
 TEST_F(RenderPass, TextThatGrowsInAnEffectOpensFewFaces) {
   auto& object = engine.CreateObject("pop");

@@ -32,6 +32,7 @@ inline void RegisterSwitcherScene(Core::Engine& engine, const std::string& name,
         LevelSwitcher::BuildCoverAnimator(animator, CoverSeconds);
         auto& switcher = scene.CreateObject("LevelSwitcher").AddComponent<LevelSwitcher>();
         switcher.mainAnimator = &animator;
+        switcher.waitingNotice = cover.CreateChild("WaitingNotice", false).GetHandle();
         switcher._cutsceneLoadingMode = setup.mode;
         switcher.nextLevel = setup.nextLevel;
         switcher.shouldReturnToMainMenuIfOtherPlayerLeft = setup.returnIfPartnerLeft;

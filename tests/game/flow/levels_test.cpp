@@ -83,12 +83,32 @@ TEST_F(LevelSwitcherTest, FirstToArriveStaysCoveredUntilThePartnerNamesTheScene)
     harness.Settle();
     EXPECT_FALSE(switcher->IsLevelVisible());
     EXPECT_TRUE(CoverOf("Level1").IsInState(LevelSwitcher::CoveredState));
+    EXPECT_TRUE(switcher->IsWaitingForPartner());
+    EXPECT_TRUE(switcher->waitingNotice->ActiveSelf()) << "the cover says why it stays";
 
     partner.MovedTo("Level1");
     ASSERT_TRUE(harness.PumpUntil([&] { return switcher->IsLevelVisible(); }));
     EXPECT_TRUE(CoverOf("Level1").IsInState("Revealing"));
+    EXPECT_FALSE(switcher->waitingNotice->ActiveSelf()) << "and says nothing over the reveal";
     harness.Advance(CoverSeconds + 0.1);
     EXPECT_EQ(shown, 1) << "the end of the reveal raises the callback";
+}
+
+// The second to arrive finds the partner there: the cover lifts without a
+// word, also in the round trip before its own report comes back.
+TEST_F(LevelSwitcherTest, TheSecondToArriveSeesNoWaitingNotice)
+{
+    auto& partner = JoinWithPartnerIn("Level1");
+    (void)partner;
+    harness.GetEngine().Scenes().LoadScene("Level1");
+    LevelSwitcher* switcher = SwitcherOf(harness.GetEngine(), "Level1");
+    bool everShown = false;
+    ASSERT_TRUE(harness.PumpUntil([&] {
+        everShown = everShown || switcher->waitingNotice->ActiveSelf();
+        return switcher->IsLevelVisible();
+    }));
+    EXPECT_FALSE(everShown);
+    EXPECT_FALSE(switcher->IsWaitingForPartner());
 }
 
 TEST_F(LevelSwitcherTest, ReconnectionReportsAgainAndRevealsAfreshOnlyAfterTheLevelMovedAway)

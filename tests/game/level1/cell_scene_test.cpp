@@ -269,6 +269,10 @@ TEST_P(CoveredCell, TakesNoClickNorShortcutButTheMenusUntilThePartnerArrives)
         return PumpUntil([&] { return ReportedLocation() == static_cast<int>(where); });
     };
     ASSERT_FALSE(Switcher().IsLevelVisible());
+    // The first one in is told why the screen stays dark.
+    ASSERT_TRUE(PumpUntil([&] { return Find("Cover/WaitingNotice").ActiveSelf(); }));
+    EXPECT_EQ(Find("Cover/WaitingNotice").GetComponent<Render::TextRenderer>()->GetText(),
+              L10n::StringStore::Shared().GetText("Main", "UI_WAITING"));
     Click(Paths::DoorLeaf);
     Turn(Paths::Right);
     EXPECT_TRUE(Find(Paths::DoorView).ActiveSelf()) << "the arrow is behind the cover";
@@ -283,6 +287,7 @@ TEST_P(CoveredCell, TakesNoClickNorShortcutButTheMenusUntilThePartnerArrives)
     EXPECT_FALSE(Find("GameMenu/Menu").ActiveSelf());
 
     Level1Scene::EnterTogether();
+    EXPECT_FALSE(Find("Cover/WaitingNotice").ActiveSelf());
     // At the door, the partner hears this knock as the first: the one behind
     // the cover went nowhere. And the arrows turn now.
     Views().UpdateView(0);

@@ -29,7 +29,9 @@
 #include "game/flow/views/player_location.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/flow/views/zoom_handler.hpp"
+#include "engine/localization/string_store.hpp"
 #include "game/interaction/hints/hints.hpp"
+#include "content/level1/scene/cell_texts.hpp"
 #include "game/interaction/hints/progress_pill.hpp"
 #include "game/interaction/one_liners/one_liner.hpp"
 #include "game/interaction/one_liners/one_liner_handler.hpp"
@@ -196,6 +198,66 @@ TEST_P(Level1Frame, EveryViewOfEveryChapterReportsItsPlaceAndCarriesTheMenuHints
                        PlayerStayLocation::CrossWindow, PlayerStayLocation::FinalDevice})
         EXPECT_EQ(reported.count(static_cast<int>(where)), 1u) << ToName(where);
     EXPECT_EQ(reported.count(static_cast<int>(PlayerStayLocation::DoorsWall)), Ally() ? 0u : 1u);
+}
+
+// The hints of a view only speak of what a player can play there: the main
+// room's stand-in puzzles (water, magnet, cat and mouse) and the final room's
+// say there are no hints yet and offer no hint button; the locks' panel keeps
+// its introduction. The cell's puzzles keep their hints and buttons.
+TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
+{
+    const std::string none = L10n::StringStore::Shared().GetText("Main", "UI_HINTS_NONE");
+    struct Expectation {
+        const char* panel;
+        bool hasHints;
+        bool hasIntro;
+    };
+    const Expectation expected[] = {{"Hud/DoorHints", true, true},       {"Hud/WalkieHints", true, true},
+                                    {"Hud/LocksHints", false, true},     {"Hud/WaterHints", false, false},
+                                    {"Hud/MagnetHints", false, false},   {"Hud/CatMouseHints", false, false},
+                                    {"Hud/FinalDeviceHints", false, false}};
+    for (const Expectation& e : expected) {
+        SCOPED_TRACE(e.panel);
+        auto& hints = *Find(e.panel).GetComponent<UI::Hints>();
+        hints.Show();
+        harness.PumpFrames(1);
+        const std::string intro = Find((std::string(e.panel) + "/Intro/Text").c_str()).GetComponent<Render::TextRenderer>()->GetText();
+        EXPECT_EQ(Find((std::string(e.panel) + "/Next").c_str()).ActiveSelf(), e.hasHints);
+        EXPECT_EQ(intro.find(none) != std::string::npos, !e.hasHints) << intro;
+        EXPECT_EQ(intro != none, e.hasIntro) << intro;
+        hints.Hide();
+    }
+}
+
+// Switching the language in the level's own options rewrites its texts at
+// once: the captions of the props and an open hints panel.
+TEST_P(Level1Frame, TheLevelsTextsFollowALanguageChangeAtOnce)
+{
+    auto& store = L10n::StringStore::Shared();
+    Frame().EnterForTesting(Chapter::MainRoom);
+    harness.PumpFrames(2);
+    const auto caption = [&] { return Find("MainRoom/Views/EscapeWall").GetComponentsInChildren<Render::TextRenderer>(); };
+    auto& door = *Find("Hud/DoorHints").GetComponent<UI::Hints>();
+    door.Show();
+    harness.PumpFrames(1);
+    door.ShowHint(0);
+    const auto* intro = Find("Hud/DoorHints/Intro/Text").GetComponent<Render::TextRenderer>();
+    const auto* next = Find("Hud/DoorHints/Next/Label").GetComponent<Render::TextRenderer>();
+    const auto* back = Find("Hud/DoorHints/Previous/Label").GetComponent<Render::TextRenderer>();
+    for (const char* language : {"French", "English"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(store.SetTargetLanguage(language));
+        EXPECT_EQ(intro->GetText().rfind(store.GetText("Main", "L1_HINT_DOOR_INTRO"), 0), 0u) << intro->GetText();
+        EXPECT_NE(intro->GetText().find(store.Format("Main", "UI_HINTS_COUNT", "3")), std::string::npos)
+            << intro->GetText();
+        EXPECT_EQ(next->GetText(), store.GetText("Main", "UI_HINTS_NEXT"));
+        EXPECT_EQ(back->GetText(), store.GetText("Main", "UI_HINTS_BACK"));
+        bool captioned = false;
+        for (const auto* text : caption())
+            captioned = captioned || text->GetText() == store.GetText(RoomsTable, "L1R_FINAL_DOOR");
+        EXPECT_TRUE(captioned) << "the final door's caption";
+    }
+    door.Hide();
 }
 
 // The close-ups of the main room report their place while open and give the

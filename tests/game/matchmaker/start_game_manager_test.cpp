@@ -111,6 +111,26 @@ TEST_F(StartGameManagerTest, StartingAloneOnlyAlerts)
     EXPECT_TRUE(server.Controls().Messages().empty());
 }
 
+TEST_F(StartGameManagerTest, BothOnOneDetectiveOnlyAlertsAndAsksForNoServer)
+{
+    // A lobby that let both choose one detective (the real one refuses the
+    // second choice): the game server would refuse the second seat.
+    HostLobby();
+    peer.lobby->Send("ChooseCharacterCommand", Payload().Set("character", "OldDog"));
+    ASSERT_TRUE(harness.PumpUntil([&] {
+        int onOldDog = 0;
+        for (auto [key, member] : MatchmakerManager::State()->players()) onOldDog += member.character() == "OldDog";
+        return onOldDog == 2;
+    }));
+    EXPECT_TRUE(StartGameManager::BothChoseOneDetective(*MatchmakerManager::State()));
+    auto task = start->StartGame();
+    harness.Await(task);
+    EXPECT_EQ(ModalManager::AlertTexts(),
+              std::vector<std::string>{"You both chose the same detective. One of you needs to choose the other one."});
+    harness.PumpFrames(5);
+    for (const auto& m : server.Controls().Messages()) EXPECT_NE(m.name, "GetAllocationCommand");
+}
+
 TEST_F(StartGameManagerTest, HostConnectsFirstThenBothMoveToTheOpeningCutscene)
 {
     HostLobby();

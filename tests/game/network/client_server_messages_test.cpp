@@ -60,12 +60,17 @@ struct SenderCase {
 };
 
 // One case per client sender, in an order where each finds what it needs
-// (a platform is added before it moves).
-std::vector<SenderCase> EverySender()
+// (a platform is added before it moves), for a sender who is Ally (ally) or
+// OldDog: each moves only what stands in its own room.
+std::vector<SenderCase> EverySender(bool ally = true)
 {
     using C = Command;
     const auto& d = Data();
     const std::string color = d.pipesAndValves.colors.back();
+    // Ally's arrows are the first half of the slots.
+    const int arrowIndex = ally ? 0 : d.catMouse.arrowCount - 1;
+    // The goal that stands in the sender's room.
+    const bool ownGoalA = d.pipesAndValves.goalARoom == (ally ? "Ally" : "OldDog");
     auto level = [](const Schema::GameState& s) -> const Schema::Level1& { return s.level1(); };
     return {
         {M::SwitchRoomsPlayer::Name, [] { C::PlayerCommands::SwitchRoomsPlayerCommand(); }, {}},
@@ -137,14 +142,14 @@ std::vector<SenderCase> EverySender()
         {M::SetWaterPipesSolved::Name, [] { C::Level1::SetWaterPipesSolvedCommand(); }, {}},
         {M::SetWaterPipesSending::Name, [] { C::Level1::SetWaterPipesSendingCommand("s1", true); }, {}},
         {M::MoveCatMouseArrow::Name,
-         [&d] { C::Level1::MoveCatMouseArrowCommand(std::to_string(d.catMouse.arrowCount - 1), 14); },
-         [&d, level](const Schema::GameState& s, bool) {
-             const auto* arrow = level(s).catMouse().arrows().At(static_cast<std::size_t>(d.catMouse.arrowCount - 1));
+         [arrowIndex] { C::Level1::MoveCatMouseArrowCommand(std::to_string(arrowIndex), 14); },
+         [arrowIndex, level](const Schema::GameState& s, bool) {
+             const auto* arrow = level(s).catMouse().arrows().At(static_cast<std::size_t>(arrowIndex));
              ASSERT_NE(arrow, nullptr);
              EXPECT_EQ(arrow->tileIndex(), "14");
          }},
-        {M::SetCatMouseLevel::Name, [] { C::Level1::SetCatMouseLevelCommand(3); },
-         [level](const Schema::GameState& s, bool) { EXPECT_EQ(level(s).catMouse().level(), 3); }},
+        {M::SetCatMouseLevel::Name, [] { C::Level1::SetCatMouseLevelCommand(1); },
+         [level](const Schema::GameState& s, bool) { EXPECT_EQ(level(s).catMouse().level(), 1); }},
         {M::SetCatMouseSolved::Name, [] { C::Level1::SetCatMouseSolvedCommand(); },
          [level](const Schema::GameState& s, bool) { EXPECT_TRUE(level(s).catMouse().solved()); }},
         {M::SetCatMouseLevelStarted::Name, [] { C::Level1::SetCatMouseLevelStartedCommand(true); },
@@ -158,8 +163,11 @@ std::vector<SenderCase> EverySender()
          [level](const Schema::GameState& s, bool ally) {
              EXPECT_TRUE(ally ? level(s).uvLight().holding1() : level(s).uvLight().holding2());
          }},
-        {M::MoveFinalDeviceArm::Name, [] { C::Level1::MoveFinalDeviceArmCommand(ArmSymbol::Circle, -1.0f); },
-         [level](const Schema::GameState& s, bool) { EXPECT_FLOAT_EQ(level(s).finalDevice().circle().speed(), -1.0f); }},
+        {M::MoveFinalDeviceArm::Name, [ally] { C::Level1::MoveFinalDeviceArmCommand(ally ? ArmSymbol::Triangle : ArmSymbol::Circle, -1.0f); },
+         [level](const Schema::GameState& s, bool ally) {
+             const auto& device = level(s).finalDevice();
+             EXPECT_FLOAT_EQ((ally ? device.triangle() : device.circle()).speed(), -1.0f);
+         }},
         {M::MoveBrick::Name, [&d] { C::Level1::MoveBrickCommand(static_cast<int>(d.slider.bricks.size()) - 1); },
          [&d, level](const Schema::GameState& s, bool) {
              const auto& b = d.slider.bricks.back();
@@ -185,10 +193,16 @@ std::vector<SenderCase> EverySender()
              const bool listA = ally == d.pipesAndValves.allyWritesPortalsA;
              EXPECT_EQ((listA ? pipes.portalsA() : pipes.portalsB())[1], color);
          }},
-        {M::SetGoalReached::Name, [] { C::Level1::SetGoalReachedCommand(true, true); },
-         [level](const Schema::GameState& s, bool) { EXPECT_TRUE(level(s).pipesAndValves().reachedGoalA()); }},
-        {M::SetWrongGoalReached::Name, [] { C::Level1::SetWrongGoalReachedCommand(false, true); },
-         [level](const Schema::GameState& s, bool) { EXPECT_TRUE(level(s).pipesAndValves().wrongReachedGoalB()); }},
+        {M::SetGoalReached::Name, [ownGoalA] { C::Level1::SetGoalReachedCommand(ownGoalA, true); },
+         [ownGoalA, level](const Schema::GameState& s, bool) {
+             const auto& pipes = level(s).pipesAndValves();
+             EXPECT_TRUE(ownGoalA ? pipes.reachedGoalA() : pipes.reachedGoalB());
+         }},
+        {M::SetWrongGoalReached::Name, [ownGoalA] { C::Level1::SetWrongGoalReachedCommand(ownGoalA, true); },
+         [ownGoalA, level](const Schema::GameState& s, bool) {
+             const auto& pipes = level(s).pipesAndValves();
+             EXPECT_TRUE(ownGoalA ? pipes.wrongReachedGoalA() : pipes.wrongReachedGoalB());
+         }},
         {M::IncrementRecycledCans::Name, [] { C::Level1::IncrementRecycledCansCommand(); },
          [level](const Schema::GameState& s, bool) { EXPECT_EQ(level(s).magnetCrane().recycledCans(), 1); }},
         {M::ChangePlayerLocation::Name,
@@ -247,9 +261,36 @@ std::string_view Kept(std::string text)
 // last, texts of one byte, half or all of their length. Bools (side flags
 // among them) are false at the low end, true above it: Network::Send must
 // put the sender's own side in either way.
+// A room-bound member (a goal, an arrow slot, a joystick) takes one of the
+// values that stand in the sender's own room, at `pick` of that list.
 template <class Message, class T>
-void Fill(Message& message, const M::Member<Message, T>& member, Pick pick, const PuzzleData& data)
+bool FillRoomBound(Message& message, const M::Member<Message, T>& member, Pick pick, const PuzzleData& data, bool ally)
 {
+    const M::MemberInfo& info = member.info;
+    if (info.rooms == M::DataSource::None) return false;
+    std::vector<std::string> own;
+    for (const auto& [value, room] : M::RoomsOf(info, data))
+        if (room == (ally ? "Ally" : "OldDog")) own.push_back(value);
+    EXPECT_FALSE(own.empty()) << info.key << " has nothing in this detective's room";
+    if (own.empty()) return true;
+    const std::string& text = own[pick == Pick::Low ? 0 : pick == Pick::High ? own.size() - 1 : own.size() / 2];
+    T& field = message.*(member.field);
+    if constexpr (std::is_same_v<T, bool>) {
+        field = text == "true";
+    } else if constexpr (std::is_same_v<T, int>) {
+        field = std::stoi(text);
+    } else if constexpr (std::is_same_v<T, std::string_view>) {
+        field = Kept(text);
+    } else {
+        ADD_FAILURE() << info.key << ": a room-bound member of a kind the sampler does not know";
+    }
+    return true;
+}
+
+template <class Message, class T>
+void Fill(Message& message, const M::Member<Message, T>& member, Pick pick, const PuzzleData& data, bool ally)
+{
+    if (FillRoomBound(message, member, pick, data, ally)) return;
     const M::MemberInfo& info = member.info;
     T& field = message.*(member.field);
     const double low = M::Resolve(info.min, data);
@@ -279,20 +320,20 @@ void Fill(Message& message, const M::Member<Message, T>& member, Pick pick, cons
 }
 
 template <class Message>
-Message SampleOf(Pick pick, const PuzzleData& data)
+Message SampleOf(Pick pick, const PuzzleData& data, bool ally)
 {
     Message message{};
-    std::apply([&](const auto&... member) { (Fill(message, member, pick, data), ...); }, Message::Members());
+    std::apply([&](const auto&... member) { (Fill(message, member, pick, data, ally), ...); }, Message::Members());
     return message;
 }
 
 // Every game message at each pick, sent through Network::Send.
 template <class... Messages>
-std::vector<SenderCase> SamplesOf(M::MessageList<Messages...>)
+std::vector<SenderCase> SamplesOf(M::MessageList<Messages...>, bool ally)
 {
     std::vector<SenderCase> cases;
     for (Pick pick : {Pick::Low, Pick::Middle, Pick::High}) {
-        (cases.push_back({Messages::Name, [pick] { Send(SampleOf<Messages>(pick, Data())); }, {}}), ...);
+        (cases.push_back({Messages::Name, [pick, ally] { Send(SampleOf<Messages>(pick, Data(), ally)); }, {}}), ...);
     }
     return cases;
 }
@@ -358,7 +399,7 @@ protected:
 
 TEST_P(ClientAgainstServer, EverySenderIsAcceptedAndChangesWhatItShould)
 {
-    const auto cases = EverySender();
+    const auto cases = EverySender(Ally());
     const auto wire = Capture(cases);
     ASSERT_EQ(wire.size(), cases.size());
     ServerSide server(Ally());
@@ -378,7 +419,7 @@ TEST_P(ClientAgainstServer, EverySenderIsAcceptedAndChangesWhatItShould)
 // the state can tell (a platform nobody added) and then changes nothing.
 TEST_P(ClientAgainstServer, EveryGameMessageSampleIsAcceptedByTheTableAndHandled)
 {
-    const auto samples = SamplesOf(M::GameMessages{});
+    const auto samples = SamplesOf(M::GameMessages{}, Ally());
     const auto wire = Capture(samples);
     ASSERT_EQ(wire.size(), samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -392,7 +433,10 @@ TEST_P(ClientAgainstServer, EveryGameMessageSampleIsAcceptedByTheTableAndHandled
         Server::GameMessageOutcome outcome;
         const auto refusal = server.Deliver(wire[i].name, wire[i].payload, &outcome);
         if (refusal) {
-            EXPECT_EQ(refusal->reason, Server::RefusalReason::BadPayload) << refusal->detail;
+            // What only the state can tell: no such platform, a level that is not the next one.
+            EXPECT_TRUE(refusal->reason == Server::RefusalReason::BadPayload ||
+                        refusal->reason == Server::RefusalReason::NotAllowed)
+                << refusal->detail;
             EXPECT_EQ(server.state.EncodeFull(), before) << "refused, yet the state changed";
         }
     }
@@ -427,7 +471,7 @@ std::vector<RefusalCase> RefusalCases()
 
 TEST_P(ClientAgainstServer, AlteredMessagesAreRefusedAndChangeNothing)
 {
-    const auto cases = EverySender();
+    const auto cases = EverySender(Ally());
     const auto wire = Capture(cases);
     ASSERT_EQ(wire.size(), cases.size());
     for (const RefusalCase& c : RefusalCases()) {

@@ -114,6 +114,52 @@ TEST_F(AllocationTest, TheAllocatedServerOpensOnlyThatRoom)
     ASSERT_TRUE(PumpUntil([&] { return host.room->HasState() && host.Game().players().Count() == 2; }));
 }
 
+TEST_F(AllocationTest, TwoPlayersNeverPlayOneDetective)
+{
+    auto game = StartGameServer(4);
+    auto pair = OpenLobby();
+    auto character = [&](Joined& member) {
+        const auto* entry = pair.host->Lobby().players().Find(member.room->SessionId());
+        return entry ? entry->character().value_or("?") : "?";
+    };
+    pair.host->room->Send("ChooseCharacterCommand", Rooms::Payload().Set("character", "Ally"));
+    ASSERT_TRUE(PumpUntil([&] { return character(*pair.host) == "Ally"; }));
+
+    // The lobby refuses the partner's detective and counts it.
+    const auto refused = matchmaker.Metrics().RefusedTotal();
+    pair.guest->room->Send("ChooseCharacterCommand", Rooms::Payload().Set("character", "Ally"));
+    ASSERT_TRUE(PumpUntil([&] { return matchmaker.Metrics().RefusedTotal() == refused + 1; }));
+    pair.guest->room->Send("SetReadyCommand");
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto* entry = pair.host->Lobby().players().Find(pair.guest->room->SessionId());
+        return entry && entry->ready();
+    }));
+    EXPECT_EQ(character(*pair.guest), "");
+
+    // A guest who never chose takes the detective the host left free, not
+    // the default one ("OldDog" for the creator, so "Ally" for the guest).
+    ASSERT_EQ(Allocate(pair).first, "allocated");
+    EXPECT_EQ(character(*pair.guest), "OldDog");
+
+    // The game room seats each detective once.
+    const std::string code = pair.host->room->RoomId();
+    Rooms::Client gameClient{"ws://127.0.0.1:" + std::to_string(pair.host->Lobby().allocation().port())};
+    auto ally = Await([&](Rooms::JoinCallback done) {
+        gameClient.Create("game", GameOptions(code, "Ally"), GameTree(), std::move(done));
+    });
+    ASSERT_TRUE(ally) << ally.error.code << " " << ally.error.message;
+    const auto second = Await([&](Rooms::JoinCallback done) {
+        gameClient.JoinById(code, GameOptions(code, "Ally"), GameTree(), std::move(done));
+    });
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second.error.code, Code(CloseCode::BadOptions));
+    EXPECT_NE(second.error.message.find("Ally"), std::string::npos) << second.error.message;
+    const auto oldDog = Await([&](Rooms::JoinCallback done) {
+        gameClient.JoinById(code, GameOptions(code, "OldDog"), GameTree(), std::move(done));
+    });
+    EXPECT_TRUE(oldDog) << oldDog.error.code << " " << oldDog.error.message;
+}
+
 } // namespace
 } // namespace Brindlecove::Server::Testing
 

@@ -96,6 +96,10 @@ TEST_F(GameRoomTest, EntriesCarryTheJoinOptionsAndRefusalsSayWhy)
     EXPECT_EQ(JoinById(third, "NOSUCH", "Ally").error.code, RoomNotFoundError);
     Expect("PAIR02");
     EXPECT_EQ(Create(third, "PAIR02", "Moriarty").error.code, Code(CloseCode::BadOptions));
+    auto turned = GameOptions("PAIR02", "Ally");
+    turned["name"] = "\xe2\x80\xaeMara";
+    const auto refusedName = Await([&](Rooms::JoinCallback done) { third.Create("game", turned, GameTree(), std::move(done)); });
+    EXPECT_EQ(refusedName.error.code, Code(CloseCode::BadOptions)) << "a name that turns the text after it around";
     // The refused create left the id to try again.
     EXPECT_TRUE(Create(third, "PAIR02", "Ally"));
 }
@@ -242,6 +246,74 @@ TEST_F(GameRoomTest, PlainSettersReachBothPlayers)
     EXPECT_EQ(s.level1().magnetCrane().recycledCans(), 1);
     EXPECT_EQ(s.level1().magnetMaze().magnetsActivated(), 2);
     EXPECT_EQ(s.level1().catMouse().arrows()[1].tileIndex(), "7");
+}
+
+// A message the room refuses: counted once, the state as it was.
+void ExpectRefused(ServerHost& host, const std::string& roomId, Joined& sender, const std::string& name,
+                   const Payload& payload)
+{
+    SCOPED_TRACE(name);
+    const auto before = host.RoomState(roomId);
+    const auto refused = host.Metrics().RefusedTotal();
+    sender.room->Send(name, payload);
+    ASSERT_TRUE(PumpUntil([&] { return host.Metrics().RefusedTotal() == refused + 1; }));
+    EXPECT_EQ(host.RoomState(roomId), before);
+}
+
+Payload Arrow(int slot, const std::string& tile)
+{
+    return Payload().Set("arrowIndex", std::to_string(slot)).Set("tileIndex", tile);
+}
+
+TEST_F(GameRoomTest, ACatMouseLevelChangeSendsEveryArrowHomeAndOnlyStepsToTheNextRegularLevel)
+{
+    OpenPair("CATS01");
+    const auto& d = Rules::DefaultPuzzleData().catMouse;
+    const int allys = 0, oldDogs = d.arrowCount - 1; // one slot of each half
+    auto& seen = oldDog->Game().level1().catMouse();
+    auto arrowAt = [&](int slot) { return seen.arrows()[static_cast<std::size_t>(slot)].tileIndex(); };
+    ally->room->Send("MoveCatMouseArrowCommand", Arrow(allys, "7"));
+    oldDog->room->Send("MoveCatMouseArrowCommand", Arrow(oldDogs, "9"));
+    ASSERT_TRUE(PumpUntil([&] { return arrowAt(allys) == "7" && arrowAt(oldDogs) == "9"; }));
+
+    // Each half is its owner's; one tile takes one arrow; one text per tile.
+    ExpectRefused(host, "CATS01", *oldDog, "MoveCatMouseArrowCommand", Arrow(allys, "3"));
+    ExpectRefused(host, "CATS01", *ally, "MoveCatMouseArrowCommand", Arrow(oldDogs, "3"));
+    ExpectRefused(host, "CATS01", *ally, "MoveCatMouseArrowCommand", Arrow(allys + 1, "9"));
+    ExpectRefused(host, "CATS01", *ally, "MoveCatMouseArrowCommand", Arrow(allys, "09"));
+    ExpectRefused(host, "CATS01", *ally, "MoveCatMouseCursorCommand",
+                  Payload().Set("tileIndex", "-0").Set("cursor1", B(true)));
+
+    ally->room->Send("SetCatMouseLevelStartedCommand", Payload().Set("started", B(true)));
+    ASSERT_TRUE(PumpUntil([&] { return seen.levelStarted(); }));
+    ExpectRefused(host, "CATS01", *ally, "MoveCatMouseArrowCommand", Arrow(allys, "3"));
+
+    // Both screens ask for the next level when the mice arrive: one step,
+    // the repeat quietly ignored.
+    const auto refused = host.Metrics().RefusedTotal();
+    ally->room->Send("SetCatMouseLevelCommand", Payload().Set("level", 1));
+    oldDog->room->Send("SetCatMouseLevelCommand", Payload().Set("level", 1));
+    ASSERT_TRUE(PumpUntil([&] { return seen.level() == 1; }));
+    ally->room->Send("PlayerKnockedCommand");
+    oldDog->room->Send("PlayerKnockedCommand");
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto& knock = oldDog->Game().gameWorld().playerKnock();
+        return knock.knockA() == 1 && knock.knockB() == 1;
+    }));
+    EXPECT_EQ(host.Metrics().RefusedTotal(), refused);
+    EXPECT_EQ(seen.level(), 1);
+    EXPECT_FALSE(seen.levelStarted());
+    for (std::size_t i = 0; i < seen.arrows().Count(); ++i) EXPECT_EQ(seen.arrows()[i].tileIndex(), "-1") << i;
+
+    // No jump ahead, no way back, and the bonus level past the regular ones
+    // stays on the screen that plays it.
+    ExpectRefused(host, "CATS01", *ally, "SetCatMouseLevelCommand", Payload().Set("level", 3));
+    ExpectRefused(host, "CATS01", *oldDog, "SetCatMouseLevelCommand", Payload().Set("level", 0));
+    for (int level = 2; level <= d.levelCount; ++level) {
+        ally->room->Send("SetCatMouseLevelCommand", Payload().Set("level", level));
+        ASSERT_TRUE(PumpUntil([&] { return seen.level() == level; }));
+    }
+    ExpectRefused(host, "CATS01", *ally, "SetCatMouseLevelCommand", Payload().Set("level", d.levelCount + 1));
 }
 
 TEST_F(GameRoomTest, AClientThatKeepsSendingBadMessagesIsClosed)

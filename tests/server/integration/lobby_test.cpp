@@ -37,7 +37,16 @@ protected:
         EXPECT_TRUE(PumpUntil(effect)) << name;
     }
 
-    ServerHost host{LoopbackSettings(Role::Matchmaker), nullptr, QuietLog()};
+    // These tests refuse a dozen joins from one address on purpose; the
+    // throttle of failed joins has its own test (join_throttle_test).
+    static ServerSettings Settings()
+    {
+        ServerSettings settings = LoopbackSettings(Role::Matchmaker);
+        settings.failedJoinBurst = 100;
+        return settings;
+    }
+
+    ServerHost host{Settings(), nullptr, QuietLog()};
     Rooms::Client client{Started(host).Endpoint()};
     Rooms::Client guestClient{host.Endpoint()};
     Rooms::Client thirdClient{host.Endpoint()};
@@ -81,11 +90,23 @@ TEST_F(LobbyTest, OptionsMustBeShortCleanText)
 {
     auto lobby = Create("Mara");
     ASSERT_TRUE(lobby);
-    for (const std::string& name : {std::string("Les\xfftrade"), std::string("Line\nBreak"), std::string(65, 'n')}) {
+    // Names the partner's screen would show other than they read: C1
+    // controls, direction overrides and isolates, zero-width characters.
+    for (const std::string& name :
+         {std::string("Les\xfftrade"), std::string("Line\nBreak"), std::string(65, 'n'), std::string("Ma\xc2\x85ra"),
+          std::string("Ma\xc2\x9bra"), std::string("\xe2\x80\xae" "araM"), std::string("Ma\xe2\x80\xaara"),
+          std::string("Ma\xe2\x81\xa6ra"), std::string("Ma\xe2\x81\xa9ra"), std::string("Ma\xe2\x80\x8bra"),
+          std::string("Ma\xe2\x80\x8dra"), std::string("Ma\xe2\x81\xa0ra"), std::string("\xef\xbb\xbfMara")}) {
         const auto refused = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions(name));
         EXPECT_EQ(refused.error.code, Code(CloseCode::BadOptions)) << testing::PrintToString(name);
     }
     EXPECT_EQ(lobby->Lobby().players().Count(), 1u);
+    // Letters of any script and the punctuation next to the refused ranges pass.
+    const std::string fine = "M\xc3\xbcller \xe2\x80\x90 \xe2\x80\x99 \xe2\x81\xb0 \xce\xa9 \xc2\xa0";
+    auto joined = JoinById(guestClient, lobby->room->RoomId(), LobbyOptions(fine));
+    ASSERT_TRUE(joined) << joined.error.message;
+    ASSERT_TRUE(PumpUntil([&] { return lobby->Lobby().players().Count() == 2; }));
+    EXPECT_EQ(lobby->Lobby().players().Find(joined.room->SessionId())->name(), fine);
 }
 
 TEST_F(LobbyTest, EveryMessageHasItsEffect)

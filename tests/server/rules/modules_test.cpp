@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -68,6 +69,20 @@ TEST(Level1Modules, AStartingPointSolvesExactlyItsPuzzles)
     }
     Schema::GameState state;
     EXPECT_FALSE(ApplyStartingPoint(state.level1(), LevelData(), "Level1"));
+}
+
+TEST(Level1Modules, TheCatMouseLevelCountIsTheNumberOfRegularLevelFiles)
+{
+    // The room refuses a level past levelCount: a level file added without
+    // raising it could never be reached together.
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(BC_SOURCE_DIR "/content/level1/cat_mouse")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("level_")) files.insert(name);
+    }
+    std::set<std::string> expected;
+    for (int i = 0; i < LevelData().catMouse.levelCount; ++i) expected.insert("level_" + std::to_string(i) + ".json");
+    EXPECT_EQ(files, expected);
 }
 
 } // namespace

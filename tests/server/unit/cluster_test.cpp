@@ -10,17 +10,23 @@
 namespace Brindlecove::Server {
 namespace {
 
-TEST(InvitationCode, SixCharactersOfUpperCaseLettersAndDigits)
+TEST(InvitationCode, SixCharactersOfUpperCaseLettersAndDigitsWithoutLookAlikes)
 {
     std::set<std::string> seen;
-    for (int i = 0; i < 2000; ++i) {
+    std::set<char> used;
+    for (int i = 0; i < 600; ++i) {
         const std::string code = NewInvitationCode();
         ASSERT_TRUE(IsInvitationCode(code)) << code;
+        EXPECT_EQ(code.find_first_of("OI01"), std::string::npos) << code;
         seen.insert(code);
+        used.insert(code.begin(), code.end());
     }
-    // 2000 draws from 36^6 codes: a repeat would mean a broken source.
-    EXPECT_EQ(seen.size(), 2000u);
+    // 600 draws from 32^6 codes (a repeat about once in 6000 runs): a repeat
+    // would mean a broken source; 3600 characters reach all 32.
+    EXPECT_EQ(seen.size(), 600u);
+    EXPECT_EQ(used.size(), 32u);
     for (const char* bad : {"abc123", "ABC12", "ABC1234", "ABC-12", ""}) EXPECT_FALSE(IsInvitationCode(bad)) << bad;
+    EXPECT_TRUE(IsInvitationCode("O0I1AB")) << "codes of the older alphabet are still looked up";
 }
 
 TEST(InvitationCodeDirectory, OneClaimWinsWhenManyRace)

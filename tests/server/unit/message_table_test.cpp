@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace Brindlecove::Server {
 namespace {
@@ -54,7 +55,7 @@ std::vector<Case> GameCases()
         {"inf_speed", "SetValveSpeedCommand", P({{"speed", inf}, {"isPlayerA", true}}), true, RefusalReason::BadPayload},
         {"int_speed_ok", "SetValveSpeedCommand", P({{"speed", std::int64_t{12}}, {"isPlayerA", true}}), true, {}},
         {"axis_range", "SetCraneDirectionCommand", P({{"axisX", 1.5}, {"axisY", 0.0}}), true, RefusalReason::BadPayload},
-        {"arrow_last", "MoveCatMouseArrowCommand", P({{"arrowIndex", lastArrow}, {"tileIndex", std::string("-1")}}), true, {}},
+        {"arrow_last", "MoveCatMouseArrowCommand", P({{"arrowIndex", lastArrow}, {"tileIndex", std::string("-1")}}), false, {}},
         {"arrow_past", "MoveCatMouseArrowCommand", P({{"arrowIndex", pastArrow}, {"tileIndex", std::string("3")}}), true, RefusalReason::BadPayload},
         {"arrow_not_decimal", "MoveCatMouseArrowCommand", P({{"arrowIndex", std::string("0x1")}, {"tileIndex", std::string("3")}}), true, RefusalReason::BadPayload},
         {"brick_last", "MoveBrickCommand", P({{"id", lastBrick}}), false, {}},
@@ -69,7 +70,7 @@ std::vector<Case> GameCases()
         {"scene_too_long", "MovedToLevelPlayerCommand", P({{"level", std::string(MaxSceneName + 1, 'L')}}), true, RefusalReason::BadPayload},
         {"location_name", "ChangePlayerLocationCommand", P({{"value", std::string("CatMouse")}, {"isPlayer1", false}}), false, {}},
         {"location_number", "ChangePlayerLocationCommand", P({{"value", std::int64_t{6}}, {"isPlayer1", false}}), false, RefusalReason::BadPayload},
-        {"arm_name", "MoveFinalDeviceArmCommand", P({{"index", std::string("Circle")}, {"speed", -1.0}}), true, {}},
+        {"arm_name", "MoveFinalDeviceArmCommand", P({{"index", std::string("Circle")}, {"speed", -1.0}}), false, {}},
         {"arm_number", "MoveFinalDeviceArmCommand", P({{"index", std::int64_t{3}}, {"speed", 0.5}}), true, RefusalReason::BadPayload},
         {"extra_member_ignored", "PlayerKnockedCommand", P({{"volume", std::int64_t{11}}}), false, {}},
     };
@@ -93,6 +94,71 @@ TEST_P(GameMessageTableCheck, AcceptsOrRefusesForTheRightReason)
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameMessageTableCheck, testing::ValuesIn(GameCases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.label; });
+
+// A payload the table accepts from this sender: every member at its first
+// accepted value, side flags and room-bound members naming the sender's own.
+Payload Valid(const MessageDefinition& definition, bool ally)
+{
+    Payload p;
+    for (const MemberDefinition& m : definition.members) {
+        switch (m.kind) {
+        case MemberKind::Int: p.Set(m.key, static_cast<std::int64_t>(m.min)); break;
+        case MemberKind::Float: p.Set(m.key, m.min); break;
+        case MemberKind::Bool: p.Set(m.key, m.side == SideFlag::TrueMeansAlly ? ally : false); break;
+        case MemberKind::Text: p.Set(m.key, m.allowed.empty() ? std::string() : m.allowed.front()); break;
+        case MemberKind::DecimalText: p.Set(m.key, std::to_string(static_cast<std::int64_t>(m.min))); break;
+        }
+        for (const auto& [value, allys] : m.roomIsAlly) {
+            if (allys != ally) continue;
+            if (m.kind == MemberKind::Bool) p.Set(m.key, value == "true");
+            else if (m.kind == MemberKind::Int) p.Set(m.key, static_cast<std::int64_t>(std::stoll(value)));
+            else p.Set(m.key, value);
+            break;
+        }
+    }
+    return p;
+}
+
+TEST(GameMessageTable, SideFlagsAndRoomBoundMembersAcceptOnlyTheirOwnDetective)
+{
+    const MessageTable table = GameMessageTable(Data(), true);
+    std::set<std::string> roomBound;
+    for (const std::string& name : table.Names()) {
+        const MessageDefinition& definition = *table.Find(name);
+        for (const bool ally : {true, false}) {
+            SCOPED_TRACE(name + (ally ? " from Ally" : " from OldDog"));
+            const Payload own = Valid(definition, ally);
+            EXPECT_FALSE(table.Check(name, own, ally)) << "a payload naming the sender's own side passes";
+            for (const MemberDefinition& m : definition.members) {
+                SCOPED_TRACE(m.key);
+                if (m.side == SideFlag::TrueMeansAlly) {
+                    Payload other = own;
+                    other.Set(m.key, !ally);
+                    const auto refusal = table.Check(name, other, ally);
+                    ASSERT_TRUE(refusal);
+                    EXPECT_EQ(refusal->reason, RefusalReason::ForeignSide);
+                }
+                for (const auto& [value, allys] : m.roomIsAlly) {
+                    roomBound.insert(name);
+                    Payload named = own;
+                    if (m.kind == MemberKind::Bool) named.Set(m.key, value == "true");
+                    else if (m.kind == MemberKind::Int) named.Set(m.key, static_cast<std::int64_t>(std::stoll(value)));
+                    else named.Set(m.key, value);
+                    const auto refusal = table.Check(name, named, ally);
+                    if (allys == ally) {
+                        EXPECT_FALSE(refusal) << value << " stands in the sender's room: " << refusal->detail;
+                    } else {
+                        ASSERT_TRUE(refusal) << value << " stands in the partner's room";
+                        EXPECT_EQ(refusal->reason, RefusalReason::ForeignSide);
+                    }
+                }
+            }
+        }
+    }
+    // A goal stands in one room: one detective alone must not solve the pipes.
+    EXPECT_TRUE(roomBound.contains("SetGoalReachedCommand"));
+    EXPECT_TRUE(roomBound.contains("SetWrongGoalReachedCommand"));
+}
 
 TEST(GameMessageTable, DevelopmentAcceptsForceSolve)
 {
@@ -123,11 +189,29 @@ TEST(IsCleanText, ValidUtf8WithoutControlCharacters)
     }
 }
 
+TEST(IsDisplayText, CleanTextWithoutDirectionOrZeroWidthCharacters)
+{
+    // The edges of each refused range, and their neighbours that pass.
+    for (const char* bad : {"\xc2\x80", "\xc2\x9f", "\xe2\x80\x8b", "\xe2\x80\x8d", "\xe2\x81\xa0",
+                            "\xef\xbb\xbf", "\xe2\x80\xaa", "\xe2\x80\xae", "\xe2\x81\xa6", "\xe2\x81\xa9",
+                            "a\nb"}) {
+        EXPECT_FALSE(IsDisplayText(std::string("Mara") + bad)) << testing::PrintToString(std::string(bad));
+    }
+    for (const char* good : {"\xc2\xa0", "\xe2\x80\x8a", "\xe2\x80\x8e", "\xe2\x80\xa9", "\xe2\x80\xaf",
+                             "\xe2\x81\xa1", "\xe2\x81\xa5", "\xe2\x81\xaa", "\xef\xbb\xbe", "\xf0\x9f\x94\x8d"}) {
+        EXPECT_TRUE(IsDisplayText(std::string("Mara") + good)) << testing::PrintToString(std::string(good));
+    }
+    // C1 controls are control characters in every text, not only in names.
+    EXPECT_FALSE(IsCleanText("Level\xc2\x85"));
+    EXPECT_TRUE(IsCleanText("Level\xe2\x80\xae")) << "a scene name is no display text";
+}
+
 TEST(ParseDecimal, OnlyPlainDecimalIntegers)
 {
     EXPECT_EQ(ParseDecimal("-1"), -1);
     EXPECT_EQ(ParseDecimal("42"), 42);
-    for (const char* bad : {"", "+1", " 1", "1.0", "1e2", "abc", "99999999999999999999"}) {
+    EXPECT_EQ(ParseDecimal("0"), 0);
+    for (const char* bad : {"", "+1", " 1", "1.0", "1e2", "abc", "99999999999999999999", "07", "-07", "-0", "00", "-"}) {
         EXPECT_FALSE(ParseDecimal(bad)) << bad;
     }
 }

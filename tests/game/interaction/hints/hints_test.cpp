@@ -10,6 +10,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/input/input_action.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/player/player.hpp"
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HintsTest, IntroCountsOnlyParticipatingHintsAndPillsFollowTheirOrder)
 {
     Panel panel(harness.GetEngine(), {true, false, true});
-    EXPECT_EQ(panel.intro->GetText(), std::string(kIntro) + Hints::kCountText + "2");
+    EXPECT_EQ(panel.intro->GetText(), std::string(kIntro) + "\n\nNumber of hints available for this puzzle: 2");
     ASSERT_EQ(panel.hints->hints.size(), 2u);
     EXPECT_EQ(panel.hints->hints[1], panel.all[2]);
     EXPECT_TRUE(panel.all[1]->GetGameObject().ActiveSelf()) << "a left-out hint keeps its state";
@@ -142,12 +143,47 @@ TEST_F(HintsTest, IntroCountsOnlyParticipatingHintsAndPillsFollowTheirOrder)
     EXPECT_EQ(panel.hints->hints[1]->label->GetText(), panel.all[2]->hintAlly);
 }
 
-TEST_F(HintsTest, NoHintsEndsTheIntroWithZero)
+// A panel without hints offers no hint to show: it says so, from the moment
+// it opens, and its button is gone.
+TEST_F(HintsTest, NoHintsSaysThereAreNoneYetAndOffersNoButton)
 {
     Panel panel(harness.GetEngine(), {});
-    EXPECT_EQ(panel.intro->GetText(), std::string(kIntro) + Hints::kCountText + "0");
+    EXPECT_EQ(panel.intro->GetText(), std::string(kIntro) + "\n\n" + panel.hints->noHintsLine);
+    EXPECT_FALSE(panel.next->ActiveSelf()) << "no \"Show me the first hint\" that shows nothing";
+    panel.hints->Show();
+    EXPECT_FALSE(panel.next->ActiveSelf());
     panel.hints->ShowNextHint();
     EXPECT_EQ(panel.hints->visibleHint, -1);
+}
+
+// The panel's texts follow the language: retranslate runs on a change and
+// the intro, the button and the shown hint are rewritten where they stand.
+TEST_F(HintsTest, ALanguageChangeRewritesTheOpenPanelInPlace)
+{
+    auto& store = L10n::StringStore::Shared();
+    if (store.LanguageIndex("English") < 0 || store.LanguageIndex("French") < 0)
+        store.SetLanguages({{"English", "en", "English"}, {"French", "fr", "Français"}});
+    ASSERT_TRUE(store.SetTargetLanguage("English"));
+    Panel panel(harness.GetEngine(), {true, true});
+    auto& h = *panel.hints;
+    h.retranslate = [&store](Hints& hints) {
+        const bool french = store.TargetLanguage()->name == "French";
+        hints.introText = french ? "Intro FR" : "Intro EN";
+        hints.countLine = french ? "Indices : {0}" : "Hints: {0}";
+        hints.buttonNextLabel = french ? "Indice suivant" : "Next hint";
+        hints.buttonFinalLabel = french ? "SOLUTION FR" : "SOLUTION EN";
+        for (Hint* hint : hints.hints)
+            hint->hintAlly = french ? "indice" : "hint";
+    };
+    h.ShowHint(0);
+    ASSERT_TRUE(store.SetTargetLanguage("French"));
+    EXPECT_EQ(panel.intro->GetText(), "Intro FR\n\nIndices : 2");
+    EXPECT_EQ(panel.nextText->GetText(), "SOLUTION FR");
+    EXPECT_EQ(h.hints[0]->label->GetText(), "indice");
+    EXPECT_EQ(h.visibleHint, 0) << "the panel stays where it was";
+    ASSERT_TRUE(store.SetTargetLanguage("English"));
+    EXPECT_EQ(panel.intro->GetText(), "Intro EN\n\nHints: 2");
+    EXPECT_EQ(h.hints[0]->label->GetText(), "hint");
 }
 
 TEST_F(HintsTest, SwitchingTheDetectiveRewritesTheShownHintInPlace)

@@ -15,6 +15,7 @@
 #include "content/menu/main/menu_widgets.hpp"
 #include "engine/input/input_runtime.hpp"
 #include "engine/input/pointer_target.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/menu/options/widgets.hpp"
@@ -157,6 +158,21 @@ TEST_F(ChooseLevelTest, ClickingALevelSendsItClosesTheModalAndTheIndicatorFollow
     auto* text = indicatorRoot.GetComponentInChildren<Render::TextRenderer>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), "Level 3");
+    // The shown label follows the language at once, there and back.
+    auto& store = L10n::StringStore::Shared();
+    if (!store.HasKey("Main", "UI_LEVEL")) {
+        ASSERT_TRUE(store.LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization").Ok());
+    }
+    modal->Open();
+    const auto* button = modalRoot->FindChild("Level2Button")->GetComponentInChildren<Render::TextRenderer>(true);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(store.SetTargetLanguage("French"));
+    EXPECT_EQ(text->GetText(), "Niveau 3");
+    EXPECT_EQ(button->GetText(), "Niveau 2");
+    ASSERT_TRUE(store.SetTargetLanguage("English"));
+    EXPECT_EQ(text->GetText(), "Level 3");
+    EXPECT_EQ(button->GetText(), "Level 2");
+    Click("CloseButton");
 
     // Reopened at a lower save point: the hidden buttons come back only up to it.
     Core::Preferences::Device().SetString(SaveManager::ReachedSavePointKey, "Cutscene2");

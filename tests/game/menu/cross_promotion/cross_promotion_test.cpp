@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/platform_log.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/input/input_runtime.hpp"
 #include "engine/input/pointer_target.hpp"
 #include "engine/localization/localized_text.hpp"
@@ -152,13 +154,26 @@ TEST_F(CrossPromotionTest, LinksOpenOnlyWebAddresses)
     EXPECT_THAT(opened, ::testing::ElementsAre("https://c.example/"));
 }
 
-TEST_F(CrossPromotionTest, BuildVersionNamesThisBuild)
+// The label names this game and this build, in the language of the moment.
+TEST_F(CrossPromotionTest, BuildVersionNamesThisGameAndBuildInTheCurrentLanguage)
 {
     auto& root = engine.CreateObject("Corner");
     BuildVersionLabel(root);
     auto* text = root.GetComponentInChildren<Render::TextRenderer>();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->GetText(), "Lanternmoss ver. " + std::string(Platform::ApplicationVersion()) + " (demo)");
+    const std::string version(Platform::ApplicationVersion());
+    EXPECT_EQ(text->GetText(), "Brindlecove ver. " + version + " (demo)");
+
+    auto& store = L10n::StringStore::Shared();
+    ASSERT_TRUE(store.LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization").Ok());
+    const std::string before = store.TargetLanguage() != nullptr ? store.TargetLanguage()->name : "English";
+    for (const char* language : {"French", "English"}) {
+        ASSERT_TRUE(store.SetTargetLanguage(language));
+        EXPECT_EQ(text->GetText().rfind("Brindlecove ", 0), 0u) << text->GetText();
+        EXPECT_NE(text->GetText().find(version), std::string::npos) << text->GetText();
+        EXPECT_EQ(text->GetText(), store.Format("Main", "UI_BUILD_VERSION", version)) << language;
+    }
+    store.SetTargetLanguage(before);
 }
 
 // The screen the "Main" scene shows, driven by clicks.

@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/input/input_runtime.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/interaction/pointer/player_cursor.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
@@ -148,6 +149,7 @@ TEST_F(CharacterChoice, StartButtonIsTheHostsAndWaitsForEveryoneReady)
     HostWithGuest();
     EXPECT_TRUE(StartButton().GetGameObject().ActiveSelf());
     EXPECT_FALSE(StartButton().IsEnabled());
+    EXPECT_FALSE(menu.Find("chooseCharacter/WaitingForHost")->ActiveSelf()) << "the host is the one to start";
     peer.Send(menu.harness, "SetReadyCommand");
     Settle();
     EXPECT_TRUE(StartButton().GetGameObject().ActiveSelf());
@@ -161,7 +163,8 @@ TEST_F(CharacterChoice, StartButtonIsTheHostsAndWaitsForEveryoneReady)
     EXPECT_FALSE(StartButton().IsEnabled());
 }
 
-TEST_F(CharacterChoice, TheGuestNeverSeesTheStartButton)
+// In its place the guest reads who starts the game, in the chosen language.
+TEST_F(CharacterChoice, TheGuestNeverSeesTheStartButtonAndIsToldTheHostStarts)
 {
     peer.Create(menu.harness);
     ToCoopLastPage();
@@ -177,8 +180,16 @@ TEST_F(CharacterChoice, TheGuestNeverSeesTheStartButton)
         menu.Click("chooseCharacter/ReadyButton");
         Settle();
         EXPECT_FALSE(StartButton().GetGameObject().ActiveSelf());
+        EXPECT_TRUE(menu.Find("chooseCharacter/WaitingForHost")->ActiveSelf());
     }
     EXPECT_TRUE(Badge("GuestCursor").IsMine());
+    auto& store = L10n::StringStore::Shared();
+    const auto* notice = menu.Find("chooseCharacter/WaitingForHost")->GetComponent<Render::TextRenderer>();
+    for (const char* language : {"French", "English"}) {
+        ASSERT_TRUE(store.SetTargetLanguage(language));
+        EXPECT_EQ(notice->GetText(), store.GetText("Main", "UI_WAITING_FOR_HOST"));
+        EXPECT_NE(notice->GetText(), "UI_WAITING_FOR_HOST") << "a text of the table";
+    }
 }
 
 TEST_F(CharacterChoice, KeysAndGamepadMoveOnlyTheOwnBadgeAndASecondPressClears)

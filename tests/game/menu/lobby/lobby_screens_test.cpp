@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/input/input_controls.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/menu/main_menu/main_menu_handler.hpp"
@@ -117,6 +118,14 @@ TEST_F(LobbyScreens, TypedCodeIsTidiedAndJoinsThatLobby)
     const std::string label = menu.Find("joinGame/HostName")->GetComponent<Render::TextRenderer>()->GetText();
     EXPECT_NE(label.find("Hostie"), std::string::npos);
     EXPECT_EQ(label.find("{0}"), std::string::npos);
+    // A language change rewrites it at once, the host's name filled in again.
+    auto& store = L10n::StringStore::Shared();
+    for (const char* language : {"French", "English"}) {
+        ASSERT_TRUE(store.SetTargetLanguage(language));
+        EXPECT_EQ(menu.Find("joinGame/HostName")->GetComponent<Render::TextRenderer>()->GetText(),
+                  store.Format("Main", "UI_JOIN_WAITING", "Hostie"))
+            << language;
+    }
 }
 
 TEST_F(LobbyScreens, CodeOfWrongLengthAlertsWithoutAnyRequest)
@@ -214,9 +223,17 @@ TEST_F(LobbyScreens, CopyPutsTheInvitationCodeOnTheClipboard)
     menu.Click("playCoop/Steps/Step3/CreateGame");
     ASSERT_TRUE(menu.WaitInLobby());
     menu.harness.PumpFrames(3);
+    EXPECT_FALSE(menu.Find("createGame/Copied")->ActiveSelf());
     menu.Click("createGame/Copy");
     Utils::Clipboard::SetBackend(nullptr);
     EXPECT_EQ(clipboard.copied, std::vector<std::string>{MatchmakerManager::Lobby()->RoomId()});
+    // The click is answered where it was made, briefly.
+    menu.harness.PumpFrames(2);
+    const Core::GameObject& answer = *menu.Find("createGame/Copied");
+    EXPECT_TRUE(answer.ActiveSelf());
+    EXPECT_EQ(answer.GetComponent<Render::TextRenderer>()->GetText(), L10n::StringStore::Shared().GetText("Main", "UI_COPIED"));
+    menu.Wait(1.7);
+    EXPECT_FALSE(answer.ActiveSelf());
 }
 
 TEST_F(LobbyScreens, HostLeavingBeforeTheStartSendsTheGuestBackWithAnAlert)

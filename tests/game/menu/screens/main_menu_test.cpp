@@ -544,6 +544,71 @@ TEST(InGameMenuPrefab, OptionsOpenFromTheMenuAndTheirBackButtonReturnsToIt)
     EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
 }
 
+// Escape opens the in-game menu and closes what is open, one step per press.
+TEST(InGameMenuPrefab, EscapeOpensTheMenuAndStepsBackOutOfIt)
+{
+    MenuClient menu{TestSupport::DeadEndpoint()};
+    auto& engine = menu.harness.GetEngine();
+    engine.Scenes().Register("Level1", [](Core::Scene& scene) {
+        scene.CreateObject("Camera").AddComponent<Render::CameraComponent>();
+        Content::BuildGameMenu(scene);
+    });
+    engine.Scenes().LoadScene("Level1");
+    menu.harness.PumpFrames(2);
+    const auto escape = [&] { menu.Press(static_cast<int>(Input::Key::Escape)); };
+    const auto shown = [&](const char* path) { return menu.Find(path)->ActiveSelf(); };
+
+    escape();
+    EXPECT_TRUE(shown("GameMenu/Menu"));
+    EXPECT_FALSE(shown("GameMenu/MenuButton"));
+    EXPECT_TRUE(BackgroundBlur::Find()->blurActive);
+    escape();
+    EXPECT_FALSE(shown("GameMenu/Menu"));
+    EXPECT_TRUE(shown("GameMenu/MenuButton"));
+    EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
+
+    for (const char* panel : {"Options", "Exit"}) {
+        SCOPED_TRACE(panel);
+        escape();
+        menu.Click((std::string("GameMenu/Menu/") + panel).c_str());
+        const char* open = std::string(panel) == "Options" ? "GameMenu/Options" : "GameMenu/ExitModal";
+        ASSERT_TRUE(shown(open));
+        escape();
+        EXPECT_FALSE(shown(open));
+        EXPECT_TRUE(shown("GameMenu/Menu")) << "back to the menu, not out of it";
+        escape();
+        EXPECT_FALSE(shown("GameMenu/Menu"));
+        EXPECT_TRUE(shown("GameMenu/MenuButton"));
+    }
+    // A close-up hides the button: Escape does not open the menu over it.
+    menu.Find("GameMenu")->GetComponent<UI::GameMenuHandler>()->HideButton();
+    escape();
+    EXPECT_FALSE(shown("GameMenu/Menu"));
+}
+
+// The game goes on behind the menu (the partner keeps playing): its title
+// says "Menu", not that the game is paused, in each language.
+TEST(InGameMenuPrefab, TheMenuIsTitledMenuInEachLanguage)
+{
+    MenuClient menu{TestSupport::DeadEndpoint()};
+    auto& engine = menu.harness.GetEngine();
+    engine.Scenes().Register("Level1", [](Core::Scene& scene) {
+        scene.CreateObject("Camera").AddComponent<Render::CameraComponent>();
+        Content::BuildGameMenu(scene);
+    });
+    engine.Scenes().LoadScene("Level1");
+    auto& store = L10n::StringStore::Shared();
+    const std::string before = store.TargetLanguage() != nullptr ? store.TargetLanguage()->name : "English";
+    menu.harness.PumpFrames(2);
+    menu.Click("GameMenu/MenuButton/Icon");
+    const auto* title = menu.Find("GameMenu/Menu/Title")->GetComponent<Render::TextRenderer>();
+    for (const char* language : {"English", "French"}) {
+        ASSERT_TRUE(store.SetTargetLanguage(language));
+        EXPECT_EQ(title->GetText(), "Menu") << language;
+    }
+    store.SetTargetLanguage(before);
+}
+
 // Leaving a level sends the partner back to the main menu as well (with
 // LevelSwitcher::OtherPlayerLeftAlert): the question before it says so, in
 // each language, and the partner's alert is translated too.

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "content/menu/main/main_scene.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/preferences.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/input/input_runtime.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/menu/main_menu/main_menu_handler.hpp"
@@ -130,8 +133,13 @@ MenuClient::~MenuClient()
     auto leave = Matchmaker::MatchmakerManager::Leave();
     harness.PumpFrames(3);
     UI::ModalManager::ClearRecord();
-    // Input actions of the scene must go before the input system does.
-    harness.GetEngine().Scenes().UnloadScene(Content::MainSceneName);
+    // Input actions of the scenes (the main menu, a test's level with its
+    // in-game menu) must go before the input system does.
+    std::vector<std::string> loaded;
+    for (const Core::Scene* scene : harness.GetEngine().Scenes().LoadedScenes())
+        loaded.push_back(scene->Name());
+    for (const std::string& name : loaded)
+        harness.GetEngine().Scenes().UnloadScene(name);
     harness.PumpFrames(1);
 }
 
