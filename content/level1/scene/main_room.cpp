@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Chapter 2, the main room: each detective's half of the hall behind the
-// cells, with the stand-ins of the water, magnet and cat-and-mouse puzzles.
+// cells, with the stand-ins of the water and magnet puzzles and the cat-and-mouse computer.
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "content/level1/scene/cat_mouse.hpp"
 #include "content/level1/scene/cell_texts.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
@@ -147,18 +148,7 @@ void CrossWindow(GameObject& view, Detective local, const Lines& lines)
     Rect(desk, "Top", {0, 0.9f}, {4.0f, 0.3f}, Palette::Brass, 1);
     Rect(desk, "Legs", {0, 0}, {3.6f, 1.6f}, Palette::Wood, 0);
     Rect(desk, "Drawer", {0.8f, 0.2f}, {1.4f, 0.6f}, Palette::WoodDark, 1);
-    auto& computer = Placeholder(view, "Computer", {5.6f, -1.2f}, {2.6f, 2.0f}, {0.12f, 0.14f, 0.12f, 1},
-                                 "L1R_COMPUTER", nullptr);
-    Rect(computer, "Screen", {0, 0.1f}, {2.0f, 1.4f}, Palette::Screen, 5);
-    auto& zoom = CloseUp(view, "CatMouseZoom", PlayerStayLocation::CatMouse, computer, {2.6f, 2.0f});
-    auto& board = Placeholder(*zoom.GetGameObject().FindChild("Panel"), "Board", {0, 0.3f}, {9.0f, 6.0f},
-                              {0.08f, 0.16f, 0.1f, 1}, "L1R_CAT_MOUSE", lines.waiting);
-    for (int i = 1; i < 6; ++i)
-        Line(board, "Row" + std::to_string(i), {{-4.4f, -3.0f + i * 1.0f}, {4.4f, -3.0f + i * 1.0f}}, 0.03f,
-             Palette::Screen, 5);
-    for (int i = 1; i < 9; ++i)
-        Line(board, "Column" + std::to_string(i), {{-4.5f + i * 1.0f, -2.9f}, {-4.5f + i * 1.0f, 2.9f}}, 0.03f,
-             Palette::Screen, 5);
+    auto& zoom = CatMouseComputer(view, {5.6f, -1.2f});
     Lift(zoom.GetGameObject(), Layers::CloseUp);
 }
 
@@ -251,13 +241,13 @@ GameObject& BuildMainRoom(const ChapterContext& context)
     lines.lights = &LineLimiter(talk, "Lights", OneLinerKeys::OL_A_DOOR_LIGHT_1, OneLinerKeys::OL_O_DOOR_LIGHT_1, 2);
     lines.window = &LineLimiter(talk, "Window", OneLinerKeys::OL_A_WINDOW_OLD_DOG, OneLinerKeys::OL_O_WINDOW_ALLY, 2);
     Panels panels;
-    // The door and its locks answer a touch; the water, magnet and cat-and-mouse
+    // The door and its locks answer a touch; the water and magnet
     // puzzles are stand-ins that only say "not yet": their panels describe
     // nothing a player could try and say there are no hints here yet.
     panels.locks = &HintsPanel(context.hud, "LocksHints", [] { return IntroOnlyHints("L1R_HINT_LOCKS_INTRO"); });
     panels.water = &HintsPanel(context.hud, "WaterHints", StandInHints);
     panels.magnet = &HintsPanel(context.hud, "MagnetHints", StandInHints);
-    panels.catMouse = &HintsPanel(context.hud, "CatMouseHints", StandInHints);
+    panels.catMouse = &HintsPanel(context.hud, "CatMouseHints", [local] { return CatMouseHints(local); });
 
     // Ally: four walls, the way back to her cell beside the final door.
     // OldDog: five, the way back on his doors wall with the plug and sockets.

@@ -48,6 +48,9 @@ bool Manager::Sees(Element element) const noexcept
 
 void Manager::OnEnable()
 {
+    // The first level stands on the screen before any room is there; a
+    // connection then loads the room's.
+    if (!_level) LoadLevel(0);
     NetworkBehaviour::OnEnable();
     if (auto* runtime = Input::InputRuntime::TryCurrent()) {
         _controls = std::make_unique<Controls>(runtime->System());

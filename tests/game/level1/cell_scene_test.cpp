@@ -232,9 +232,11 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     const TestDriver::Json level = ask();
     std::vector<std::string> keys;
     for (const auto& item : level.items()) keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"active", "doorOpen", "loaded", "numbers", "playedCutscene",
-                                              "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2",
-                                              "view", "visible"}));
+    // The computer of the main room (not yet shown, so no board is loaded) reports its level and the room's.
+    EXPECT_EQ(keys, (std::vector<std::string>{"active", "catMouseCleared", "catMouseLevel", "catMouseRoomLevel",
+                                              "catMouseSolved", "catMouseStarted", "doorOpen", "loaded", "numbers",
+                                              "playedCutscene", "playedCutscenes", "powerOn", "radioSolved", "solved1",
+                                              "solved2", "view", "visible"}));
     const auto& radios = LocalState().level1().walkieTalkie();
     EXPECT_EQ(level["numbers"], TestDriver::Json::array({radios.number1(), radios.number2()}));
     EXPECT_EQ(level["powerOn"], true);

@@ -41,6 +41,10 @@
 #include "schema/game_state.hpp"
 #include "tests/game/level1/level1_scene_fixture.hpp"
 #include "tests/game/level1/level1_screenshots.hpp"
+#include "content/level1/scene/cat_mouse.hpp"
+#include "game/level1/cat_mouse/levels.hpp"
+#include "game/level1/cat_mouse/manager.hpp"
+#include "engine/localization/string_store.hpp"
 
 namespace Brindlecove::Content::Level1 {
 namespace {
@@ -201,9 +205,9 @@ TEST_P(Level1Frame, EveryViewOfEveryChapterReportsItsPlaceAndCarriesTheMenuHints
 }
 
 // The hints of a view only speak of what a player can play there: the main
-// room's stand-in puzzles (water, magnet, cat and mouse) and the final room's
+// room's stand-in puzzles (water, magnet) and the final room's
 // say there are no hints yet and offer no hint button; the locks' panel keeps
-// its introduction. The cell's puzzles keep their hints and buttons.
+// its introduction. The cell's puzzles and the computer keep their hints and buttons.
 TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
 {
     const std::string none = L10n::StringStore::Shared().GetText("Main", "UI_HINTS_NONE");
@@ -214,7 +218,7 @@ TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
     };
     const Expectation expected[] = {{"Hud/DoorHints", true, true},       {"Hud/WalkieHints", true, true},
                                     {"Hud/LocksHints", false, true},     {"Hud/WaterHints", false, false},
-                                    {"Hud/MagnetHints", false, false},   {"Hud/CatMouseHints", false, false},
+                                    {"Hud/MagnetHints", false, false},   {"Hud/CatMouseHints", true, true},
                                     {"Hud/FinalDeviceHints", false, false}};
     for (const Expectation& e : expected) {
         SCOPED_TRACE(e.panel);
@@ -431,6 +435,78 @@ TEST_P(Level1Frame, EveryViewOfTheLaterChaptersAndEveryCloseUpIsDrawn)
     Frame().EnterForTesting(Chapter::MainRoom);
     Click(Paths::MenuButton);
     shoot("mainroom_menu");
+}
+
+// The computer's close-up draws the level in play from the room's state:
+// level 0's board, each detective seeing only their half of it, the local
+// cursor moved by a key through the room, the solution hint written from the
+// level file, and no stand-in's dashed edge left; the picture is saved.
+TEST_P(Level1Frame, TheComputerDrawsTheLevelInPlayAndHidesWhatThePartnerSees)
+{
+    namespace CM = Brindlecove::Level1::CatMouse;
+    Frame().EnterForTesting(Chapter::MainRoom);
+    auto& views = *Frame().CurrentViews();
+    for (int v = 0; v < views.ViewCount(); ++v)
+        if (views._viewObjects[static_cast<std::size_t>(v)].Get() == &Find("MainRoom/Views/CrossWindow")) views.UpdateView(v);
+    Settle(0.5);
+    Click("MainRoom/Views/CrossWindow/Computer");
+    auto& zoom = Find("MainRoom/Views/CrossWindow/CatMouseZoom");
+    ASSERT_TRUE(zoom.ActiveSelf());
+    auto* manager = zoom.GetComponentInChildren<CM::Manager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->CurrentLevel(), nullptr);
+    EXPECT_EQ(manager->LoadedLevelIndex(), 0);
+
+    const auto named = [](const Core::GameObject& root, std::string_view name) {
+        int count = 0;
+        std::function<void(const Core::GameObject&)> walk = [&](const Core::GameObject& o) {
+            count += o.Name() == name ? 1 : 0;
+            for (const auto& child : o.Children()) walk(*child);
+        };
+        walk(root);
+        return count;
+    };
+    const CM::LevelFile& file = CM::ShippedLevels().levels.front();
+    auto& drawing = Find("MainRoom/Views/CrossWindow/CatMouseZoom/Panel/Board/Game/Drawing");
+    EXPECT_EQ(drawing.FindChild("Tiles")->ChildCount(), manager->CurrentLevel()->GetBoard().Tiles().size());
+    EXPECT_EQ(named(drawing, "Goal") > 0, file.visibility.Sees(GetParam(), CM::Element::Goal));
+    EXPECT_EQ(named(drawing, "Hole") > 0, file.visibility.Sees(GetParam(), CM::Element::Hole));
+    EXPECT_EQ(named(drawing, "Body"), 2) << "two mice";
+    EXPECT_EQ(named(drawing, "MouseInside"), named(drawing, "Hole")) << "each seen hole can show a fallen mouse";
+    EXPECT_EQ(named(Find("MainRoom/Views/CrossWindow"), "Edge"), 0) << "a stand-in is left at the computer";
+
+    const int from = manager->CurrentLevel()->MyCursor().activeTile;
+    ASSERT_GE(from, 0);
+    manager->MoveCursorLeft();
+    ASSERT_TRUE(PumpUntil([&] { return manager->CurrentLevel()->MyCursor().activeTile != from; }));
+
+    const PuzzleHints hints = CatMouseHints(GetParam());
+    const auto& mine = Ally() ? hints.ally : hints.oldDog;
+    ASSERT_EQ(mine.size(), 3u);
+    for (const auto& step : file.solution) {
+        for (const auto& arrow : file.level.arrows) {
+            if (arrow.index != step.arrowIndex || arrow.owner != GetParam()) continue;
+            const std::string placed = L10n::StringStore::Shared().Format(
+                "Main", "L1_HINT_CATMOUSE_YOURS", std::string(CM::ToName(arrow.symbol)),
+                std::to_string(step.cell.col + 1), std::to_string(step.cell.row + 1));
+            EXPECT_NE(mine.back().find(placed), std::string::npos) << mine.back();
+        }
+    }
+
+    // In play: the local arrow down where the cursor went, and the mice walking.
+    const int cursorAt = manager->CurrentLevel()->MyCursor().activeTile;
+    manager->ArrowActionA();
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& arrow : manager->CurrentLevel()->Arrows())
+            if (arrow.owner == GetParam() && arrow.tile == cursorAt) return true;
+        return false;
+    }));
+    manager->StartLevel();
+    ASSERT_TRUE(PumpUntil([&] { return LocalState().level1().catMouse().levelStarted(); }));
+    Level1Screenshots screenshots(harness.GetEngine());
+    Settle(0.7);
+    EXPECT_NE(manager->CurrentLevel()->Mice()[0].GetPhase(), CM::Mouse::Phase::Waiting);
+    screenshots.Shoot("level1_" + std::string(ToName(GetParam())) + "_mainroom_catmouse_board", 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectives, Level1Frame, ::testing::Values(Detective::Ally, Detective::OldDog),
