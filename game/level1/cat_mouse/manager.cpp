@@ -85,7 +85,11 @@ void Manager::OnEnableOrConnect(Schema::GameState& state)
     // A reconnection resumes what the room says, wherever this copy's mice stand.
     _levelStarted = game.levelStarted();
     const int regular = static_cast<int>(_levels.size());
-    if (game.level() >= regular) _solved = true;
+    if (game.level() >= regular && !_solved) {
+        // A join or reconnection after the last level: the victory is still owed.
+        _solved = true;
+        if (!game.solved()) Victory();
+    }
     LoadLevel(_solved ? regular - 1 : game.level());
     ApplyCursors();
     if (_levelStarted && _level) _level->Resume();
@@ -101,6 +105,15 @@ void Manager::Update(float deltaTime)
             _pendingLevel.reset();
             LoadLevel(level);
             _isOnLevelCleared = false;
+        }
+    }
+    if (_victoryIn) {
+        *_victoryIn -= deltaTime;
+        if (*_victoryIn <= 0.0f) {
+            _victoryIn.reset();
+            // Both screens ask; the room's flag is set once either way.
+            if (const auto* game = RoomGame(); game != nullptr && !game->solved())
+                Network::Send(Schema::Messages::SetCatMouseSolved{});
         }
     }
     if (_level) _level->Update(deltaTime);
@@ -146,6 +159,7 @@ void Manager::OnLevelChange(int level)
     if (level >= static_cast<int>(_levels.size())) {
         _solved = true;
         _isOnLevelCleared = true;
+        Victory();
         return;
     }
     // The cleared board stays up a moment; a second change meanwhile loads the latest.
@@ -165,6 +179,12 @@ void Manager::OnLevelStartedChange(bool started)
         }
     }
     _levelStarted = started;
+}
+
+void Manager::Victory()
+{
+    if (_victoryFeedback) _victoryFeedback();
+    _victoryIn = _victoryTime;
 }
 
 void Manager::LoadLevel(int level)

@@ -34,6 +34,10 @@ public:
     std::function<void()> _errorFeedback;
     // A new level replaced the board: the scene draws it again.
     std::function<void()> _levelLoaded;
+    // Every regular level cleared: the victory plays this long, then the room
+    // is asked to mark the game solved.
+    float _victoryTime = 2.0f;
+    std::function<void()> _victoryFeedback;
     // Keys act only while this says so (the close-up is open); unset: always.
     std::function<bool()> _keysAvailable;
 
@@ -99,6 +103,7 @@ private:
     void OnLevelChange(int level);
     void OnLevelStartedChange(bool started);
     void LoadLevel(int level);
+    void Victory();
     void ApplyArrows();
     void ApplyCursors();
 
@@ -108,6 +113,7 @@ private:
     bool _levelStarted = false;
     bool _solved = false;
     bool _isOnLevelCleared = false;
+    std::optional<float> _victoryIn;
     std::optional<int> _pendingLevel;
     float _pendingFor = 0.0f;
 };

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -44,21 +46,42 @@ protected:
         throw std::logic_error("no arrow in slot " + std::to_string(slot));
     }
 
-    // The local cursor walks to `target` one key at a time, each step waiting
-    // for the room to move it.
+    // The local cursor walks to `target` one key at a time along a shortest
+    // way over the board (cursors pass walls, not gaps), each step waiting for
+    // the room to move it.
     void WalkCursorTo(int target)
     {
-        const auto& tiles = Board().GetBoard().Tiles();
-        for (int guard = 0; guard < 32 && Board().MyCursor().activeTile != target; ++guard) {
-            const int from = Board().MyCursor().activeTile;
-            ASSERT_GE(from, 0);
-            const Cell at = tiles[static_cast<std::size_t>(from)].cell;
-            const Cell to = tiles[static_cast<std::size_t>(target)].cell;
-            if (to.col > at.col) manager->MoveCursorRight();
-            else if (to.col < at.col) manager->MoveCursorLeft();
-            else if (to.row > at.row) manager->MoveCursorDown();
-            else manager->MoveCursorUp();
-            ASSERT_TRUE(PumpUntil([&] { return Board().MyCursor().activeTile != from; })) << "the room never moved the cursor";
+        const auto& board = Board().GetBoard();
+        const int from = Board().MyCursor().activeTile;
+        ASSERT_GE(from, 0);
+        std::vector<int> cameBy(board.Tiles().size(), -1); // the direction that reached each tile
+        std::vector<int> previous(board.Tiles().size(), -1);
+        std::deque<int> queue{from};
+        cameBy[static_cast<std::size_t>(from)] = 4;
+        while (!queue.empty()) {
+            const int at = queue.front();
+            queue.pop_front();
+            for (const Direction d : BoardDirections) {
+                const int next = board.GetNeighbour(at, d, true);
+                if (next < 0 || cameBy[static_cast<std::size_t>(next)] >= 0) continue;
+                cameBy[static_cast<std::size_t>(next)] = static_cast<int>(d);
+                previous[static_cast<std::size_t>(next)] = at;
+                queue.push_back(next);
+            }
+        }
+        ASSERT_GE(cameBy[static_cast<std::size_t>(target)], 0) << "tile " << target << " cannot be reached";
+        std::vector<Direction> keys;
+        for (int t = target; t != from; t = previous[static_cast<std::size_t>(t)])
+            keys.insert(keys.begin(), static_cast<Direction>(cameBy[static_cast<std::size_t>(t)]));
+        for (const Direction d : keys) {
+            const int was = Board().MyCursor().activeTile;
+            switch (d) {
+            case Direction::Left: manager->MoveCursorLeft(); break;
+            case Direction::Right: manager->MoveCursorRight(); break;
+            case Direction::Down: manager->MoveCursorDown(); break;
+            default: manager->MoveCursorUp(); break;
+            }
+            ASSERT_TRUE(PumpUntil([&] { return Board().MyCursor().activeTile != was; })) << "the room never moved the cursor";
         }
         ASSERT_EQ(Board().MyCursor().activeTile, target);
     }
@@ -124,6 +147,28 @@ TEST_P(CatMouseRoom, TheRecordedSolutionClearsLevelZeroAndTheNextLevelLoadsWithE
         EXPECT_EQ(Room().arrows()[i].tileIndex().value_or(""), "-1") << "slot " << i;
     for (const auto& arrow : Board().Arrows()) EXPECT_EQ(arrow.tile, -1) << "slot " << arrow.index;
     for (const auto& mouse : Board().Mice()) EXPECT_EQ(mouse.GetPhase(), Mouse::Phase::Waiting);
+}
+
+// Every regular level in turn, each with its recorded solution, then the
+// victory asks the room to mark the game solved (the lock it opens reads that).
+TEST_P(CatMouseRoom, EveryLevelInTurnClearsWithItsRecordedSolutionAndTheLastSolvesTheGame)
+{
+    const auto& levels = ShippedLevels().levels;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(levels[i].Label());
+        ASSERT_EQ(manager->LoadedLevelIndex(), static_cast<int>(i));
+        for (const auto& step : levels[i].solution) Place(step);
+        manager->StartLevel();
+        ASSERT_TRUE(PumpUntil([&] { return Room().levelStarted(); }));
+        const int next = levels[i].level.nextLevelIndex;
+        for (int frame = 0; frame < 120 * 60 && Room().level() != next; ++frame) harness.Advance(kFrame);
+        ASSERT_TRUE(PumpUntil([&] { return Room().level() == next; })) << "the mice never cleared it";
+        EXPECT_FALSE(Room().solved()) << "solved before the victory";
+        for (int frame = 0; frame < 4 * 60 && manager->OnLevelCleared(); ++frame) harness.Advance(kFrame);
+    }
+    EXPECT_TRUE(manager->AllCleared());
+    ASSERT_TRUE(PumpUntil([&] { return Room().solved(); }));
+    EXPECT_EQ(errors, 0);
 }
 
 TEST_P(CatMouseRoom, TheStartRunsTheMiceAndThePartnersResetPutsThemBack)
