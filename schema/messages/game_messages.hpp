@@ -268,7 +268,8 @@ struct SetCatMouseLevel {
 
 struct SetCatMouseSolved : NoMembers {
     static constexpr std::string_view Name = "SetCatMouseSolvedCommand";
-    static constexpr std::string_view Description = "Marks the cat-and-mouse game solved.";
+    static constexpr std::string_view Description =
+        "Marks the cat-and-mouse game solved; refused (not allowed) before the room's level passed catMouse.levelCount.";
 };
 
 struct SetCatMouseLevelStarted {

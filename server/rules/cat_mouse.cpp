@@ -68,7 +68,16 @@ std::optional<Refusal> SetCatMouseLevel(Schema::CatMouse& game, const CatMouseDa
 
 void SetCatMouseLevelStarted(Schema::CatMouse& game, bool started) { game.SetLevelStarted(started); }
 
-void SetCatMouseSolved(Schema::CatMouse& game) { game.SetSolved(true); }
+std::optional<Refusal> SetCatMouseSolved(Schema::CatMouse& game, const CatMouseData& data)
+{
+    // The clients claim the end once the room's level passed the last regular
+    // one; a claim before that would open the lock without playing.
+    if (game.level() < data.levelCount) {
+        return Refusal{RefusalReason::NotAllowed, "the cat-and-mouse game is solved only after its last level"};
+    }
+    game.SetSolved(true);
+    return std::nullopt;
+}
 
 
 namespace {
@@ -92,7 +101,9 @@ void Register(GameHandlers& h)
         SetCatMouseLevelStarted(c.state.level1().catMouse(), m.started);
     });
     h.On<M::SetCatMouseSolved>(
-        [](Context& c, const M::SetCatMouseSolved&) { SetCatMouseSolved(c.state.level1().catMouse()); });
+        [](Context& c, const M::SetCatMouseSolved&) {
+            c.outcome.refusal = SetCatMouseSolved(c.state.level1().catMouse(), c.data.catMouse);
+        });
 }
 
 constexpr PreSolve PreSolves[] = {

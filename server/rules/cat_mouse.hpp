@@ -33,7 +33,8 @@ void MoveCatMouseCursor(Schema::CatMouse& game, Side side, std::string_view tile
 [[nodiscard]] std::optional<Refusal> SetCatMouseLevel(Schema::CatMouse& game, const CatMouseData& data, int level,
                                                       bool& ignored);
 void SetCatMouseLevelStarted(Schema::CatMouse& game, bool started);
-void SetCatMouseSolved(Schema::CatMouse& game);
+// Refused (NotAllowed) before the room's level passed the last regular level.
+[[nodiscard]] std::optional<Refusal> SetCatMouseSolved(Schema::CatMouse& game, const CatMouseData& data);
 
 // The cat-and-mouse game: arrows, cursors, level, "catMouse".
 [[nodiscard]] const Module& CatMouseModule();

@@ -57,6 +57,8 @@ struct SenderCase {
     // What the message changed, for a sender who is Ally (ally) or OldDog;
     // empty for a message the room accepts and ignores.
     std::function<void(const Schema::GameState&, bool ally)> expect;
+    // What the room must have reached before (the last level, for the game's end).
+    std::function<void(Schema::GameState&)> prepare = {};
 };
 
 // One case per client sender, in an order where each finds what it needs
@@ -151,7 +153,8 @@ std::vector<SenderCase> EverySender(bool ally = true)
         {M::SetCatMouseLevel::Name, [] { C::Level1::SetCatMouseLevelCommand(1); },
          [level](const Schema::GameState& s, bool) { EXPECT_EQ(level(s).catMouse().level(), 1); }},
         {M::SetCatMouseSolved::Name, [] { C::Level1::SetCatMouseSolvedCommand(); },
-         [level](const Schema::GameState& s, bool) { EXPECT_TRUE(level(s).catMouse().solved()); }},
+         [level](const Schema::GameState& s, bool) { EXPECT_TRUE(level(s).catMouse().solved()); },
+         [](Schema::GameState& s) { s.level1().catMouse().SetLevel(static_cast<std::int8_t>(Data().catMouse.levelCount)); }},
         {M::SetCatMouseLevelStarted::Name, [] { C::Level1::SetCatMouseLevelStartedCommand(true); },
          [level](const Schema::GameState& s, bool) { EXPECT_TRUE(level(s).catMouse().levelStarted()); }},
         {M::MoveCatMouseCursor::Name, [] { C::Level1::MoveCatMouseCursorCommand(7); },
@@ -406,6 +409,7 @@ TEST_P(ClientAgainstServer, EverySenderIsAcceptedAndChangesWhatItShould)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(std::string(cases[i].name));
         EXPECT_EQ(wire[i].name, cases[i].name);
+        if (cases[i].prepare) cases[i].prepare(server.state);
         Server::GameMessageOutcome outcome;
         const auto refusal = server.Deliver(wire[i].name, wire[i].payload, &outcome);
         ASSERT_FALSE(refusal) << refusal->detail;
@@ -464,6 +468,8 @@ std::vector<RefusalCase> RefusalCases()
          Server::RefusalReason::BadPayload},
         {"unknown_name", M::PlayerKnocked::Name, [](std::string& name, Payload&, bool) { name = "BecomeAdminCommand"; },
          Server::RefusalReason::UnknownName},
+        {"game_solved_before_its_last_level", M::SetCatMouseSolved::Name, [](std::string&, Payload&, bool) {},
+         Server::RefusalReason::NotAllowed},
         {"platform_never_added", M::RotateWaterPhysicsPlatform::Name,
          [](std::string&, Payload& p, bool) { p.Set("index", "nowhere"); }, Server::RefusalReason::BadPayload},
     };
