@@ -62,15 +62,19 @@ struct LockArt {
 LockArt Padlock(GameObject& door, int index)
 {
     LockArt art;
-    art.lock = &Child(door, "Lock" + std::to_string(index + 1), {1.3f, 1.6f - index * 1.6f});
+    art.lock = &Child(door, "Lock" + std::to_string(index + 1), {0, 1.6f - index * 1.6f});
+    const auto shackle = [](GameObject& parent, Vec2 at) {
+        Ellipse(parent, "Shackle", at, {0.55f, 0.6f}, Palette::Iron, 4);
+        Ellipse(parent, "Loop", at, {0.3f, 0.34f}, Palette::Wood, 5);
+    };
     art.shut = &Child(*art.lock, "Shut");
-    Ellipse(*art.shut, "Shackle", {0, 0.3f}, {0.55f, 0.6f}, Palette::Iron, 4);
+    shackle(*art.shut, {0, 0.3f});
     art.open = &Child(*art.lock, "Open", {}, false);
-    Ellipse(*art.open, "Shackle", {0.18f, 0.62f}, {0.55f, 0.6f}, Palette::Iron, 4);
-    Rect(*art.lock, "Case", {0, -0.05f}, {0.7f, 0.6f}, Palette::Brass, 5);
-    Rect(*art.shut, "Keyhole", {0, -0.1f}, {0.1f, 0.24f}, Palette::Ink, 6);
-    Line(*art.open, "Tick", {{-0.2f, -0.05f}, {-0.08f, -0.18f}, {0.12f, 0.1f}}, 0.07f, Palette::Ink, 6);
-    Ellipse(*art.open, "Lamp", {0.22f, -0.16f}, {0.14f, 0.14f}, kOpenLamp, 6);
+    shackle(*art.open, {0.2f, 0.62f});
+    Rect(*art.lock, "Case", {0, -0.05f}, {0.7f, 0.6f}, Palette::Brass, 6);
+    Rect(*art.shut, "Keyhole", {0, -0.1f}, {0.1f, 0.24f}, Palette::Ink, 7);
+    Line(*art.open, "Tick", {{-0.2f, -0.05f}, {-0.08f, -0.18f}, {0.12f, 0.1f}}, 0.07f, Palette::Ink, 7);
+    Ellipse(*art.open, "Lamp", {0.22f, -0.16f}, {0.14f, 0.14f}, kOpenLamp, 7);
     return art;
 }
 
@@ -187,11 +191,11 @@ void BuildFinalDoor(GameObject& view, const ChapterContext& context)
     // Open, the door is a dark doorway with its leaf swung in; the doorway
     // leads into the final room.
     auto& doorway = Child(door, "Open", {}, false);
-    Rect(doorway, "Dark", {0, -0.1f}, kDoorSize, {0.05f, 0.05f, 0.07f, 1}, 7);
+    Rect(doorway, "Dark", {0, -0.1f}, kDoorSize, {0.05f, 0.05f, 0.07f, 1}, 8);
     Polygon(doorway, "Leaf",
             {{kDoorSize.x / 2, -kDoorSize.y / 2 - 0.1f}, {kDoorSize.x / 2 + 1.0f, -kDoorSize.y / 2 - 0.6f},
              {kDoorSize.x / 2 + 1.0f, kDoorSize.y / 2 + 0.3f}, {kDoorSize.x / 2, kDoorSize.y / 2 - 0.1f}},
-            Palette::Wood, 8);
+            Palette::Wood, 9);
     ChapterDoor(doorway, kDoorSize, context.chapters, Chapter::FinalRoom, true);
     manager._doorway = &doorway;
     auto& opening = Sequence(Child(fx, "OpenDoor"));

@@ -64,8 +64,9 @@ void Manager::OnLockChanged(Lock lock, bool solved)
         Play(_lockSolvedFeedback[i]);
         Play(_lockAudioFeedback);
         // The lights count open locks, not deliveries: never more lights than locks.
-        for (const int open = OpenLocks(); _lightsOn < open; ++_lightsOn)
-            Play(_doorLights[static_cast<std::size_t>(_lightsOn)]);
+        const int open = OpenLocks();
+        for (; _lightsOn < open; ++_lightsOn) Play(_doorLights[static_cast<std::size_t>(_lightsOn)]);
+        _doorUnlocked = open == kLocks;
     }
     CheckAllOpen();
 }
@@ -78,7 +79,6 @@ void Manager::CheckAllOpen()
     // Three flags already true at connection reach here once each; the door
     // asks for the cutscene and opens once.
     _opening = true;
-    _doorUnlocked = true;
     Logger::Info("<color=green>[Final door]</color> Door unlocked");
     const bool ally = Player::Instance() != nullptr && Player::Instance()->detective == Detective::Ally;
     SequenceRunner::GetOrCreate().Run(OpenDoorSequence(_cutscenes, _faceDoorFeedback,
