@@ -232,8 +232,8 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     const TestDriver::Json level = ask();
     std::vector<std::string> keys;
     for (const auto& item : level.items()) keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"active", "doorOpen", "loaded", "numbers", "playedCutscene",
-                                              "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2",
+    EXPECT_EQ(keys, (std::vector<std::string>{"active", "canEnterFinalRoom", "doorOpen", "finalDoorLocks",
+                                              "finalDoorOpen", "loaded", "numbers", "playedCutscene", "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2",
                                               "view", "visible"}));
     const auto& radios = LocalState().level1().walkieTalkie();
     EXPECT_EQ(level["numbers"], TestDriver::Json::array({radios.number1(), radios.number2()}));
