@@ -122,7 +122,7 @@ void BuildFinalDoor(GameObject& view, const ChapterContext& context)
 
     // The door's logic sits outside the views: a lock opens and rings while
     // the player looks at another wall.
-    auto& logic = Child(*room, "FinalDoor");
+    auto& logic = Child(*room, "FinalDoorLocks");
     auto& manager = logic.AddComponent<FD::Manager>();
     auto& fx = Child(logic, "Feedback");
 

@@ -33,6 +33,10 @@ Core::Sequence OpenDoorSequence(CutsceneHooks cutscenes, Core::Handle<Effects::E
 {
     const bool playing = cutscenes.ShouldPlay();
     if (playing) {
+        // A frame later: a level that loads with the three puzzles solved has
+        // its cutscene loader and state awake by then.
+        co_await Core::WaitFrames{1};
+        if (cutscenes.initCutscene) cutscenes.initCutscene(LoadableLevel::Cutscene3, Music::LevelMusicTitle::None);
         // Named waits: g++ 12 destroys a braced temporary inside co_await twice.
         Core::WaitUntil started{[cutscenes] { return cutscenes.AllStarted(); }};
         co_await std::move(started);
@@ -83,7 +87,6 @@ void Manager::CheckAllOpen()
     const bool ally = Player::Instance() != nullptr && Player::Instance()->detective == Detective::Ally;
     SequenceRunner::GetOrCreate().Run(OpenDoorSequence(_cutscenes, _faceDoorFeedback,
                                                        ally ? _openDoorAllyFeedback : _openDoorOldDogFeedback));
-    if (_cutscenes.initCutscene) _cutscenes.initCutscene(LoadableLevel::Cutscene3, Music::LevelMusicTitle::None);
 }
 
 void Manager::OnClosedDoorClick()

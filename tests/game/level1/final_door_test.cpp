@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,12 @@ class FinalDoorScene : public Level1Scene {
 protected:
     bool Ally() const { return GetParam() == Detective::Ally; }
     std::string Own(const char* allyKey, const char* oldDogKey) const { return Ally() ? allyKey : oldDogKey; }
-    Manager& Door() { return *Find("MainRoom/FinalDoor").GetComponent<Manager>(); }
+    Manager& Door()
+    {
+        auto* manager = Find("MainRoom/FinalDoorLocks").GetComponent<Manager>();
+        if (manager == nullptr) throw std::logic_error("no final door manager on MainRoom/FinalDoorLocks");
+        return *manager;
+    }
     TestDriver::Json Keys()
     {
         TestDriver::Json level = TestDriver::Json::object();
@@ -181,11 +187,13 @@ TEST_P(FinalDoorFromCutscene3, ThreeOpenLocksAskForCutscene3ThenTheDoorOpensInto
 {
     Frame().EnterForTesting(Chapter::MainRoom);
     Frame().CurrentViews()->UpdateView(2); // the player stands at another wall
-    Settle(0.5);
+    EXPECT_TRUE(PumpUntil([&] {
+        harness.Advance(0.05);
+        return harness.Count("Playing cutscene: Cutscene3") == 1;
+    }));
     EXPECT_EQ(Keys()["finalDoorLocks"], TestDriver::Json::array({true, true, true}));
     EXPECT_EQ(LitLights(), 3);
     EXPECT_TRUE(Door().DoorUnlocked());
-    EXPECT_TRUE(PumpUntil([&] { return harness.Count("Playing cutscene: Cutscene3") == 1; }));
     EXPECT_FALSE(Door().DoorOpen()) << "the door waits for the cutscene";
 
     BothIn("Cutscene3");
