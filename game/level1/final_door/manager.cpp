@@ -33,11 +33,12 @@ Core::Sequence OpenDoorSequence(CutsceneHooks cutscenes, Core::Handle<Effects::E
 {
     const bool playing = cutscenes.ShouldPlay();
     if (playing) {
+        // Named waits: g++ 12 destroys a braced temporary inside co_await twice.
         // A frame later: a level that loads with the three puzzles solved has
         // its cutscene loader and state awake by then.
-        co_await Core::WaitFrames{1};
+        Core::WaitFrames awake{1};
+        co_await std::move(awake);
         if (cutscenes.initCutscene) cutscenes.initCutscene(LoadableLevel::Cutscene3, Music::LevelMusicTitle::None);
-        // Named waits: g++ 12 destroys a braced temporary inside co_await twice.
         Core::WaitUntil started{[cutscenes] { return cutscenes.AllStarted(); }};
         co_await std::move(started);
     }
