@@ -31,8 +31,6 @@ namespace {
 // The lines the props of the room say, made once per chapter.
 struct Lines {
     OneLiners::OneLinerLimiter* waiting = nullptr;
-    OneLiners::OneLinerLimiter* locks = nullptr;
-    OneLiners::OneLinerLimiter* lights = nullptr;
     OneLiners::OneLinerLimiter* window = nullptr;
 };
 
@@ -52,29 +50,9 @@ void Panelling(GameObject& view)
     Line(view, "Rail", {{-9.6f, -2.4f}, {9.6f, -2.4f}}, 0.12f, Palette::Wood, -6);
 }
 
-void EscapeWall(GameObject& view, const ChapterContext& context, const Lines& lines, bool withCellDoor)
+void EscapeWall(GameObject& view, const ChapterContext& context, bool withCellDoor)
 {
-    // The door to the final room: three locks, and three lights over it that count the open ones.
-    auto& door = DoorArt(view, "FinalDoor", {1.2f, -0.4f}, {4.2f, 7.0f}, "L1R_FINAL_DOOR");
-    for (int i = 0; i < 3; ++i) {
-        auto& lock = Child(door, "Lock" + std::to_string(i + 1), {1.3f, 1.6f - i * 1.6f});
-        Ellipse(lock, "Shackle", {0, 0.3f}, {0.55f, 0.6f}, Palette::Iron, 4);
-        Rect(lock, "Case", {0, -0.05f}, {0.7f, 0.6f}, Palette::Brass, 5);
-    }
-    Button(door, {4.2f, 7.0f}).onClick = [h = Core::Handle<OneLiners::OneLinerLimiter>(lines.locks)] {
-        if (auto* l = h.Get()) l->Play();
-    };
-    auto& lights = Child(view, "DoorLights", {1.2f, 4.45f});
-    Rect(lights, "Plate", {}, {3.0f, 0.7f}, Palette::Iron, 2);
-    for (int i = 0; i < 3; ++i) {
-        auto& light = Child(lights, "Light" + std::to_string(i + 1), {(i - 1) * 0.9f, 0});
-        Ellipse(light, "Glass", {}, {0.45f, 0.45f}, Palette::EyeOff, 3);
-        Child(light, "Lit", {}, false);
-        Ellipse(*light.FindChild("Lit"), "Glow", {}, {0.45f, 0.45f}, Palette::EyeOn, 4);
-    }
-    Button(lights, {3.0f, 0.7f}).onClick = [h = Core::Handle<OneLiners::OneLinerLimiter>(lines.lights)] {
-        if (auto* l = h.Get()) l->Play();
-    };
+    BuildFinalDoor(view, context);
     if (withCellDoor) {
         auto& cellDoor = DoorArt(view, "CellDoor", {-5.6f, -1.0f}, {2.6f, 5.6f}, "L1R_CELL_DOOR");
         ChapterDoor(cellDoor, {2.6f, 5.6f}, context.chapters, Chapter::Cell, false);
@@ -237,8 +215,6 @@ GameObject& BuildMainRoom(const ChapterContext& context)
     Lines lines;
     lines.waiting = &LineLimiter(talk, "Waiting", OneLinerKeys::OL_A_NOTHING_TO_DO_YET_1,
                                  OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
-    lines.locks = &LineLimiter(talk, "Locks", OneLinerKeys::OL_A_THREE_LOCKS, OneLinerKeys::OL_O_THREE_LOCKS, 2);
-    lines.lights = &LineLimiter(talk, "Lights", OneLinerKeys::OL_A_DOOR_LIGHT_1, OneLinerKeys::OL_O_DOOR_LIGHT_1, 2);
     lines.window = &LineLimiter(talk, "Window", OneLinerKeys::OL_A_WINDOW_OLD_DOG, OneLinerKeys::OL_O_WINDOW_ALLY, 2);
     Panels panels;
     // The door and its locks answer a touch; the water and magnet
@@ -263,7 +239,7 @@ GameObject& BuildMainRoom(const ChapterContext& context)
             walls.emplace_back(view);
         }
 
-    EscapeWall(escape, context, lines, local == Detective::Ally);
+    EscapeWall(escape, context, local == Detective::Ally);
     Sight(escape, panels.locks);
     auto& magnetZoom = local == Detective::Ally ? AllyMagnetWall(magnet, lines) : OldDogMagnetWall(magnet, lines);
     Sight(magnet, panels.magnet);

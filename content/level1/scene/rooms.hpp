@@ -74,5 +74,9 @@ void BuildCellChapter(Core::GameObject& cell, const ChapterContext& context);
 // "FinalRoom", built inactive (the "Chapters" switch shows one).
 Core::GameObject& BuildMainRoom(const ChapterContext& context);
 Core::GameObject& BuildFinalRoom(const ChapterContext& context);
+// The main room's final door on `view` (a wall under MainRoom/Views): its
+// three locks, the lights over it, its lines and the doorway into the final
+// room; its logic goes on the room's object "FinalDoorLocks".
+void BuildFinalDoor(Core::GameObject& view, const ChapterContext& context);
 
 } // namespace Brindlecove::Content::Level1
