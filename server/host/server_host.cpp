@@ -197,7 +197,8 @@ void ServerHost::Start()
                 m.expected.Expect(payload.substr(Prefix.size()), std::chrono::steady_clock::now());
             }
         });
-        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity};
+        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity,
+                                  s.UsesTls()};
         m.cluster->allocator.Register(info, std::chrono::steady_clock::now());
         m.stopHeartbeat = false;
         m.heartbeat = std::thread([&m] {
@@ -236,7 +237,8 @@ void ServerHost::Start()
                                                  : "role game with a matchmaker needs --metrics-port: the "
                                                    "matchmaker names allocated rooms over HTTP");
         }
-        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity};
+        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity,
+                                  s.UsesTls()};
         m.member = std::make_unique<FleetMember>(*matchmaker, s.registrationSecret, info, m.http->Port(), *m.log);
         m.member->Start();
     }

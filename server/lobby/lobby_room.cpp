@@ -223,11 +223,13 @@ void LobbyRoom::Allocate(bool retry)
         allocation.SetStatus(std::string("allocated"));
         allocation.SetIp(result.address);
         allocation.SetPort(result.port);
+        allocation.SetSecure(result.secure);
         _services.metrics.Allocation(AllocationOutcome::Allocated);
     } else {
         allocation.SetStatus(std::string("capacity-full"));
         allocation.SetIp(std::string());
         allocation.SetPort(0);
+        allocation.SetSecure(false);
         _services.metrics.Allocation(AllocationOutcome::CapacityFull);
     }
     _services.log.Info("lobby.allocation", {{"room", RoomId()},
