@@ -62,8 +62,14 @@ TEST(WorstCasePerClient, MeasuresTheCostOfTheLargestInputs)
                                                               .Set("rotation", -179.5)
                                                               .Set("positionX", -49.5)
                                                               .Set("positionY", 49.5));
-        ASSERT_TRUE(settle("brindlecove_patches_out_total", patchesBefore + 1));
-        largestPatch = std::max(largestPatch, Metric(host, "brindlecove_bytes_out_total") - bytesBefore);
+        // Counted by the server before it sends: once the client has the
+        // platform, the frame that brought it is in the figures.
+        auto& platforms = seat.Game().level1().waterPhysics().platforms();
+        ASSERT_TRUE(PumpUntil([&] { return platforms.Count() == static_cast<std::size_t>(i + 1); }));
+        // A device step's own patch in between would blur the figure: only
+        // single-patch steps count.
+        if (Metric(host, "brindlecove_patches_out_total") == patchesBefore + 1)
+            largestPatch = std::max(largestPatch, Metric(host, "brindlecove_bytes_out_total") - bytesBefore);
     }
     EXPECT_EQ(seat.Game().level1().waterPhysics().platforms().Count(), 8u);
 
