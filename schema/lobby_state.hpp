@@ -101,6 +101,9 @@ private:
             Rooms::Field{"status", &Allocation::_status, &Allocation::statusChange},
             Rooms::Field{"ip", &Allocation::_ip, &Allocation::ipChange},
             Rooms::Field{"port", &Allocation::_port, &Allocation::portChange},
+            // Last on purpose: false travels in no operation, so a plain server's
+            // bytes are what clients from before the field decode.
+            Rooms::Field{"secure", &Allocation::_secure, &Allocation::secureChange},
         };
     }
 
@@ -108,12 +111,14 @@ private:
     Rooms::Text _status;
     Rooms::Text _ip;
     std::uint16_t _port = 0;
+    bool _secure = false; // the game server speaks wss
 
 public:
     [[nodiscard]] const Rooms::Text& updatedAt() const noexcept { return Get<&Allocation::_updatedAt>(); }
     [[nodiscard]] const Rooms::Text& status() const noexcept { return Get<&Allocation::_status>(); }
     [[nodiscard]] const Rooms::Text& ip() const noexcept { return Get<&Allocation::_ip>(); }
     [[nodiscard]] std::uint16_t port() const noexcept { return Get<&Allocation::_port>(); }
+    [[nodiscard]] bool secure() const noexcept { return Get<&Allocation::_secure>(); }
 
     Rooms::UnsubscribeAction OnUpdatedAtChange(Rooms::ChangeHandler<Rooms::Text> handler, bool immediate = true) {
         return Subscribe<&Allocation::_updatedAt>(std::move(handler), immediate);
@@ -127,17 +132,22 @@ public:
     Rooms::UnsubscribeAction OnPortChange(Rooms::ChangeHandler<std::uint16_t> handler, bool immediate = true) {
         return Subscribe<&Allocation::_port>(std::move(handler), immediate);
     }
+    Rooms::UnsubscribeAction OnSecureChange(Rooms::ChangeHandler<bool> handler, bool immediate = true) {
+        return Subscribe<&Allocation::_secure>(std::move(handler), immediate);
+    }
 
     Rooms::FieldEvent<Rooms::Text> updatedAtChange;
     Rooms::FieldEvent<Rooms::Text> statusChange;
     Rooms::FieldEvent<Rooms::Text> ipChange;
     Rooms::FieldEvent<std::uint16_t> portChange;
+    Rooms::FieldEvent<bool> secureChange;
 
     // Server side only: a client's tree changes through patches alone.
     void SetUpdatedAt(Rooms::Text value) { Set<&Allocation::_updatedAt>(std::move(value)); }
     void SetStatus(Rooms::Text value) { Set<&Allocation::_status>(std::move(value)); }
     void SetIp(Rooms::Text value) { Set<&Allocation::_ip>(std::move(value)); }
     void SetPort(std::uint16_t value) { Set<&Allocation::_port>(value); }
+    void SetSecure(bool value) { Set<&Allocation::_secure>(value); }
 };
 
 // Root of the lobby tree, kept by the matchmaker for one lobby.

@@ -28,7 +28,7 @@ AppOptions ParseOptions(const std::vector<std::string>& arguments)
     const Table table = CommandLineArguments::Parse(arguments);
     for (const auto& [key, value] : table) {
         static const char* known[] = {"headless", "frames", "test-driver", "manual-clock", "no-embedded-server",
-                                      "matchmakerEndpoints", "supportContact", "name", "autostart",
+                                      "matchmakerEndpoints", "supportContact", "trustedCertificates", "name", "autostart",
                                       "autostartEndpoint", "autostartRoomId", "autostartDetective", "localServerPort", "help", "h"};
         const std::string bare = key.substr(key.find_first_not_of('-'));
         bool isKnown = false;
@@ -69,6 +69,7 @@ AppOptions ParseOptions(const std::vector<std::string>& arguments)
     };
     text("matchmakerEndpoints", options.matchmakerEndpoints);
     text("supportContact", options.supportContact);
+    text("trustedCertificates", options.trustedCertificates);
     text("name", options.playerName);
     text("autostartEndpoint", options.autostartEndpoint);
     text("autostartRoomId", options.autostartRoomId);
@@ -97,6 +98,9 @@ std::string HelpText()
            "  --no-embedded-server       never start the local server\n"
            "  -localServerPort N         port of the local server (default 2567)\n"
            "  -supportContact ADDRESS    shown in the connection alerts\n"
+           "  -trustedCertificates FILE  wss: also trust the CA certificates of this PEM file (a\n"
+           "                             self-signed test server; else the preference\n"
+           "                             \"TrustedCertificatesFile\"); servers are always verified\n"
            "  -name NAME                 display name sent to the lobby\n"
            "  -autostart                 development: meet in a game room without a lobby\n"
            "  -autostartEndpoint URL  -autostartRoomId ID  -autostartDetective OldDog|Ally\n";

@@ -20,6 +20,7 @@ struct AppOptions {
     std::uint16_t localServerPort = 2567; // the local default endpoint's port
     std::optional<std::string> matchmakerEndpoints; // comma-separated
     std::optional<std::string> supportContact;
+    std::optional<std::string> trustedCertificates; // PEM file of extra CAs for wss
     std::optional<std::string> playerName;
     bool autostart = false;            // AutoCreateOrJoin at start (development)
     std::optional<std::string> autostartEndpoint;

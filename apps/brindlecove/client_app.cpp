@@ -30,6 +30,7 @@
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/menu/modals/modal_texts.hpp"
+#include "game/network/client_settings.hpp"
 #include "game/network/net_log.hpp"
 #include "game/network/network_manager.hpp"
 #include "game/services/localization/locale_metadata.hpp"
@@ -50,6 +51,8 @@ constexpr const char* MenuScene = "Main";
 constexpr const char* LocalizationFolder = BC_CONTENT_DIR "/localization";
 // Endpoints a player configured on this device (comma-separated).
 constexpr const char* EndpointsPreference = "MatchmakerEndpoints";
+// A PEM file of CA certificates wss servers may also be signed by.
+constexpr const char* TrustedCertificatesPreference = "TrustedCertificatesFile";
 // A frame never spins faster than this: the game needs no more than 60 fps
 // and a headless client must not take a whole core.
 constexpr auto MinimumFrame = std::chrono::milliseconds(1);
@@ -99,6 +102,25 @@ struct ClientApp::Impl {
             endpoints.front() = local;
         if (endpoints.size() == 1 && endpoints.front() == local && options.embeddedServer)
             localServer = std::make_unique<LocalServerKeeper>(options.localServerPort, options.autostart);
+    }
+
+    // False, said on stderr, for a file that holds no certificate: a player
+    // who named one means it, and the servers would fail verification later.
+    bool TrustCertificates()
+    {
+        std::optional<std::string> file = options.trustedCertificates;
+        if (!file && Core::Preferences::Device().HasKey(TrustedCertificatesPreference))
+            file = Core::Preferences::Device().GetString(TrustedCertificatesPreference);
+        if (!file || file->empty())
+            return true;
+        try {
+            Network::TrustCertificatesFrom(*file);
+        } catch (const std::invalid_argument& error) {
+            std::fprintf(stderr, "brindlecove: %s\n", error.what());
+            return false;
+        }
+        Logger::Info("wss servers may also be signed by the certificates of " + *file);
+        return true;
     }
 
     void BuildPersistentObjects()
@@ -261,6 +283,8 @@ struct ClientApp::Impl {
         CountLogLines();
         StartLog();
         ChooseEndpoints();
+        if (!TrustCertificates())
+            return 2;
         Core::Clock& clock = options.manualClock ? static_cast<Core::Clock&>(manualClock) : realClock;
         engine = std::make_unique<Core::Engine>(clock);
         hooks.push_back(engine->OnPumpNetwork().Subscribe([] { Rooms::Pump(); }));

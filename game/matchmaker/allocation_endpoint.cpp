@@ -25,17 +25,21 @@ AddressForm FormOf(const std::string& address)
 
 std::string AllocationEndpoint::GetEndpoint(const Schema::Allocation& allocation)
 {
-    return GetEndpoint(allocation.status().value_or(""), allocation.ip().value_or(""), allocation.port());
+    return GetEndpoint(allocation.status().value_or(""), allocation.ip().value_or(""), allocation.port(),
+                       allocation.secure());
 }
 
-std::string AllocationEndpoint::GetEndpoint(std::string_view status, std::string_view ip, std::uint16_t port)
+std::string AllocationEndpoint::GetEndpoint(std::string_view status, std::string_view ip, std::uint16_t port,
+                                            bool secure)
 {
     if (status != "allocated")
         throw NotAllocatedException();
     const std::string address(ip);
     const AddressForm form = FormOf(address);
     const bool ipForm = form != AddressForm::HostName;
-    const std::string scheme = (port == 0 && !ipForm) ? "wss" : "ws";
+    // A matchmaker from before the secure flag never sets it: a host name
+    // without a port still means a TLS front on 443.
+    const std::string scheme = (secure || (port == 0 && !ipForm)) ? "wss" : "ws";
     // A bare IPv6 address would run into the port separator; URLs bracket it.
     std::string endpoint = scheme + "://" + (form == AddressForm::IPv6 ? "[" + address + "]" : address);
     if (port != 0)

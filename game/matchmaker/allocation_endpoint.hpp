@@ -20,11 +20,13 @@ public:
 
 class AllocationEndpoint {
 public:
-    // ws://ip:port for an IP address or a given port, wss://host for a host
-    // name without a port; IPv6 addresses are bracketed. Throws
-    // NotAllocatedException unless status is "allocated".
+    // wss:// when the allocation is secure (the game server runs with TLS),
+    // and for a host name without a port; else ws://. ip:port, the port left
+    // out when 0; IPv6 addresses are bracketed. Throws NotAllocatedException
+    // unless status is "allocated".
     [[nodiscard]] static std::string GetEndpoint(const Schema::Allocation& allocation);
-    [[nodiscard]] static std::string GetEndpoint(std::string_view status, std::string_view ip, std::uint16_t port);
+    [[nodiscard]] static std::string GetEndpoint(std::string_view status, std::string_view ip, std::uint16_t port,
+                                                 bool secure);
 };
 
 } // namespace Brindlecove::Matchmaker

@@ -7,6 +7,7 @@
 #include "game/menu/modals/close_alerts.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/client_identity.hpp"
+#include "game/network/client_settings.hpp"
 #include "game/network/matchmaking_error.hpp"
 #include "game/network/net_log.hpp"
 #include "game/network/room_ops.hpp"
@@ -171,7 +172,7 @@ Core::Task<RoomOps::RoomPtr> MatchmakerManager::Connect(const std::string& endpo
                                                        const Rooms::Options& options,
                                                        const std::optional<std::string>& accessCode)
 {
-    _client = std::make_unique<Rooms::Client>(endpoint);
+    _client = Network::MakeRoomClient(endpoint);
     if (operation == MatchmakerOperation::Create)
         co_return co_await RoomOps::Create(*_client, std::string(LobbyRoomName), options, LobbyStateFactory());
     if (operation == MatchmakerOperation::Join)

@@ -226,7 +226,7 @@ std::optional<StartGameManager::AllocationInfo> StartGameManager::CurrentAllocat
     if (state == nullptr)
         return std::nullopt;
     const Schema::Allocation& allocation = state->allocation();
-    return AllocationInfo{Text(allocation.status()), Text(allocation.ip()), allocation.port()};
+    return AllocationInfo{Text(allocation.status()), Text(allocation.ip()), allocation.port(), allocation.secure()};
 }
 
 void StartGameManager::OnAllocationUpdated()
@@ -295,7 +295,8 @@ Core::Task<> StartGameManager::ConnectToGameServer(AllocationInfo allocation)
         bool connected = false;
         std::string endpoint;
         try {
-            endpoint = AllocationEndpoint::GetEndpoint(allocation.status, allocation.ip, allocation.port);
+            endpoint = AllocationEndpoint::GetEndpoint(allocation.status, allocation.ip, allocation.port,
+                                                       allocation.secure);
             NetLog::Info("Connecting to game server", {{"endpoint", endpoint},
                                                        {"allocationIP", allocation.ip},
                                                        {"allocationPort", std::to_string(allocation.port)},

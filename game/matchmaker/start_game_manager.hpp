@@ -66,6 +66,7 @@ private:
         std::string status;
         std::string ip;
         std::uint16_t port = 0;
+        bool secure = false;
     };
 
     void SubscribeLobby();

@@ -5,6 +5,7 @@
 #include "game/menu/modals/close_alerts.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/client_identity.hpp"
+#include "game/network/client_settings.hpp"
 #include "game/network/matchmaking_error.hpp"
 #include "game/network/net_log.hpp"
 #include "game/network/room_ops.hpp"
@@ -86,7 +87,7 @@ void NetworkManager::CreateClient(const std::string& endpoint)
     if (_client && _client->Endpoint() == endpoint)
         return;
     NetLog::Info("Creating client: " + endpoint);
-    _client = std::make_unique<Rooms::Client>(endpoint);
+    _client = MakeRoomClient(endpoint);
 }
 
 Core::Task<> NetworkManager::CreateRoom(std::string endpoint, std::string accessCode, Detective character)
@@ -94,7 +95,7 @@ Core::Task<> NetworkManager::CreateRoom(std::string endpoint, std::string access
     if (S().isInRoom)
         co_await Leave();
     NetLog::Info("Creating client: " + endpoint);
-    _client = std::make_unique<Rooms::Client>(endpoint);
+    _client = MakeRoomClient(endpoint);
 
     Rooms::Options options = JoinOptions(character);
     options["roomId"] = accessCode;

@@ -619,6 +619,11 @@ void RoomHost::Reconnect(ServerConnection& connection, const ReconnectFrame& fra
         // One live socket per seat: the newer connection wins.
         stale->seat = nullptr;
         Refuse(*stale, ErrorCode::SessionReplaced, "replaced by a newer connection");
+        if (_settings.onSeatTakenOver) {
+            const ServerSettings::SeatTakeover takeover{room->type, room->id, seat->sessionId, stale->remotePeer,
+                                                        connection.remotePeer};
+            Guard("onSeatTakenOver", [&] { _settings.onSeatTakenOver(takeover); });
+        }
     }
     std::function<void(bool)> done;
     if (seat->held) {

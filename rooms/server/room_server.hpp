@@ -81,6 +81,15 @@ struct ServerSettings {
     double failedJoinBurst = 10.0;
     // Called on the I/O thread the first time an address is blocked. Optional.
     std::function<void(std::string_view address, std::chrono::seconds block)> onJoinThrottled;
+    // What a seat taken over by its reconnection token is told about, once
+    // per takeover: the live connection it had and the one that replaced it
+    // (4409 goes to the old one).
+    struct SeatTakeover {
+        std::string_view roomType, roomId, sessionId;
+        std::string_view oldPeer, newPeer; // "ip:port" ("[v6]:port") of each socket
+    };
+    // Called on the I/O thread. Optional.
+    std::function<void(const SeatTakeover&)> onSeatTakenOver;
     // A client that reads slower than the room writes is dropped past this.
     std::size_t maxOutboundQueueBytes = 8u << 20;
     // Called on the I/O thread when a counter changes: name (see

@@ -34,7 +34,8 @@ public:
     Phase phase = Phase::AwaitingRequest;
     Seat* seat = nullptr;
     TimerId joinTimer = 0;
-    std::string remoteAddress; // the peer's IP address, set by the transport before OnOpen
+    std::string remoteAddress; // the peer's IP address (an IPv6 one as its /64), set by the transport before OnOpen
+    std::string remotePeer;    // the peer's own socket, "ip:port" or "[v6]:port", set with remoteAddress
 };
 
 } // namespace Brindlecove::Rooms::Detail

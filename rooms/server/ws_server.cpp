@@ -169,6 +169,14 @@ std::string SourceAddress(const tcp::endpoint& endpoint) {
     return asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
+std::string PeerText(const tcp::endpoint& endpoint) {
+    const auto address = endpoint.address();
+    const std::string port = std::to_string(endpoint.port());
+    if (address.is_v6() && !address.to_v6().is_v4_mapped()) return "[" + address.to_string() + "]:" + port;
+    if (address.is_v6()) return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string() + ":" + port;
+    return address.to_string() + ":" + port;
+}
+
 struct Transport {
     RoomHost& host;
     const ServerSettings& settings;
@@ -245,7 +253,10 @@ private:
             self->_opened = true;
             beast::error_code peerError;
             const auto peer = self->RawSocket().remote_endpoint(peerError);
-            if (!peerError) self->remoteAddress = SourceAddress(peer);
+            if (!peerError) {
+                self->remoteAddress = SourceAddress(peer);
+                self->remotePeer = PeerText(peer);
+            }
             self->_t.host.OnOpen(*self);
             self->Read();
         });

@@ -16,6 +16,7 @@ struct GameServerInfo {
     std::string address;  // IP address or host name the clients dial
     std::uint16_t port = 0;
     std::uint32_t capacity = 0; // game rooms it accepts at once
+    bool secure = false;        // listens with TLS: clients dial wss://
 };
 
 struct AllocationResult {
@@ -23,6 +24,7 @@ struct AllocationResult {
     std::string serverId;
     std::string address;
     std::uint16_t port = 0;
+    bool secure = false;
 };
 
 // The fleet of game servers as the matchmaker sees it. Game servers report

@@ -183,6 +183,7 @@ AllocationResult InMemoryAllocator::Allocate(std::string_view roomId, std::strin
         result.serverId = chosen->info.id;
         result.address = chosen->info.address;
         result.port = chosen->info.port;
+        result.secure = chosen->info.secure;
     }
     // Outside the lock: the game server's handler may call back (Release).
     _bus.Publish(GameServerChannel(result.serverId), "expect " + std::string(roomId));

@@ -51,6 +51,16 @@ std::optional<std::uint32_t> NumberMember(const json& body, const char* key, std
     return static_cast<std::uint32_t>(value);
 }
 
+// Absent: false, as game servers from before the member register. Anything
+// but a JSON boolean is refused.
+std::optional<bool> FlagMember(const json& body, const char* key)
+{
+    const auto it = body.find(key);
+    if (it == body.end()) return false;
+    if (!it->is_boolean()) return std::nullopt;
+    return it->get<bool>();
+}
+
 } // namespace
 
 bool SameSecret(std::string_view a, std::string_view b) noexcept
@@ -123,8 +133,10 @@ void RemoteFleet::AddRoutes(HttpEndpoint& http)
         const auto port = NumberMember(body, "port", 65535);
         const auto httpPort = NumberMember(body, "httpPort", 65535);
         const auto capacity = NumberMember(body, "capacity", 1'000'000);
-        if (!id || !address || !port || !httpPort || !capacity) return Json(400, "id, address, port, httpPort, capacity");
-        const GameServerInfo info{*id, *address, static_cast<std::uint16_t>(*port), *capacity};
+        const auto secure = FlagMember(body, "secure");
+        if (!id || !address || !port || !httpPort || !capacity || !secure)
+            return Json(400, "id, address, port, httpPort, capacity, secure");
+        const GameServerInfo info{*id, *address, static_cast<std::uint16_t>(*port), *capacity, *secure};
         {
             const std::lock_guard lock(_mutex);
             auto member = std::make_unique<Member>();
@@ -142,7 +154,8 @@ void RemoteFleet::AddRoutes(HttpEndpoint& http)
             _members[*id] = std::move(member);
         }
         _allocator.Register(info, std::chrono::steady_clock::now());
-        _log.Info("fleet.registered", {{"server", *id}, {"address", *address}, {"port", *port}, {"capacity", *capacity}});
+        _log.Info("fleet.registered", {{"server", *id}, {"address", *address}, {"port", *port}, {"capacity", *capacity},
+                                       {"secure", *secure}});
         return Json(200, "registered");
     }));
     http.AddRoute("POST", "/gameservers/heartbeat", guarded([this](const json& body) {
@@ -229,7 +242,8 @@ void FleetMember::Loop()
                                           {"address", _self.address},
                                           {"port", _self.port},
                                           {"httpPort", _httpPort},
-                                          {"capacity", _self.capacity}}
+                                          {"capacity", _self.capacity},
+                                          {"secure", _self.secure}}
                                          .dump();
     const std::string heartbeat = json{{"id", _self.id}}.dump();
     std::unique_lock lock(_mutex);

@@ -128,6 +128,15 @@ void ServerHost::Start()
     hostSettings.onJoinThrottled = [log = m.log](std::string_view address, std::chrono::seconds block) {
         log->Warn("join.throttled", {{"address", address}, {"blockSeconds", static_cast<std::int64_t>(block.count())}});
     };
+    // A replayed token is documented behaviour, but whoever held the seat
+    // before should be traceable: both sockets, once per takeover.
+    hostSettings.onSeatTakenOver = [log = m.log](const Rooms::ServerSettings::SeatTakeover& t) {
+        log->Warn("seat.taken_over", {{"roomType", t.roomType},
+                                      {"room", t.roomId},
+                                      {"session", t.sessionId},
+                                      {"oldPeer", t.oldPeer},
+                                      {"newPeer", t.newPeer}});
+    };
     // Lobbies are short-lived and their thread has no per-room step: it takes
     // a connect flood in big gulps (with 16, lobby-join p99 rose from ~0.7 s
     // to ~1.5 s of SYN retries under 8,000 pairs at once); the game thread
@@ -197,7 +206,8 @@ void ServerHost::Start()
                 m.expected.Expect(payload.substr(Prefix.size()), std::chrono::steady_clock::now());
             }
         });
-        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity};
+        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity,
+                                  s.UsesTls()};
         m.cluster->allocator.Register(info, std::chrono::steady_clock::now());
         m.stopHeartbeat = false;
         m.heartbeat = std::thread([&m] {
@@ -236,7 +246,8 @@ void ServerHost::Start()
                                                  : "role game with a matchmaker needs --metrics-port: the "
                                                    "matchmaker names allocated rooms over HTTP");
         }
-        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity};
+        const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity,
+                                  s.UsesTls()};
         m.member = std::make_unique<FleetMember>(*matchmaker, s.registrationSecret, info, m.http->Port(), *m.log);
         m.member->Start();
     }

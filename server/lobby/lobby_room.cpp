@@ -257,11 +257,13 @@ std::optional<Refusal> LobbyRoom::Allocate(bool retry)
         allocation.SetStatus(std::string("allocated"));
         allocation.SetIp(result.address);
         allocation.SetPort(result.port);
+        allocation.SetSecure(result.secure);
         _services.metrics.Allocation(AllocationOutcome::Allocated);
     } else {
         allocation.SetStatus(std::string("capacity-full"));
         allocation.SetIp(std::string());
         allocation.SetPort(0);
+        allocation.SetSecure(false);
         _services.metrics.Allocation(AllocationOutcome::CapacityFull);
     }
     _services.log.Info("lobby.allocation", {{"room", RoomId()},

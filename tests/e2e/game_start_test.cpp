@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace Brindlecove::E2E {
 namespace {
@@ -17,16 +21,18 @@ protected:
     // The matchmaker and, unless withGame is false, one game server that
     // registers with it over HTTP, as two processes. Ready once a lobby can be
     // created: the host's first create retries until then.
-    void StartServer(std::map<std::string, std::string> gameEnvironment = {}, bool withGame = true)
+    void StartServer(std::map<std::string, std::string> gameEnvironment = {}, bool withGame = true,
+                     std::map<std::string, std::string> matchmakerEnvironment = {})
     {
         port = FreePort();
         const int httpPort = FreePort();
         const std::map<std::string, std::string> secret{{"BRINDLECOVE_REGISTRATION_SECRET", "e2e-secret"}};
+        matchmakerEnvironment.insert(secret.begin(), secret.end());
         server = std::make_unique<Process>(
             BC_SERVER_PROGRAM,
             std::vector<std::string>{"--role", "matchmaker", "--port", std::to_string(port), "--metrics-port",
                                      std::to_string(httpPort)},
-            secret);
+            std::move(matchmakerEnvironment));
         if (!withGame)
             return;
         gameEnvironment.insert(secret.begin(), secret.end());
@@ -48,7 +54,7 @@ protected:
     std::unique_ptr<DriverClient> Client(std::vector<std::string> extra = {})
     {
         std::vector<std::string> arguments{"--headless", "--test-driver", "--no-embedded-server",
-                                           "-matchmakerEndpoints", "ws://127.0.0.1:" + std::to_string(port),
+                                           "-matchmakerEndpoints", scheme + "://127.0.0.1:" + std::to_string(port),
                                            "-supportContact", Support};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return std::make_unique<DriverClient>(BC_CLIENT_PROGRAM, std::move(arguments));
@@ -94,6 +100,7 @@ protected:
         return false;
     }
 
+    std::string scheme = "ws";
     int port = 0;
     std::unique_ptr<Process> server;
     std::unique_ptr<Process> gameServer;
@@ -135,6 +142,88 @@ TEST_F(GameStartTest, BothPlayersReachTheOpeningCutsceneInOneGameRoom)
         EXPECT_TRUE(modals["alerts"].empty());
     }
     EXPECT_EQ(host->Query("modals")["loadingRecord"].back(), "Connecting to the game server...");
+}
+
+// A certificate for 127.0.0.1 made for this run, signed by nobody the system
+// trusts: only a client told to trust it may connect.
+class SelfSignedCertificate {
+public:
+    SelfSignedCertificate()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bc-e2e-tls-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        folder = pattern;
+        certificate = (folder / "server.crt").string();
+        key = (folder / "server.key").string();
+        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                    "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                    key + "' -out '" + certificate + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("openssl could not make a certificate (scripts/setup installs it)");
+    }
+    ~SelfSignedCertificate()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    SelfSignedCertificate(const SelfSignedCertificate&) = delete;
+    SelfSignedCertificate& operator=(const SelfSignedCertificate&) = delete;
+
+    std::filesystem::path folder;
+    std::string certificate;
+    std::string key;
+};
+
+TEST_F(GameStartTest, GameStartsWhenTheServersRunWithTls)
+{
+    const SelfSignedCertificate tls;
+    scheme = "wss";
+    StartServer({{"BRINDLECOVE_TLS_CERT", tls.certificate}, {"BRINDLECOVE_TLS_KEY", tls.key}}, true,
+                {{"BRINDLECOVE_TLS_CERT", tls.certificate}, {"BRINDLECOVE_TLS_KEY", tls.key}});
+    MeetInLobby({"-trustedCertificates", tls.certificate});
+    host->Run("startGame");
+    const Json opening = Json::array({"Cutscene1Intro"});
+    for (auto* client : {host.get(), guest.get()})
+        client->Until("levels", [&](const Json& levels) { return levels == opening; });
+    EXPECT_EQ(guest->Query("game")["roomId"], code);
+    // The allocation led to wss on the game server's own port, not to ws.
+    for (auto* client : {host.get(), guest.get()}) {
+        EXPECT_GE(client->Query("logCount", {{"text", "Connecting to game server { endpoint = wss://127.0.0.1:"}})
+                      .get<int>(),
+                  1);
+        EXPECT_EQ(client->Query("logCount", {{"text", "Connecting to game server { endpoint = ws://"}}).get<int>(), 0);
+    }
+}
+
+TEST_F(GameStartTest, TlsServerIsRefusedWithoutTrustInItsCertificate)
+{
+    const SelfSignedCertificate tls;
+    scheme = "wss";
+    StartServer({}, false, {{"BRINDLECOVE_TLS_CERT", tls.certificate}, {"BRINDLECOVE_TLS_KEY", tls.key}});
+    // Trusted: the lobby opens, so the server was up and speaking TLS.
+    auto trusting = Client({"-trustedCertificates", tls.certificate});
+    for (int attempt = 0;; ++attempt) {
+        try {
+            trusting->Run("createLobby");
+            break;
+        } catch (const std::exception&) {
+            ASSERT_LT(attempt, 50) << "the TLS matchmaker never opened a lobby";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    // The system's trust store alone does not know the certificate.
+    host = Client();
+    EXPECT_THROW(host->Run("createLobby"), std::exception);
+    EXPECT_FALSE(host->Query("lobby")["inLobby"].get<bool>());
+    EXPECT_GE(host->Query("logCount", {{"text", "certificate verify failed"}}).get<int>(), 1);
+}
+
+TEST(GameStartOptionsTest, AnUnreadableTrustFileStopsTheClientAtStart)
+{
+    Process client(BC_CLIENT_PROGRAM, {"--headless", "--no-embedded-server", "--frames", "1",
+                                       "-trustedCertificates", "/nonexistent/ca.pem"});
+    EXPECT_EQ(client.Wait(std::chrono::seconds(20)), 2);
 }
 
 TEST_F(GameStartTest, OneServerProcessWithBothRolesWorksToo)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,32 @@ TEST(LobbyStateSchema, FieldsInWireOrder) {
     EXPECT_EQ(names(s), (std::vector<std::string>{"gameStarted", "players", "allocation", "startingLevel"}));
     EXPECT_EQ(names(LobbyPlayer()), (std::vector<std::string>{"host", "sessionId", "name", "character", "connectionStatus",
                                                          "gameVersion", "gamePlatform", "ready"}));
-    EXPECT_EQ(names(s.allocation()), (std::vector<std::string>{"updatedAt", "status", "ip", "port"}));
+    EXPECT_EQ(names(s.allocation()), (std::vector<std::string>{"updatedAt", "status", "ip", "port", "secure"}));
     EXPECT_EQ(s.allocation().Info().types[3], Rooms::WireType::UInt16);
+    EXPECT_EQ(s.allocation().Info().types[4], Rooms::WireType::Boolean);
+}
+
+// Clients from before the secure field decode a plain server's allocation:
+// false is never written, in a patch or a full state. True reaches a client.
+TEST(LobbyStateRoundTrip, SecureFalseLeavesTheAllocationBytesAsTheyWere) {
+    auto allocate = [](LobbyState& s, std::optional<bool> secure) {
+        (void)s.EncodeChanges();
+        s.allocation().SetStatus("allocated");
+        s.allocation().SetIp("game.example.org");
+        s.allocation().SetPort(2568);
+        if (secure) s.allocation().SetSecure(*secure);
+        return s.EncodeChanges();
+    };
+    LobbyState before, plain, secure, client;
+    const auto beforePatch = allocate(before, std::nullopt);
+    EXPECT_EQ(allocate(plain, false), beforePatch);
+    EXPECT_EQ(plain.EncodeFull(), before.EncodeFull());
+
+    const auto securePatch = allocate(secure, true);
+    EXPECT_NE(securePatch, beforePatch);
+    ASSERT_TRUE(client.ApplyPatch(securePatch));
+    EXPECT_TRUE(client.allocation().secure());
+    EXPECT_EQ(client.allocation().port(), 2568);
 }
 
 TEST(LobbyStateRoundTrip, MembersAndAllocation) {

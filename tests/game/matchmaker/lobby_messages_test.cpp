@@ -33,6 +33,7 @@ struct EndpointCase {
     const char* status;
     const char* ip;
     std::uint16_t port;
+    bool secure;
     const char* expected; // nullptr: NotAllocatedException
 };
 
@@ -42,22 +43,27 @@ TEST_P(AllocationEndpointTest, BuildsTheGameServerAddress)
 {
     const auto& c = GetParam();
     if (c.expected == nullptr) {
-        EXPECT_THROW((void)AllocationEndpoint::GetEndpoint(c.status, c.ip, c.port), NotAllocatedException);
+        EXPECT_THROW((void)AllocationEndpoint::GetEndpoint(c.status, c.ip, c.port, c.secure), NotAllocatedException);
         return;
     }
-    EXPECT_EQ(AllocationEndpoint::GetEndpoint(c.status, c.ip, c.port), c.expected);
+    EXPECT_EQ(AllocationEndpoint::GetEndpoint(c.status, c.ip, c.port, c.secure), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AllocationEndpointTest,
-    ::testing::Values(EndpointCase{"allocated", "192.168.1.20", 2567, "ws://192.168.1.20:2567"},
-                      EndpointCase{"allocated", "game.example.org", 0, "wss://game.example.org"},
-                      EndpointCase{"allocated", "game.example.org", 443, "ws://game.example.org:443"},
-                      EndpointCase{"allocated", "10.0.0.5", 0, "ws://10.0.0.5"},
-                      EndpointCase{"allocated", "::1", 2567, "ws://[::1]:2567"},
-                      EndpointCase{"capacity-full", "10.0.0.5", 2567, nullptr},
-                      EndpointCase{"", "10.0.0.5", 2567, nullptr},
-                      EndpointCase{"Allocated", "10.0.0.5", 2567, nullptr}));
+    ::testing::Values(EndpointCase{"allocated", "192.168.1.20", 2567, false, "ws://192.168.1.20:2567"},
+                      EndpointCase{"allocated", "game.example.org", 0, false, "wss://game.example.org"},
+                      EndpointCase{"allocated", "game.example.org", 443, false, "ws://game.example.org:443"},
+                      EndpointCase{"allocated", "10.0.0.5", 0, false, "ws://10.0.0.5"},
+                      EndpointCase{"allocated", "::1", 2567, false, "ws://[::1]:2567"},
+                      // A TLS game server hands out its real port: the flag alone decides.
+                      EndpointCase{"allocated", "game.example.org", 2568, true, "wss://game.example.org:2568"},
+                      EndpointCase{"allocated", "127.0.0.1", 2568, true, "wss://127.0.0.1:2568"},
+                      EndpointCase{"allocated", "::1", 2568, true, "wss://[::1]:2568"},
+                      EndpointCase{"allocated", "10.0.0.5", 0, true, "wss://10.0.0.5"},
+                      EndpointCase{"capacity-full", "10.0.0.5", 2567, true, nullptr},
+                      EndpointCase{"", "10.0.0.5", 2567, false, nullptr},
+                      EndpointCase{"Allocated", "10.0.0.5", 2567, false, nullptr}));
 
 TEST(NotAllocatedExceptionTest, SaysWhatIsWrong)
 {
