@@ -3,6 +3,7 @@
 
 #include "rooms/records/record_of.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Brindlecove::Rooms::Detail {
@@ -60,8 +61,13 @@ Applier::Applier(Tree& tree, bool collect)
 Applier::~Applier() = default;
 
 bool Applier::Interesting(const Record& record) const noexcept {
-    if (!_collect || Access::FreshTick(const_cast<Record&>(record)) == _serial) return false;
-    return Access::HasListeners(record) || ParentCollectionListens(record);
+    // A patch mostly sets several fields of one record in a row; the answer
+    // cannot change before Dispatch, except for a record placed by this patch.
+    if (&record == _lastAsked) return _lastInteresting;
+    _lastAsked = &record;
+    _lastInteresting = _collect && Access::FreshTick(const_cast<Record&>(record)) != _serial &&
+                       (Access::HasListeners(record) || ParentCollectionListens(record));
+    return _lastInteresting;
 }
 
 void Applier::Touch(Record& record) {
@@ -83,6 +89,7 @@ void Applier::MarkNew(Record& record) noexcept {
     // be reported for an entry that was only just added.
     Access::FreshTick(record) = _serial;
     Access::Stamp(record) = _serial;
+    if (&record == _lastAsked) _lastAsked = nullptr;
     const std::size_t count = record.Info().types.size();
     for (std::size_t i = 0; i < count; ++i) {
         const FieldSlot slot = Access::Slot(record, i);
@@ -107,6 +114,9 @@ bool Applier::PlaceNew(Record& owner, std::uint8_t field, Record& child, std::ui
 }
 
 bool Applier::Apply(std::span<const std::uint8_t> bytes) {
+    // A scalar operation takes at least 3 bytes; the cap keeps a large full
+    // state from reserving more than it will plausibly use.
+    _scalarUndo.reserve(std::min<std::size_t>(bytes.size() / 3, 16384));
     Reader in(bytes);
     while (!in.AtEnd()) {
         if (!Op(in)) {
@@ -126,8 +136,13 @@ bool Applier::Op(Reader& in) {
     if (!in.Byte(fieldByte)) return Fail("truncated operation");
     const auto field = static_cast<std::uint8_t>(fieldByte & kFieldMask);
     const auto kind = static_cast<OpKind>(fieldByte >> 6);
-    if (field >= record->Info().types.size()) return Fail("field number out of range");
+    const ClassInfo& info = record->Info();
+    if (field >= info.types.size()) return Fail("field number out of range");
     if (static_cast<unsigned>(kind) > 2) return Fail("unknown operation");
+    if (IsScalar(info.types[field])) {
+        if (kind != OpKind::Set) return Fail("operation does not fit the field's type");
+        return SetScalar(*record, info, field, in);
+    }
     const FieldSlot slot = Access::Slot(*record, field);
     if (auto* ref = std::get_if<RefBase*>(&slot)) {
         if (kind != OpKind::Set) return Fail("operation does not fit the field's type");
@@ -145,11 +160,10 @@ bool Applier::Op(Reader& in) {
         if (kind == OpKind::Set) return Fail("operation does not fit the field's type");
         return TextsOp(*record, field, **texts, kind, in);
     }
-    if (kind != OpKind::Set) return Fail("operation does not fit the field's type");
-    return SetScalar(*record, field, slot, in);
+    return Fail("unknown field type");
 }
 
-bool Applier::SetScalar(Record& record, std::uint8_t field, const FieldSlot& slot, Reader& in) {
+bool Applier::SetScalar(Record& record, const ClassInfo& info, std::uint8_t field, Reader& in) {
     auto store = [&](auto& storage, auto next) {
         if (SameValue(storage, next)) return;
         using T = std::remove_cvref_t<decltype(storage)>;
@@ -158,34 +172,51 @@ bool Applier::SetScalar(Record& record, std::uint8_t field, const FieldSlot& slo
         if (Interesting(record)) QueueField(record, field, storage, before);
         _scalarUndo.push_back({&record, field, FieldValue(std::move(before))});
     };
-    if (auto* text = std::get_if<Text*>(&slot)) {
+    switch (info.types[field]) {
+    case WireType::String: {
         std::uint32_t tag = 0;
         if (!in.Varint(tag)) return Fail("truncated text");
+        Text& text = ScalarAt<Text>(record, info, field);
         if (tag == 0) {
-            store(**text, Text{});
+            store(text, Text{});
             return true;
         }
         std::string_view chars;
         if (!in.Chars(tag - 1, chars)) return Fail("text too long, truncated or not UTF-8");
-        store(**text, Text(std::string(chars)));
-    } else if (auto* i8 = std::get_if<std::int8_t*>(&slot)) {
+        // Most texts on the wire repeat the stored one or a state label; build
+        // a string only when it differs.
+        if (text && *text == chars) return true;
+        store(text, Text(std::string(chars)));
+        break;
+    }
+    case WireType::Int8: {
         std::uint8_t b = 0;
         if (!in.Byte(b)) return Fail("truncated int8");
-        store(**i8, static_cast<std::int8_t>(b));
-    } else if (auto* u16 = std::get_if<std::uint16_t*>(&slot)) {
+        store(ScalarAt<std::int8_t>(record, info, field), static_cast<std::int8_t>(b));
+        break;
+    }
+    case WireType::UInt16: {
         std::uint16_t v = 0;
         if (!in.U16(v)) return Fail("truncated uint16");
-        store(**u16, v);
-    } else if (auto* f32 = std::get_if<float*>(&slot)) {
+        store(ScalarAt<std::uint16_t>(record, info, field), v);
+        break;
+    }
+    case WireType::Float32: {
         float v = 0;
         if (!in.F32(v)) return Fail("truncated float32");
         if (!std::isfinite(v)) return Fail("float32 not finite");
-        store(**f32, v);
-    } else if (auto* b = std::get_if<bool*>(&slot)) {
+        store(ScalarAt<float>(record, info, field), v);
+        break;
+    }
+    case WireType::Boolean: {
         std::uint8_t v = 0;
         if (!in.Byte(v)) return Fail("truncated boolean");
         if (v > 1) return Fail("boolean not 0 or 1");
-        store(**b, v == 1);
+        store(ScalarAt<bool>(record, info, field), v == 1);
+        break;
+    }
+    default:
+        return Fail("operation does not fit the field's type");
     }
     return true;
 }

@@ -7,11 +7,23 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Brindlecove::Rooms::Detail {
+
+// The storage of scalar field `field` of `record`, whose type in `info` is T's.
+template <class T>
+[[nodiscard]] T& ScalarAt(Record& record, const ClassInfo& info, std::size_t field) noexcept {
+    return *std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(&record) + info.storageOffsets[field]));
+}
+
+[[nodiscard]] constexpr bool IsScalar(WireType type) noexcept {
+    return type == WireType::String || type == WireType::Int8 || type == WireType::UInt16 ||
+           type == WireType::Float32 || type == WireType::Boolean;
+}
 
 // Operations that build `record`'s content on a fresh record of its class.
 void EncodeContent(Record& record, Writer& out);
@@ -65,7 +77,7 @@ private:
         return false;
     }
     bool Op(Reader& in);
-    bool SetScalar(Record& record, std::uint8_t field, const FieldSlot& slot, Reader& in);
+    bool SetScalar(Record& record, const ClassInfo& info, std::uint8_t field, Reader& in);
     bool RefOp(Record& record, std::uint8_t field, RefBase& ref, Reader& in);
     bool MapOp(Record& record, std::uint8_t field, MapBase& map, OpKind kind, Reader& in);
     bool ArrayOp(Record& record, std::uint8_t field, ArrayBase& array, OpKind kind, Reader& in);
@@ -91,6 +103,8 @@ private:
     // Ids taken by records new in this patch: [first, last] by first.
     std::map<std::uint32_t, std::uint32_t> _newBlocks;
     std::uint32_t _highWaterAtStart;
+    mutable const Record* _lastAsked = nullptr;
+    mutable bool _lastInteresting = false;
 };
 
 } // namespace Brindlecove::Rooms::Detail

@@ -26,6 +26,9 @@ bool TreeRoot::HasChanges() const noexcept { return _tree && !_tree->LogEntries(
 Bytes TreeRoot::EncodeChanges() {
     Detail::Tree& tree = EnsureTree();
     Bytes out;
+    // A scalar change is 3 to 8 bytes in the usual case; one allocation
+    // instead of a dozen doublings per round.
+    out.reserve(tree.LogEntries().size() * 6);
     Detail::Writer writer(out);
     Detail::EncodeLog(tree, writer);
     tree.NextTick();

@@ -169,6 +169,11 @@ struct Access {
     }
 };
 
+// Inline: the server asks once per field it sets.
+inline bool Tree::IsFresh(const Record& record) const noexcept {
+    return Access::FreshTick(const_cast<Record&>(record)) == _tick;
+}
+
 // Whether the records of a field's collection have "changed" listeners.
 [[nodiscard]] bool ParentCollectionListens(const Record& record) noexcept;
 
