@@ -4,14 +4,25 @@
 #include "rooms/records/record_of.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
+#include <type_traits>
 #include <cmath>
 
 namespace Brindlecove::Rooms::Detail {
 
+// 16 bytes per undone number: the undo log is written for every operation
+// of every patch, and only read when a patch is refused.
 struct Applier::ScalarUndo {
     Record* record;
     std::uint8_t field;
-    FieldValue old;
+    std::uint32_t bits;
+};
+
+struct Applier::TextUndo {
+    Record* record;
+    std::uint8_t field;
+    Text old;
 };
 
 struct Applier::StructUndo {
@@ -45,12 +56,25 @@ void RebuildIndex(MapBase& map, std::size_t from) {
     for (std::size_t i = from; i < entries.size(); ++i) index[entries[i].key] = i;
 }
 
-void Restore(const FieldSlot& slot, FieldValue& old) {
-    if (auto* text = std::get_if<Text*>(&slot)) **text = std::move(std::get<Text>(old));
-    else if (auto* i8 = std::get_if<std::int8_t*>(&slot)) **i8 = std::get<std::int8_t>(old);
-    else if (auto* u16 = std::get_if<std::uint16_t*>(&slot)) **u16 = std::get<std::uint16_t>(old);
-    else if (auto* f32 = std::get_if<float*>(&slot)) **f32 = std::get<float>(old);
-    else if (auto* b = std::get_if<bool*>(&slot)) **b = std::get<bool>(old);
+void Restore(Record& record, std::uint8_t field, std::uint32_t bits) noexcept {
+    const ClassInfo& info = record.Info();
+    switch (info.types[field]) {
+    case WireType::Int8: ScalarAt<std::int8_t>(record, info, field) = static_cast<std::int8_t>(bits); break;
+    case WireType::UInt16: ScalarAt<std::uint16_t>(record, info, field) = static_cast<std::uint16_t>(bits); break;
+    case WireType::Float32: ScalarAt<float>(record, info, field) = std::bit_cast<float>(bits); break;
+    case WireType::Boolean: ScalarAt<bool>(record, info, field) = bits != 0; break;
+    default: assert(false && "number undo on a field of another type"); break;
+    }
+}
+
+template <class T>
+std::uint32_t BitsOf(T value) noexcept {
+    if constexpr (std::is_same_v<T, float>)
+        return std::bit_cast<std::uint32_t>(value);
+    else if constexpr (std::is_same_v<T, std::int8_t>)
+        return static_cast<std::uint8_t>(value);
+    else
+        return static_cast<std::uint32_t>(value);
 }
 
 } // namespace
@@ -136,7 +160,12 @@ bool Applier::Op(Reader& in) {
     if (!in.Byte(fieldByte)) return Fail("truncated operation");
     const auto field = static_cast<std::uint8_t>(fieldByte & kFieldMask);
     const auto kind = static_cast<OpKind>(fieldByte >> 6);
-    const ClassInfo& info = record->Info();
+    // Consecutive operations mostly name one record: one virtual call for them.
+    if (record != _lastRecord) {
+        _lastRecord = record;
+        _lastInfo = &record->Info();
+    }
+    const ClassInfo& info = *_lastInfo;
     if (field >= info.types.size()) return Fail("field number out of range");
     if (static_cast<unsigned>(kind) > 2) return Fail("unknown operation");
     if (IsScalar(info.types[field])) {
@@ -170,7 +199,10 @@ bool Applier::SetScalar(Record& record, const ClassInfo& info, std::uint8_t fiel
         T before = std::move(storage);
         storage = std::move(next);
         if (Interesting(record)) QueueField(record, field, storage, before);
-        _scalarUndo.push_back({&record, field, FieldValue(std::move(before))});
+        if constexpr (std::is_same_v<T, Text>)
+            _textUndo.push_back({&record, field, std::move(before)});
+        else
+            _scalarUndo.push_back({&record, field, BitsOf(before)});
     };
     switch (info.types[field]) {
     case WireType::String: {
@@ -376,8 +408,12 @@ bool Applier::TextsOp(Record& record, std::uint8_t field, StringArray& texts, Op
 
 void Applier::Undo() noexcept {
     // Scalars first: some belong to records that the structural undo destroys.
-    for (auto it = _scalarUndo.rbegin(); it != _scalarUndo.rend(); ++it)
-        Restore(Access::Slot(*it->record, it->field), it->old);
+    // Numbers and texts are separate fields, so the two logs undo independently.
+    for (auto it = _scalarUndo.rbegin(); it != _scalarUndo.rend(); ++it) Restore(*it->record, it->field, it->bits);
+    for (auto it = _textUndo.rbegin(); it != _textUndo.rend(); ++it) {
+        const ClassInfo& info = it->record->Info();
+        ScalarAt<Text>(*it->record, info, it->field) = std::move(it->old);
+    }
     using Kind = StructUndo::Kind;
     for (auto it = _structUndo.rbegin(); it != _structUndo.rend(); ++it) {
         StructUndo& u = *it;
@@ -449,6 +485,7 @@ void Applier::Undo() noexcept {
         }
     }
     _scalarUndo.clear();
+    _textUndo.clear();
     _structUndo.clear();
     _events.clear();
     _touched.clear();

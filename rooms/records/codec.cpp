@@ -101,6 +101,8 @@ void EncodeContent(Record& record, Writer& out) {
 
 void EncodeLog(const Tree& tree, Writer& out) {
     using Kind = LogEntry::Kind;
+    const Record* lastOwner = nullptr;
+    const ClassInfo* info = nullptr;
     for (const LogEntry& e : tree.LogEntries()) {
         Record* owner = tree.Find(e.owner);
         if (!owner) continue; // removed later in the same round; its removal is in the log
@@ -112,7 +114,12 @@ void EncodeLog(const Tree& tree, Writer& out) {
         };
         switch (e.kind) {
         case Kind::Scalar:
-            EncodeScalar(*owner, owner->Info(), e.owner, e.field, out, false);
+            // A record's fields are mostly set together: one virtual call for them.
+            if (owner != lastOwner) {
+                lastOwner = owner;
+                info = &owner->Info();
+            }
+            EncodeScalar(*owner, *info, e.owner, e.field, out, false);
             break;
         case Kind::RefReplace:
             out.Op(e.owner, e.field, OpKind::Set);

@@ -70,6 +70,7 @@ public:
 
 private:
     struct ScalarUndo;
+    struct TextUndo;
     struct StructUndo;
 
     bool Fail(std::string_view why) noexcept {
@@ -96,6 +97,7 @@ private:
     std::uint32_t _serial;
     std::string_view _error;
     std::vector<ScalarUndo> _scalarUndo;
+    std::vector<TextUndo> _textUndo;
     std::vector<StructUndo> _structUndo;
     std::vector<PendingEvent> _events;
     std::vector<Record*> _touched;
@@ -103,6 +105,8 @@ private:
     // Ids taken by records new in this patch: [first, last] by first.
     std::map<std::uint32_t, std::uint32_t> _newBlocks;
     std::uint32_t _highWaterAtStart;
+    const Record* _lastRecord = nullptr;
+    const ClassInfo* _lastInfo = nullptr;
     mutable const Record* _lastAsked = nullptr;
     mutable bool _lastInteresting = false;
 };
