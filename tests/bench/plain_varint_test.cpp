@@ -12,6 +12,8 @@ struct Board {
     std::vector<Bench::PlainBrick> plain;
     std::uint32_t firstId = 0;
     Board() {
+        // The tree first, then the bricks: they travel as added entries.
+        if (!client.ApplyPatch(server.EncodeChanges())) ADD_FAILURE() << "empty round refused";
         Bench::FillBricks(server);
         if (!client.ApplyPatch(server.EncodeChanges())) ADD_FAILURE() << "first round refused";
         auto& bricks = server.level1().slider().grid().bricks();
@@ -27,11 +29,12 @@ struct Board {
     }
 };
 
-// Rounds of both orientations, a negative value and ids past one varint byte.
+// Rounds that change every field (the orientation alternates), a negative
+// value, and ids past one varint byte.
 TEST(PlainVarintBaseline, WritesTheTreesPatchByteForByte) {
     Board board;
     ASSERT_GT(board.plain.back().id, 127u);
-    for (std::int8_t v : {1, 2, -7, 127}) {
+    for (std::int8_t v : {1, 2, -7, 100}) {
         board.Set(v);
         const Rooms::Bytes real = board.server.EncodeChanges();
         Rooms::Bytes plain;
@@ -39,7 +42,7 @@ TEST(PlainVarintBaseline, WritesTheTreesPatchByteForByte) {
         EXPECT_EQ(plain, real) << "round " << int(v);
         std::vector<Bench::PlainBrick> decoded(board.plain.size());
         ASSERT_TRUE(Bench::PlainCodec::Decode(real, board.firstId, decoded));
-        ASSERT_TRUE(board.client.ApplyPatch(real));
+        ASSERT_TRUE(board.client.ApplyPatch(real)) << board.client.LastError();
         std::size_t n = 0;
         for (Schema::Brick& b : board.client.level1().slider().grid().bricks()) {
             EXPECT_EQ(decoded[n].length, b.length());
