@@ -218,7 +218,11 @@ bool Applier::SetScalar(Record& record, const ClassInfo& info, std::uint8_t fiel
         // Most texts on the wire repeat the stored one or a state label; build
         // a string only when it differs.
         if (text && *text == chars) return true;
-        store(text, Text(std::string(chars)));
+        // The old text moves once, into the undo log, and the new one is
+        // built in place: two copies of the characters instead of four.
+        _textUndo.push_back({&record, field, std::move(text)});
+        text.emplace(chars);
+        if (Interesting(record)) QueueField(record, field, text, _textUndo.back().old);
         break;
     }
     case WireType::Int8: {
