@@ -3,14 +3,26 @@
 
 #include "rooms/records/record_of.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <type_traits>
 #include <cmath>
 
 namespace Brindlecove::Rooms::Detail {
 
+// 16 bytes per undone number: the undo log is written for every operation
+// of every patch, and only read when a patch is refused.
 struct Applier::ScalarUndo {
     Record* record;
     std::uint8_t field;
-    FieldValue old;
+    std::uint32_t bits;
+};
+
+struct Applier::TextUndo {
+    Record* record;
+    std::uint8_t field;
+    Text old;
 };
 
 struct Applier::StructUndo {
@@ -44,12 +56,25 @@ void RebuildIndex(MapBase& map, std::size_t from) {
     for (std::size_t i = from; i < entries.size(); ++i) index[entries[i].key] = i;
 }
 
-void Restore(const FieldSlot& slot, FieldValue& old) {
-    if (auto* text = std::get_if<Text*>(&slot)) **text = std::move(std::get<Text>(old));
-    else if (auto* i8 = std::get_if<std::int8_t*>(&slot)) **i8 = std::get<std::int8_t>(old);
-    else if (auto* u16 = std::get_if<std::uint16_t*>(&slot)) **u16 = std::get<std::uint16_t>(old);
-    else if (auto* f32 = std::get_if<float*>(&slot)) **f32 = std::get<float>(old);
-    else if (auto* b = std::get_if<bool*>(&slot)) **b = std::get<bool>(old);
+void Restore(Record& record, std::uint8_t field, std::uint32_t bits) noexcept {
+    const ClassInfo& info = record.Info();
+    switch (info.types[field]) {
+    case WireType::Int8: ScalarAt<std::int8_t>(record, info, field) = static_cast<std::int8_t>(bits); break;
+    case WireType::UInt16: ScalarAt<std::uint16_t>(record, info, field) = static_cast<std::uint16_t>(bits); break;
+    case WireType::Float32: ScalarAt<float>(record, info, field) = std::bit_cast<float>(bits); break;
+    case WireType::Boolean: ScalarAt<bool>(record, info, field) = bits != 0; break;
+    default: assert(false && "number undo on a field of another type"); break;
+    }
+}
+
+template <class T>
+std::uint32_t BitsOf(T value) noexcept {
+    if constexpr (std::is_same_v<T, float>)
+        return std::bit_cast<std::uint32_t>(value);
+    else if constexpr (std::is_same_v<T, std::int8_t>)
+        return static_cast<std::uint8_t>(value);
+    else
+        return static_cast<std::uint32_t>(value);
 }
 
 } // namespace
@@ -60,8 +85,13 @@ Applier::Applier(Tree& tree, bool collect)
 Applier::~Applier() = default;
 
 bool Applier::Interesting(const Record& record) const noexcept {
-    if (!_collect || Access::FreshTick(const_cast<Record&>(record)) == _serial) return false;
-    return Access::HasListeners(record) || ParentCollectionListens(record);
+    // A patch mostly sets several fields of one record in a row; the answer
+    // cannot change before Dispatch, except for a record placed by this patch.
+    if (&record == _lastAsked) return _lastInteresting;
+    _lastAsked = &record;
+    _lastInteresting = _collect && Access::FreshTick(const_cast<Record&>(record)) != _serial &&
+                       (Access::HasListeners(record) || ParentCollectionListens(record));
+    return _lastInteresting;
 }
 
 void Applier::Touch(Record& record) {
@@ -83,6 +113,7 @@ void Applier::MarkNew(Record& record) noexcept {
     // be reported for an entry that was only just added.
     Access::FreshTick(record) = _serial;
     Access::Stamp(record) = _serial;
+    if (&record == _lastAsked) _lastAsked = nullptr;
     const std::size_t count = record.Info().types.size();
     for (std::size_t i = 0; i < count; ++i) {
         const FieldSlot slot = Access::Slot(record, i);
@@ -107,6 +138,9 @@ bool Applier::PlaceNew(Record& owner, std::uint8_t field, Record& child, std::ui
 }
 
 bool Applier::Apply(std::span<const std::uint8_t> bytes) {
+    // A scalar operation takes at least 3 bytes; the cap keeps a large full
+    // state from reserving more than it will plausibly use.
+    _scalarUndo.reserve(std::min<std::size_t>(bytes.size() / 3, 16384));
     Reader in(bytes);
     while (!in.AtEnd()) {
         if (!Op(in)) {
@@ -126,8 +160,18 @@ bool Applier::Op(Reader& in) {
     if (!in.Byte(fieldByte)) return Fail("truncated operation");
     const auto field = static_cast<std::uint8_t>(fieldByte & kFieldMask);
     const auto kind = static_cast<OpKind>(fieldByte >> 6);
-    if (field >= record->Info().types.size()) return Fail("field number out of range");
+    // Consecutive operations mostly name one record: one virtual call for them.
+    if (record != _lastRecord) {
+        _lastRecord = record;
+        _lastInfo = &record->Info();
+    }
+    const ClassInfo& info = *_lastInfo;
+    if (field >= info.types.size()) return Fail("field number out of range");
     if (static_cast<unsigned>(kind) > 2) return Fail("unknown operation");
+    if (IsScalar(info.types[field])) {
+        if (kind != OpKind::Set) return Fail("operation does not fit the field's type");
+        return SetScalar(*record, info, field, in);
+    }
     const FieldSlot slot = Access::Slot(*record, field);
     if (auto* ref = std::get_if<RefBase*>(&slot)) {
         if (kind != OpKind::Set) return Fail("operation does not fit the field's type");
@@ -145,47 +189,70 @@ bool Applier::Op(Reader& in) {
         if (kind == OpKind::Set) return Fail("operation does not fit the field's type");
         return TextsOp(*record, field, **texts, kind, in);
     }
-    if (kind != OpKind::Set) return Fail("operation does not fit the field's type");
-    return SetScalar(*record, field, slot, in);
+    return Fail("unknown field type");
 }
 
-bool Applier::SetScalar(Record& record, std::uint8_t field, const FieldSlot& slot, Reader& in) {
+bool Applier::SetScalar(Record& record, const ClassInfo& info, std::uint8_t field, Reader& in) {
     auto store = [&](auto& storage, auto next) {
         if (SameValue(storage, next)) return;
         using T = std::remove_cvref_t<decltype(storage)>;
         T before = std::move(storage);
         storage = std::move(next);
         if (Interesting(record)) QueueField(record, field, storage, before);
-        _scalarUndo.push_back({&record, field, FieldValue(std::move(before))});
+        if constexpr (std::is_same_v<T, Text>)
+            _textUndo.push_back({&record, field, std::move(before)});
+        else
+            _scalarUndo.push_back({&record, field, BitsOf(before)});
     };
-    if (auto* text = std::get_if<Text*>(&slot)) {
+    switch (info.types[field]) {
+    case WireType::String: {
         std::uint32_t tag = 0;
         if (!in.Varint(tag)) return Fail("truncated text");
+        Text& text = ScalarAt<Text>(record, info, field);
         if (tag == 0) {
-            store(**text, Text{});
+            store(text, Text{});
             return true;
         }
         std::string_view chars;
         if (!in.Chars(tag - 1, chars)) return Fail("text too long, truncated or not UTF-8");
-        store(**text, Text(std::string(chars)));
-    } else if (auto* i8 = std::get_if<std::int8_t*>(&slot)) {
+        // Most texts on the wire repeat the stored one or a state label; build
+        // a string only when it differs.
+        if (text && *text == chars) return true;
+        // The old text moves once, into the undo log, and the new one is
+        // built in place: two copies of the characters instead of four.
+        _textUndo.push_back({&record, field, std::move(text)});
+        text.emplace(chars);
+        if (Interesting(record)) QueueField(record, field, text, _textUndo.back().old);
+        break;
+    }
+    case WireType::Int8: {
         std::uint8_t b = 0;
         if (!in.Byte(b)) return Fail("truncated int8");
-        store(**i8, static_cast<std::int8_t>(b));
-    } else if (auto* u16 = std::get_if<std::uint16_t*>(&slot)) {
+        store(ScalarAt<std::int8_t>(record, info, field), static_cast<std::int8_t>(b));
+        break;
+    }
+    case WireType::UInt16: {
         std::uint16_t v = 0;
         if (!in.U16(v)) return Fail("truncated uint16");
-        store(**u16, v);
-    } else if (auto* f32 = std::get_if<float*>(&slot)) {
+        store(ScalarAt<std::uint16_t>(record, info, field), v);
+        break;
+    }
+    case WireType::Float32: {
         float v = 0;
         if (!in.F32(v)) return Fail("truncated float32");
         if (!std::isfinite(v)) return Fail("float32 not finite");
-        store(**f32, v);
-    } else if (auto* b = std::get_if<bool*>(&slot)) {
+        store(ScalarAt<float>(record, info, field), v);
+        break;
+    }
+    case WireType::Boolean: {
         std::uint8_t v = 0;
         if (!in.Byte(v)) return Fail("truncated boolean");
         if (v > 1) return Fail("boolean not 0 or 1");
-        store(**b, v == 1);
+        store(ScalarAt<bool>(record, info, field), v == 1);
+        break;
+    }
+    default:
+        return Fail("operation does not fit the field's type");
     }
     return true;
 }
@@ -345,8 +412,12 @@ bool Applier::TextsOp(Record& record, std::uint8_t field, StringArray& texts, Op
 
 void Applier::Undo() noexcept {
     // Scalars first: some belong to records that the structural undo destroys.
-    for (auto it = _scalarUndo.rbegin(); it != _scalarUndo.rend(); ++it)
-        Restore(Access::Slot(*it->record, it->field), it->old);
+    // Numbers and texts are separate fields, so the two logs undo independently.
+    for (auto it = _scalarUndo.rbegin(); it != _scalarUndo.rend(); ++it) Restore(*it->record, it->field, it->bits);
+    for (auto it = _textUndo.rbegin(); it != _textUndo.rend(); ++it) {
+        const ClassInfo& info = it->record->Info();
+        ScalarAt<Text>(*it->record, info, it->field) = std::move(it->old);
+    }
     using Kind = StructUndo::Kind;
     for (auto it = _structUndo.rbegin(); it != _structUndo.rend(); ++it) {
         StructUndo& u = *it;
@@ -418,6 +489,7 @@ void Applier::Undo() noexcept {
         }
     }
     _scalarUndo.clear();
+    _textUndo.clear();
     _structUndo.clear();
     _events.clear();
     _touched.clear();

@@ -2,33 +2,54 @@
 #include "rooms/records/codec.hpp"
 
 #include <bit>
+#include <cassert>
 
 namespace Brindlecove::Rooms::Detail {
 
 namespace {
 
-void EncodeScalar(const FieldSlot& slot, std::uint32_t id, std::size_t field, Writer& out, bool onlyIfSet) {
-    if (auto* text = std::get_if<Text*>(&slot)) {
-        if (onlyIfSet && !**text) return;
+void EncodeScalar(Record& record, const ClassInfo& info, std::uint32_t id, std::size_t field, Writer& out,
+                  bool onlyIfSet) {
+    switch (info.types[field]) {
+    case WireType::String: {
+        const Text& text = ScalarAt<Text>(record, info, field);
+        if (onlyIfSet && !text) return;
         out.Op(id, field, OpKind::Set);
-        out.TextValue(**text);
-    } else if (auto* i8 = std::get_if<std::int8_t*>(&slot)) {
-        if (onlyIfSet && **i8 == 0) return;
+        out.TextValue(text);
+        break;
+    }
+    case WireType::Int8: {
+        const std::int8_t v = ScalarAt<std::int8_t>(record, info, field);
+        if (onlyIfSet && v == 0) return;
         out.Op(id, field, OpKind::Set);
-        out.Byte(static_cast<std::uint8_t>(**i8));
-    } else if (auto* u16 = std::get_if<std::uint16_t*>(&slot)) {
-        if (onlyIfSet && **u16 == 0) return;
+        out.Byte(static_cast<std::uint8_t>(v));
+        break;
+    }
+    case WireType::UInt16: {
+        const std::uint16_t v = ScalarAt<std::uint16_t>(record, info, field);
+        if (onlyIfSet && v == 0) return;
         out.Op(id, field, OpKind::Set);
-        out.U16(**u16);
-    } else if (auto* f32 = std::get_if<float*>(&slot)) {
+        out.U16(v);
+        break;
+    }
+    case WireType::Float32: {
+        const float v = ScalarAt<float>(record, info, field);
         // By bits: -0.0 is not the default and must travel.
-        if (onlyIfSet && std::bit_cast<std::uint32_t>(**f32) == 0) return;
+        if (onlyIfSet && std::bit_cast<std::uint32_t>(v) == 0) return;
         out.Op(id, field, OpKind::Set);
-        out.F32(**f32);
-    } else if (auto* b = std::get_if<bool*>(&slot)) {
-        if (onlyIfSet && !**b) return;
+        out.F32(v);
+        break;
+    }
+    case WireType::Boolean: {
+        const bool v = ScalarAt<bool>(record, info, field);
+        if (onlyIfSet && !v) return;
         out.Op(id, field, OpKind::Set);
-        out.Byte(**b ? 1 : 0);
+        out.Byte(v ? 1 : 0);
+        break;
+    }
+    default:
+        assert(false && "EncodeScalar on a child field");
+        break;
     }
 }
 
@@ -38,6 +59,10 @@ void EncodeContent(Record& record, Writer& out) {
     const ClassInfo& info = record.Info();
     const std::uint32_t id = record.RecordId();
     for (std::size_t i = 0; i < info.types.size(); ++i) {
+        if (IsScalar(info.types[i])) {
+            EncodeScalar(record, info, id, i, out, true);
+            continue;
+        }
         const FieldSlot slot = Access::Slot(record, i);
         if (auto* ref = std::get_if<RefBase*>(&slot)) {
             Record& child = *Access::Child(**ref);
@@ -70,14 +95,14 @@ void EncodeContent(Record& record, Writer& out) {
                 out.Varint(static_cast<std::uint32_t>(n));
                 out.Str(items[n]);
             }
-        } else {
-            EncodeScalar(slot, id, i, out, true);
         }
     }
 }
 
 void EncodeLog(const Tree& tree, Writer& out) {
     using Kind = LogEntry::Kind;
+    const Record* lastOwner = nullptr;
+    const ClassInfo* info = nullptr;
     for (const LogEntry& e : tree.LogEntries()) {
         Record* owner = tree.Find(e.owner);
         if (!owner) continue; // removed later in the same round; its removal is in the log
@@ -89,7 +114,12 @@ void EncodeLog(const Tree& tree, Writer& out) {
         };
         switch (e.kind) {
         case Kind::Scalar:
-            EncodeScalar(Access::Slot(*owner, e.field), e.owner, e.field, out, false);
+            // A record's fields are mostly set together: one virtual call for them.
+            if (owner != lastOwner) {
+                lastOwner = owner;
+                info = &owner->Info();
+            }
+            EncodeScalar(*owner, *info, e.owner, e.field, out, false);
             break;
         case Kind::RefReplace:
             out.Op(e.owner, e.field, OpKind::Set);

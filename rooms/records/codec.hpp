@@ -7,11 +7,23 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Brindlecove::Rooms::Detail {
+
+// The storage of scalar field `field` of `record`, whose type in `info` is T's.
+template <class T>
+[[nodiscard]] T& ScalarAt(Record& record, const ClassInfo& info, std::size_t field) noexcept {
+    return *std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(&record) + info.storageOffsets[field]));
+}
+
+[[nodiscard]] constexpr bool IsScalar(WireType type) noexcept {
+    return type == WireType::String || type == WireType::Int8 || type == WireType::UInt16 ||
+           type == WireType::Float32 || type == WireType::Boolean;
+}
 
 // Operations that build `record`'s content on a fresh record of its class.
 void EncodeContent(Record& record, Writer& out);
@@ -58,6 +70,7 @@ public:
 
 private:
     struct ScalarUndo;
+    struct TextUndo;
     struct StructUndo;
 
     bool Fail(std::string_view why) noexcept {
@@ -65,7 +78,7 @@ private:
         return false;
     }
     bool Op(Reader& in);
-    bool SetScalar(Record& record, std::uint8_t field, const FieldSlot& slot, Reader& in);
+    bool SetScalar(Record& record, const ClassInfo& info, std::uint8_t field, Reader& in);
     bool RefOp(Record& record, std::uint8_t field, RefBase& ref, Reader& in);
     bool MapOp(Record& record, std::uint8_t field, MapBase& map, OpKind kind, Reader& in);
     bool ArrayOp(Record& record, std::uint8_t field, ArrayBase& array, OpKind kind, Reader& in);
@@ -84,6 +97,7 @@ private:
     std::uint32_t _serial;
     std::string_view _error;
     std::vector<ScalarUndo> _scalarUndo;
+    std::vector<TextUndo> _textUndo;
     std::vector<StructUndo> _structUndo;
     std::vector<PendingEvent> _events;
     std::vector<Record*> _touched;
@@ -91,6 +105,10 @@ private:
     // Ids taken by records new in this patch: [first, last] by first.
     std::map<std::uint32_t, std::uint32_t> _newBlocks;
     std::uint32_t _highWaterAtStart;
+    const Record* _lastRecord = nullptr;
+    const ClassInfo* _lastInfo = nullptr;
+    mutable const Record* _lastAsked = nullptr;
+    mutable bool _lastInteresting = false;
 };
 
 } // namespace Brindlecove::Rooms::Detail

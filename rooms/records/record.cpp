@@ -123,7 +123,7 @@ void Record::MarkChanged(std::size_t index) {
     const std::uint64_t bit = std::uint64_t{1} << index;
     if (_dirtyMask & bit) return; // logged once per round; the value is read at encode time
     _dirtyMask |= bit;
-    tree->Log({Detail::LogEntry::Kind::Scalar, static_cast<std::uint8_t>(index), _id});
+    tree->LogScalar(static_cast<std::uint8_t>(index), _id);
 }
 
 void Record::ReplaceChild(std::size_t index, RefBase& ref, std::unique_ptr<Record> next) {

@@ -30,6 +30,10 @@ struct ClassInfo {
     std::uint32_t layoutSize = 1;
     // Per field: where a `ref` child sits in that layout (0 for other fields).
     std::span<const std::uint32_t> refOffsets;
+    // Per field: bytes from the Record base to the field's storage, the same
+    // for every record of the class. The codec reaches scalars through it
+    // without a virtual call per operation.
+    std::span<const std::uint32_t> storageOffsets{};
 };
 
 // Base of every record. A record owns its children; it belongs to at most one

@@ -6,6 +6,7 @@
 #include "rooms/records/record_of.hpp"
 
 #include <array>
+#include <cassert>
 #include <optional>
 
 namespace Brindlecove::Rooms {
@@ -95,7 +96,14 @@ const ClassInfo& RecordOf<D>::Info() const noexcept {
         }
         return result;
     }(std::make_index_sequence<count>{});
-    static const ClassInfo info{types, names, LayoutSize(), offsets};
+    // Measured on the first record that asks: every D has the same layout.
+    static const auto storage = [this]<std::size_t... I>(std::index_sequence<I...>) {
+        const auto& self = static_cast<const D&>(*this);
+        const auto* base = reinterpret_cast<const char*>(static_cast<const Record*>(this));
+        return std::array<std::uint32_t, count>{static_cast<std::uint32_t>(
+            reinterpret_cast<const char*>(&(self.*(Def<I>().storage))) - base)...};
+    }(std::make_index_sequence<count>{});
+    static const ClassInfo info{types, names, LayoutSize(), offsets, storage};
     return info;
 }
 
@@ -103,12 +111,15 @@ const ClassInfo& RecordOf<D>::Info() const noexcept {
 template <class D>
 FieldSlot RecordOf<D>::Slot(std::size_t index) noexcept {
     constexpr std::size_t count = std::tuple_size_v<decltype(D::Fields())>;
-    auto& self = static_cast<D&>(*this);
-    FieldSlot slot;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (void)((index == I ? (slot = Detail::SlotOf(self.*(Def<I>().storage)), true) : false) || ...);
+    // One indirect call per field access: the codec asks for a slot per
+    // operation, and a chain of comparisons cost a third of a patch's time.
+    using Getter = FieldSlot (*)(D&) noexcept;
+    static constexpr auto getters = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Getter, count>{
+            +[](D& self) noexcept -> FieldSlot { return Detail::SlotOf(self.*(Def<I>().storage)); }...};
     }(std::make_index_sequence<count>{});
-    return slot;
+    assert(index < count);
+    return getters[index](static_cast<D&>(*this));
 }
 
 template <class D>

@@ -18,6 +18,7 @@ Bytes TreeRoot::EncodeFull() const {
     Bytes out;
     Detail::Writer writer(out);
     Detail::EncodeContent(EnsureTree().Root(), writer);
+    writer.Finish();
     return out;
 }
 
@@ -27,7 +28,11 @@ Bytes TreeRoot::EncodeChanges() {
     Detail::Tree& tree = EnsureTree();
     Bytes out;
     Detail::Writer writer(out);
+    // A scalar change is 3 to 8 bytes in the usual case; one allocation
+    // instead of a dozen doublings per round.
+    writer.Expect(tree.LogEntries().size() * 6);
     Detail::EncodeLog(tree, writer);
+    writer.Finish();
     tree.NextTick();
     return out;
 }

@@ -37,10 +37,6 @@ void Tree::Unindex(std::uint32_t id) noexcept {
         _index.erase(id);
 }
 
-bool Tree::IsFresh(const Record& record) const noexcept {
-    return Access::FreshTick(const_cast<Record&>(record)) == _tick;
-}
-
 void Tree::Register(Record& record, Record* parent, std::uint8_t field, std::uint32_t id, bool fresh) {
     Access::Link(record, this, parent, field);
     Access::Id(record) = id;

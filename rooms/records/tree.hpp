@@ -71,6 +71,13 @@ public:
     [[nodiscard]] bool IsFresh(const Record& record) const noexcept;
     [[nodiscard]] std::uint32_t Tick() const noexcept { return _tick; }
     void Log(LogEntry entry) { _log.push_back(std::move(entry)); }
+    // The server's most frequent entry, built in place (once per field set).
+    void LogScalar(std::uint8_t field, std::uint32_t owner) {
+        LogEntry& entry = _log.emplace_back();
+        entry.kind = LogEntry::Kind::Scalar;
+        entry.field = field;
+        entry.owner = owner;
+    }
     [[nodiscard]] const std::vector<LogEntry>& LogEntries() const noexcept { return _log; }
     // Starts a new round of changes: forgets the log, freshness and dirty marks.
     void NextTick() noexcept {
@@ -168,6 +175,11 @@ struct Access {
         array._field = field;
     }
 };
+
+// Inline: the server asks once per field it sets.
+inline bool Tree::IsFresh(const Record& record) const noexcept {
+    return Access::FreshTick(const_cast<Record&>(record)) == _tick;
+}
 
 // Whether the records of a field's collection have "changed" listeners.
 [[nodiscard]] bool ParentCollectionListens(const Record& record) noexcept;

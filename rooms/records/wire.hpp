@@ -6,6 +6,7 @@
 #include "rooms/core/sync_root.hpp"
 #include "rooms/records/field_types.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -25,32 +26,47 @@ inline constexpr std::size_t kMaxFields = 64;
 
 [[nodiscard]] bool IsValidUtf8(std::string_view text) noexcept;
 
+// Appends to `out` through its own cursor: a byte store may alias a vector's
+// pointers, so push_back per byte reloads and stores them each time (a third
+// of the encoder's time). Finish() must run before `out` is read.
 class Writer {
 public:
-    explicit Writer(Bytes& out) noexcept : _out(out) {}
-    void Byte(std::uint8_t b) { _out.push_back(b); }
-    void Varint(std::uint32_t v) {
-        while (v >= 0x80) {
-            _out.push_back(static_cast<std::uint8_t>(v | 0x80));
-            v >>= 7;
-        }
-        _out.push_back(static_cast<std::uint8_t>(v));
+    explicit Writer(Bytes& out) noexcept
+        : _out(out), _p(out.data() + out.size()), _end(out.data() + out.size()) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Room for about `bytes` more without growing again.
+    void Expect(std::size_t bytes) { Room(bytes); }
+    // Cuts `out` to what was written.
+    void Finish() { _out.resize(static_cast<std::size_t>(_p - _out.data())); }
+
+    void Byte(std::uint8_t b) {
+        std::uint8_t* p = Room(1);
+        *p++ = b;
+        _p = p;
     }
+    void Varint(std::uint32_t v) { _p = PutVarint(Room(5), v); }
     void Op(std::uint32_t record, std::size_t field, OpKind kind) {
-        Varint(record);
-        Byte(static_cast<std::uint8_t>(field | (static_cast<unsigned>(kind) << 6)));
+        std::uint8_t* p = PutVarint(Room(6), record);
+        *p++ = static_cast<std::uint8_t>(field | (static_cast<unsigned>(kind) << 6));
+        _p = p;
     }
     void U16(std::uint16_t v) {
-        Byte(static_cast<std::uint8_t>(v));
-        Byte(static_cast<std::uint8_t>(v >> 8));
+        std::uint8_t* p = Room(2);
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+        _p = p + 2;
     }
     void F32(float f) {
         const auto bits = std::bit_cast<std::uint32_t>(f);
-        for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<std::uint8_t>(bits >> shift));
+        std::uint8_t* p = Room(4);
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        _p = p + 4;
     }
     void Str(std::string_view s) {
         Varint(static_cast<std::uint32_t>(s.size()));
-        _out.insert(_out.end(), s.begin(), s.end());
+        Chars(s);
     }
     void TextValue(const Text& t) {
         if (!t) {
@@ -58,11 +74,38 @@ public:
             return;
         }
         Varint(static_cast<std::uint32_t>(t->size() + 1));
-        _out.insert(_out.end(), t->begin(), t->end());
+        Chars(*t);
     }
 
 private:
+    static std::uint8_t* PutVarint(std::uint8_t* p, std::uint32_t v) noexcept {
+        while (v >= 0x80) {
+            *p++ = static_cast<std::uint8_t>(v | 0x80);
+            v >>= 7;
+        }
+        *p++ = static_cast<std::uint8_t>(v);
+        return p;
+    }
+    void Chars(std::string_view s) {
+        if (s.empty()) return;
+        std::uint8_t* p = Room(s.size());
+        std::memcpy(p, s.data(), s.size());
+        _p = p + s.size();
+    }
+    std::uint8_t* Room(std::size_t n) {
+        if (static_cast<std::size_t>(_end - _p) < n) Grow(n);
+        return _p;
+    }
+    void Grow(std::size_t n) {
+        const auto used = static_cast<std::size_t>(_p - _out.data());
+        _out.resize(std::max(used + n, _out.size() * 2 + 64));
+        _p = _out.data() + used;
+        _end = _out.data() + _out.size();
+    }
+
     Bytes& _out;
+    std::uint8_t* _p;
+    std::uint8_t* _end;
 };
 
 // Reads with bounds checks; every getter returns false on truncation or a

@@ -3,6 +3,7 @@
 // state codec in field changes per second on one core.
 #include "schema/game_state.hpp"
 #include "schema/sample_state.hpp"
+#include "bench/rooms/records/plain_varint.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -98,23 +99,9 @@ void BM_WireBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_WireBytes)->Iterations(1);
 
-// 200 bricks x 5 int8 fields: 1000 distinct field changes per round.
-constexpr int kBricks = 200;
-constexpr int kChangesPerRound = kBricks * 5;
-
-void FillBricks(GameState& s) {
-    for (int i = 0; i < kBricks; ++i) s.level1().slider().grid().bricks().Push().SetId(static_cast<std::int8_t>(i));
-}
-
-void ChangeBricks(GameState& s, std::int8_t v) {
-    for (Schema::Brick& b : s.level1().slider().grid().bricks()) {
-        b.SetLength(v);
-        b.SetStartRow(v);
-        b.SetStartColumn(v);
-        b.SetCantMoveCounter(v);
-        b.SetOrientation(v & 1 ? "Vertical" : "Horizontal");
-    }
-}
+using Bench::ChangeBricks;
+using Bench::FillBricks;
+using Bench::kChangesPerRound;
 
 void BM_Encode(benchmark::State& state) {
     Synced a;
@@ -175,6 +162,34 @@ void BM_EncodeDecode(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * kChangesPerRound), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EncodeDecode);
+
+// The yardstick for BM_EncodeDecode: the same bytes from plain structs by a
+// plain loop, and read back with the same checks on ids, fields and lengths.
+void BM_PlainVarintEncodeDecode(benchmark::State& state) {
+    Synced a;
+    FillBricks(a.server);
+    a.Sync();
+    auto& bricks = a.server.level1().slider().grid().bricks();
+    const std::uint32_t firstId = (*bricks.begin()).RecordId();
+    std::vector<Bench::PlainBrick> server, client(static_cast<std::size_t>(Bench::kBricks));
+    for (Schema::Brick& b : bricks) server.push_back({b.RecordId()});
+    std::int8_t v = 0;
+    for (auto _ : state) {
+        ++v;
+        for (Bench::PlainBrick& b : server) {
+            b.length = b.startRow = b.startColumn = b.cantMoveCounter = v;
+            b.vertical = (v & 1) != 0;
+        }
+        Rooms::Bytes patch;
+        Bench::PlainCodec::Encode(server, patch);
+        if (!Bench::PlainCodec::Decode(patch, firstId, client)) state.SkipWithError("patch refused");
+        benchmark::DoNotOptimize(client.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChangesPerRound);
+    state.counters["field_changes_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kChangesPerRound), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainVarintEncodeDecode);
 
 // A joiner: encode and apply the filled sample tree as a full state.
 void BM_FullState(benchmark::State& state) {

@@ -60,7 +60,7 @@ public:
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string program = BC_SERVER_PROGRAM;
-        std::vector<std::string> args = {program, "--port", "0", "--no-metrics", "--log-level", "off"};
+        std::vector<std::string> args = {program, "--port", "0", "--game-port", "0", "--no-metrics", "--log-level", "off"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
