@@ -157,7 +157,12 @@ struct ClientApp::Impl {
         if (options.headless)
             return;
         try {
-            window = std::make_unique<Render::Window>(Render::WindowSettings{});
+            Render::WindowSettings settings;
+            settings.width = options.windowWidth.value_or(settings.width);
+            settings.height = options.windowHeight.value_or(settings.height);
+            settings.x = options.windowX;
+            settings.y = options.windowY;
+            window = std::make_unique<Render::Window>(settings);
             renderer = Render::Renderer::CreateForWindow(*window);
         } catch (const std::exception& error) {
             Logger::Warn(std::string("No window could be opened, running headless: ") + error.what());
