@@ -167,7 +167,10 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
     SetActiveEntry(left, *art.leftLit, true);
     left.Add<Effects::EventEffect>().onPlay.SubscribeForever([&manager] { manager.OnLeftEyeLit(); });
     manager._leftEyeLight = &left;
-    manager._bothEyesLight = &EventSequence(Child(fx, "BothEyes"), [&manager] { manager.OnBothEyesLit(); });
+    // Both sides knocked right: the lock is heard giving at once, before the door swings.
+    auto& bothEyes = EventSequence(Child(fx, "BothEyes"), [&manager] { manager.OnBothEyesLit(); });
+    bothEyes.Add<Effects::SoundEffect>().SetClip("door_unlocked");
+    manager._bothEyesLight = &bothEyes;
     auto& open = Sequence(Child(fx, "OpenDoor"));
     SetActiveEntry(open, *art.closed, false);
     SetActiveEntry(open, *art.open, true);
@@ -206,6 +209,9 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
 
 // ---- The radio on the window sill -------------------------------------------
 
+constexpr Render::Color RadioScreenOff{0.07f, 0.08f, 0.07f, 1};
+constexpr Render::Color RadioScreenSolved{0.35f, 0.95f, 0.45f, 1};
+
 void Triangle(GameObject& parent, std::string name, bool up, Render::Color color)
 {
     const float s = up ? 1.0f : -1.0f;
@@ -219,7 +225,8 @@ DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
     Rect(radio, "Antenna", {-0.9f, 2.3f}, {0.18f, 1.4f}, Palette::Iron, 10);
     Rect(radio, "Grille", {0, -1.0f}, {2.0f, 0.9f}, {0.15f, 0.16f, 0.15f, 1}, 11);
     auto& screen = Child(radio, "Screen", {0, 0.9f});
-    Rect(screen, "Glass", {}, {2.2f, 0.9f}, Palette::Screen, 11);
+    // Off, the glass is dark and shows nothing; the pair found, it glows green.
+    auto& glass = Rect(screen, "Glass", {}, {2.2f, 0.9f}, RadioScreenOff, 11);
     auto& number1 = Child(screen, "Number1", {-0.5f, 0});
     auto& number2 = Child(screen, "Number2", {0.5f, 0});
     auto makeNumber = [](GameObject& o) -> WT::ScreenNumber& {
@@ -234,7 +241,7 @@ DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
         number._changeFeedback = &o.AddComponent<Effects::EffectSequence>();
         return number;
     };
-    Text(screen, "Slash", {0, 0}, "|", 0.5f, {0.05f, 0.15f, 0.05f, 1}, 12);
+    auto& slash = Text(screen, "Slash", {0, 0}, "|", 0.5f, {0.05f, 0.15f, 0.05f, 1}, 12);
 
     auto& up = Child(radio, "Up", {-0.6f, 0.05f});
     Rect(up, "Key", {}, {0.7f, 0.55f}, Palette::Brass, 13);
@@ -273,10 +280,27 @@ DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
     manager._powerButton = &powerButton;
     auto& noPower = LineLimiter(logic, "NoPowerLine", OneLinerKeys::OL_A_ELECTRONICS, OneLinerKeys::OL_O_ELECTRONICS, 2);
     manager._noPowerLine = [&noPower] { noPower.Play(); };
-    manager._solvedFeedback = &Sequence(Child(logic, "Solved"));
-    manager._powerOnFeedback = &EventSequence(Child(logic, "PowerOn"), [&led] { led.SetColor({0.2f, 0.95f, 0.3f, 1}); });
-    manager._powerOffFeedback =
-        &EventSequence(Child(logic, "PowerOff"), [&led] { led.SetColor({0.25f, 0.05f, 0.05f, 1}); });
+    // The screen follows this device's power and the shared solved flag; the
+    // manager reports both, the look is the scene's.
+    const auto showScreen = [&glass, &slash, &number1, &number2, &manager] {
+        const bool on = manager.PowerOn();
+        glass.SetColor(!on ? RadioScreenOff : manager.Solved() ? RadioScreenSolved : Palette::Screen);
+        for (GameObject* shown : {&slash.GetGameObject(), &number1, &number2})
+            shown->SetActive(on);
+    };
+    showScreen();
+    auto& solved = EventSequence(Child(logic, "Solved"), showScreen);
+    auto& chime = solved.Add<Effects::SoundEffect>();
+    chime.SetClip("radio_solved");
+    manager._solvedFeedback = &solved;
+    manager._powerOnFeedback = &EventSequence(Child(logic, "PowerOn"), [&led, showScreen] {
+        led.SetColor({0.2f, 0.95f, 0.3f, 1});
+        showScreen();
+    });
+    manager._powerOffFeedback = &EventSequence(Child(logic, "PowerOff"), [&led, showScreen] {
+        led.SetColor({0.25f, 0.05f, 0.05f, 1});
+        showScreen();
+    });
     manager._powerChanged = [&emitter](bool on) { emitter.WalkieTalkiePowerChanged(on); };
     return emitter;
 }

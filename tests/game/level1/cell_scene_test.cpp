@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,7 +27,12 @@
 #include "engine/render/text_renderer.hpp"
 #include "engine/testdriver/test_driver.hpp"
 #include "game/flow/levels/level_switcher.hpp"
+#include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/clip_folder.hpp"
+#include "engine/effects/effect_sequence.hpp"
+#include "engine/effects/standard_effects.hpp"
+#include "engine/render/shape_renderer.hpp"
 #include "game/interaction/cross_sounds/players_cross_sounds.hpp"
 #include "game/interaction/hints/dismissible_tutorial.hpp"
 #include "game/flow/views/views_switch.hpp"
@@ -99,6 +105,60 @@ TEST_P(CellScene, TheRadioOnTheSillDialsThroughTheServer)
         return Find(own).GetComponent<Render::TextRenderer>()->GetText() ==
                Brindlecove::Level1::WalkieTalkie::ScreenNumber::Format(start + 2);
     }));
+}
+
+// The radio looks off while off (dark glass, no digits), lit while on, and
+// answers the right pair with a green screen and a chime the level carries.
+TEST_P(CellScene, TheRadioScreenIsDarkWhileOffAndGlowsAndChimesWhenSolved)
+{
+    Turn(Paths::Right); // the window wall
+    harness.PumpFrames(2);
+    auto& glass = *Find("Cell/Views/WindowView/WalkieTalkie/Screen/Glass").GetComponent<Render::ShapeRenderer>();
+    const auto brightness = [&] {
+        const Render::Color c = glass.GetColor();
+        return c.r + c.g + c.b;
+    };
+    const float off = brightness();
+    EXPECT_FALSE(Find(Paths::Number1).ActiveSelf());
+    EXPECT_FALSE(Find(Paths::Number2).ActiveSelf());
+
+    Click(Paths::RadioPower);
+    harness.PumpFrames(2);
+    const float on = brightness();
+    EXPECT_GT(on, off + 0.5f) << "the lit screen is clearly brighter than the dark one";
+    EXPECT_TRUE(Find(Paths::Number1).ActiveSelf());
+    EXPECT_TRUE(Find(Paths::Number2).ActiveSelf());
+
+    const auto& radio = Data().walkieTalkie;
+    const bool ally = GetParam() == Detective::Ally;
+    const int own = (ally ? radio.target1 : radio.target2) - (ally ? radio.start1 : radio.start2);
+    int partner = (ally ? radio.target2 : radio.target1) - (ally ? radio.start2 : radio.start1);
+    while (partner != 0) {
+        const int step = std::clamp(partner, -radio.maxChange, radio.maxChange);
+        PartnerSend("ChangeWalkieTalkieNumberCommand", Rooms::Payload().Set("change", step).Set("isNumber1", !ally));
+        partner -= step;
+    }
+    for (int i = 0; i < std::abs(own); ++i)
+        Click(own > 0 ? Paths::RadioUp : Paths::RadioDown);
+    auto& manager = *Find(Paths::Radio).GetComponent<Brindlecove::Level1::WalkieTalkie::Manager>();
+    ASSERT_TRUE(PumpUntil([&] { return manager.Solved(); }));
+    harness.PumpFrames(2);
+    const Render::Color solved = glass.GetColor();
+    EXPECT_GT(solved.g, solved.r + 0.3f) << "the solved screen is green";
+    EXPECT_NE(brightness(), on);
+
+    auto* chime = Find("Cell/Radio/Solved").GetComponent<Effects::EffectSequence>()->Find<Effects::SoundEffect>();
+    ASSERT_NE(chime, nullptr) << "the solved moment is heard";
+    const Audio::ClipFolder sounds(Audio::AudioDevice::Shared(), std::filesystem::path(BC_CONTENT_DIR) / "level1/sounds");
+    EXPECT_NE(sounds.Find(chime->clip), nullptr) << chime->clip;
+    auto* unlock = Find("Cell/DoorKnock/Feedback/BothEyes").GetComponent<Effects::EffectSequence>()->Find<Effects::SoundEffect>();
+    ASSERT_NE(unlock, nullptr) << "the door's solved moment is heard";
+    EXPECT_NE(sounds.Find(unlock->clip), nullptr) << unlock->clip;
+
+    Click(Paths::RadioPower);
+    harness.PumpFrames(2);
+    EXPECT_EQ(brightness(), off) << "off again, the solved radio is dark";
+    EXPECT_FALSE(Find(Paths::Number1).ActiveSelf());
 }
 
 TEST_P(CellScene, AHoldGoesOnWhenThePointerSlidesOffTheButtonAndEndsAtTheRelease)
