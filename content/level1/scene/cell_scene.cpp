@@ -254,8 +254,10 @@ DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
     for (auto* key : {&up, &down}) {
         auto& target = key->AddComponent<Input::PointerTarget>();
         target.size = {0.7f, 0.55f};
+        ClickableLook(*key);
     }
     power.AddComponent<Input::PointerTarget>().size = {0.45f, 0.45f};
+    ClickableLook(power);
 
     auto& upButton = up.AddComponent<WT::NumberButton>();
     upButton._valueChange = 1;

@@ -35,6 +35,9 @@
 #include "engine/render/shape_renderer.hpp"
 #include "game/interaction/cross_sounds/players_cross_sounds.hpp"
 #include "game/interaction/hints/dismissible_tutorial.hpp"
+#include "game/interaction/pointer/cursor_changer.hpp"
+#include "game/interaction/pointer/press_look.hpp"
+#include "engine/input/pointer_target.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/level1/door_knock/door_knock_pattern.hpp"
 #include "game/level1/walkie_talkie/manager.hpp"
@@ -159,6 +162,46 @@ TEST_P(CellScene, TheRadioScreenIsDarkWhileOffAndGlowsAndChimesWhenSolved)
     harness.PumpFrames(2);
     EXPECT_EQ(brightness(), off) << "off again, the solved radio is dark";
     EXPECT_FALSE(Find(Paths::Number1).ActiveSelf());
+}
+
+// Arrows, the door and the radio's keys answer the pointer: larger while
+// hovered, smaller while pressed, a pushing hand over them, and the place
+// that takes the press does not shrink away under it.
+TEST_P(CellScene, PropsAndArrowsShowHoverAndPressAndAskForThePointerCursor)
+{
+    Turn(Paths::Right); // the window wall, where the radio is
+    harness.PumpFrames(2);
+    for (const char* path : {Paths::Left, Paths::RadioPower, Paths::RadioUp}) {
+        auto& object = Find(path);
+        auto* look = object.GetComponent<PressLook>();
+        auto* cursor = object.GetComponent<CursorChanger>();
+        ASSERT_NE(look, nullptr) << path;
+        ASSERT_NE(cursor, nullptr) << path;
+        const float rest = object.GetTransform().LocalScale().x;
+        auto* target = object.GetComponent<Input::PointerTarget>();
+        const float restWidth = target->size.x;
+        const auto at = object.GetTransform().Position();
+        input->Pointers().PointerMove(Input::kMousePointerId, at, Now());
+        harness.Advance(0.01);
+        EXPECT_TRUE(look->Hovered()) << path;
+        EXPECT_TRUE(cursor->isHovering) << path;
+        EXPECT_EQ(cursor->changeToCursor, CursorType::Push) << path;
+        const float hovered = object.GetTransform().LocalScale().x;
+        EXPECT_GT(hovered, rest) << path;
+
+        input->Pointers().PointerDown(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
+        harness.Advance(0.01);
+        const float pressed = object.GetTransform().LocalScale().x;
+        EXPECT_LT(pressed, rest) << path << ": the pressed look differs from the hover look";
+        EXPECT_TRUE(cursor->changeCursorOnPress) << path;
+        EXPECT_NEAR(target->size.x * pressed, restWidth * rest, 1e-4f) << path << ": the hit area keeps its size";
+        input->Pointers().PointerUp(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
+        input->Pointers().PointerMove(Input::kMousePointerId, {100.0f, 100.0f}, Now());
+        harness.Advance(0.01);
+        EXPECT_FALSE(look->Hovered()) << path;
+        EXPECT_FLOAT_EQ(object.GetTransform().LocalScale().x, rest) << path;
+        EXPECT_FLOAT_EQ(target->size.x, restWidth) << path;
+    }
 }
 
 TEST_P(CellScene, AHoldGoesOnWhenThePointerSlidesOffTheButtonAndEndsAtTheRelease)
