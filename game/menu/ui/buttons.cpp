@@ -109,6 +109,7 @@ void BrindlecoveButton::Start()
 
 void BrindlecoveButton::OnPointerEnter(const Input::PointerEventData&)
 {
+    _hovered = true;
     Play(OnButtonEnterFeedback);
     if (auto* label = text.Get(); label && highlightedChangeTextColor)
         label->SetColor(highlightedTextColor);
@@ -118,6 +119,7 @@ void BrindlecoveButton::OnPointerEnter(const Input::PointerEventData&)
 
 void BrindlecoveButton::Exit()
 {
+    _hovered = false;
     Play(OnButtonExitFeedback);
     if (auto* label = text.Get(); label && highlightedChangeTextColor)
         label->SetColor(initialTextColor);
@@ -138,12 +140,21 @@ void BrindlecoveButton::OnPointerClick(const Input::PointerEventData&) { Click()
 
 void BrindlecoveButton::OnPointerDown(const Input::PointerEventData&)
 {
+    if (auto* label = text.Get(); label && pressedChangeTextColor)
+        label->SetColor(pressedTextColor);
+    if (auto* picture = image.Get(); picture && pressedChangeColor)
+        picture->SetColor(pressedColor);
     Play(OnButtonPressedFeedback);
     OnButtonPressed.Invoke();
 }
 
 void BrindlecoveButton::OnPointerUp(const Input::PointerEventData&)
 {
+    // Back to the hover look while still over the button, else to rest.
+    if (auto* label = text.Get(); label && pressedChangeTextColor)
+        label->SetColor(_hovered && highlightedChangeTextColor ? highlightedTextColor : initialTextColor);
+    if (auto* picture = image.Get(); picture && pressedChangeColor)
+        picture->SetColor(_hovered && highlightedChangeColor ? highlightedColor : initialSpriteColor);
     Play(OnButtonReleasedFeedback);
     OnButtonReleased.Invoke();
 }

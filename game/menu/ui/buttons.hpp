@@ -132,6 +132,7 @@ protected:
     void Start() override;
 
 private:
+    bool _hovered = false;
     void Exit();
 };
 

@@ -359,6 +359,32 @@ TEST_F(Buttons, TextButtonHighlightsAndRestoresItsColours)
     EXPECT_EQ(face.GetColor(), Render::kBlack) << "a click runs the exit steps first";
 }
 
+TEST_F(Buttons, APressedButtonLooksUnlikeAHoveredOneUntilItIsReleased)
+{
+    auto& object = Target("Play", {0, 0}, {3, 1});
+    auto& face = object.AddComponent<Render::ShapeRenderer>();
+    face.SetColor(Render::kBlack);
+    auto& button = object.AddComponent<UI::BrindlecoveButton>();
+    button.image = face;
+    button.highlightedChangeColor = true;
+    button.highlightedColor = Render::Color{1, 0, 0, 1};
+    button.pressedChangeColor = true;
+    button.pressedColor = Render::Color{0.5f, 0, 0, 1};
+    Tick();
+    Move({0, 0});
+    EXPECT_EQ(face.GetColor(), button.highlightedColor);
+    Down({0, 0});
+    EXPECT_EQ(face.GetColor(), button.pressedColor);
+    Up({0, 0});
+    EXPECT_EQ(face.GetColor(), Render::kBlack) << "the click that follows runs the exit steps";
+    Move({0, 0.1f});
+    Down({0, 0.1f});
+    EXPECT_EQ(face.GetColor(), button.pressedColor);
+    Move({5, 5}); // slid off while held
+    Up({5, 5});
+    EXPECT_EQ(face.GetColor(), Render::kBlack) << "released away from the button: at rest";
+}
+
 TEST_F(Buttons, ToggleStoresTheValueBeforeTellingAndDrivesBothTweens)
 {
     auto& object = engine.CreateObject("Toggle");
