@@ -93,6 +93,15 @@ void SetActiveEntry(Effects::EffectSequence& sequence, GameObject& target, bool 
     entry.active = active;
 }
 
+// The knocker's own knock, louder and nearer than the one heard next door.
+void PlayOwnKnock()
+{
+    Effects::SoundRequest knock;
+    knock.clip = "knock";
+    knock.volume = 0.8f;
+    (void)Effects::GetAudioPort().Play(knock);
+}
+
 // ---- The door and its eyes --------------------------------------------------
 
 struct Door {
@@ -195,9 +204,11 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
 
     // The whole door leaf takes the knocks; the knock counts on the press,
     // as a knuckle does, and is heard through the wall next door.
+    // The knocker hears their own knock too, nearer and louder than next door.
     Button(*art.leaf, {4.6f, 7.8f}).onDown = [&pattern] {
         pattern.KnockDoor();
         SoundTrigger::SoundCommand();
+        PlayOwnKnock();
     };
     // The partner's eye, still dark, says whose it is.
     auto& otherEye = LineLimiter(logic, "OtherEyeLine", OneLinerKeys::OL_A_OTHER_EYE, OneLinerKeys::OL_O_OTHER_EYE, 2);
@@ -432,7 +443,10 @@ void BuildSink(GameObject& view, Detective local, const Level1Data& data)
     auto& shared = Child(view, "SharedWall", {-5.5f, 1.5f});
     for (int i = 0; i < 3; ++i)
         Line(shared, "Crack" + std::to_string(i), {{i * 0.3f, 0}, {i * 0.3f + 0.2f, 0.6f}}, 0.04f, Palette::StoneDark, -6);
-    Button(shared, {2.5f, 2.5f}).onDown = [] { SoundTrigger::SoundCommand(); };
+    Button(shared, {2.5f, 2.5f}).onDown = [] {
+        SoundTrigger::SoundCommand();
+        PlayOwnKnock();
+    };
     // Ally's sink holds OldDog's channel on a soaked note with a dog on it.
     if (local == Detective::Ally) {
         auto& note = Child(sink, "Note", {0.3f, 0.15f});

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/menu/ui/buttons.hpp"
 
+#include "engine/effects/audio_port.hpp"
+
 #include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
@@ -132,6 +134,11 @@ void BrindlecoveButton::OnPointerExit(const Input::PointerEventData&) { Exit(); 
 void BrindlecoveButton::Click()
 {
     Exit();
+    // Every button clicks audibly; the clip comes with the program (content/audio/ui).
+    Effects::SoundRequest click;
+    click.clip = ClickClip;
+    click.volume = 0.6f;
+    (void)Effects::GetAudioPort().Play(click);
     Play(OnButtonClickFeedback);
     OnButtonClick.Invoke();
 }

@@ -45,6 +45,7 @@
 #include "game/network/level1_enums.hpp"
 #include "game/network/network_manager.hpp"
 #include "schema/game_state.hpp"
+#include "tests/engine/effects/effects_fixture.hpp"
 #include "tests/game/level1/level1_scene_fixture.hpp"
 #include "tests/game/level1/level1_screenshots.hpp"
 
@@ -270,12 +271,24 @@ TEST_P(CellScene, KnocksOnTheDoorOrTheSharedWallAreHeardNextDoor)
         const auto& knocks = PartnerState().gameWorld().playerKnock();
         return ally ? knocks.knockA() : knocks.knockB();
     };
+    // The knocker hears each knock of their own as well, as the clip the cell carries.
+    Effects::Testing::RecordingPorts heard;
+    Effects::SetAudioPort(&heard);
+    const auto ownKnocks = [&] {
+        return std::count_if(heard.played.begin(), heard.played.end(),
+                             [](const Effects::SoundRequest& r) { return r.clip == "knock"; });
+    };
     Click(Paths::DoorLeaf);
     EXPECT_TRUE(PumpUntil([&] { return partnerHeard() == 1; }));
+    EXPECT_EQ(ownKnocks(), 1);
     Turn(Paths::Left); // the sink wall
     ASSERT_TRUE(PumpUntil([&] { return Find(Paths::SinkView).ActiveSelf(); }));
     Click("Cell/Views/SinkView/SharedWall");
     EXPECT_TRUE(PumpUntil([&] { return partnerHeard() == 2; }));
+    EXPECT_EQ(ownKnocks(), 2);
+    Effects::SetAudioPort(nullptr);
+    const Audio::ClipFolder sounds(Audio::AudioDevice::Shared(), std::filesystem::path(BC_CONTENT_DIR) / "level1/sounds");
+    EXPECT_NE(sounds.Find("knock"), nullptr);
 
     auto& cross = *Find("CrossSounds").GetComponent<PlayersCrossSounds>();
     ASSERT_NE(cross._clip, nullptr) << "the knock clip of the cell";
