@@ -29,7 +29,7 @@ AppOptions ParseOptions(const std::vector<std::string>& arguments)
     for (const auto& [key, value] : table) {
         static const char* known[] = {"headless", "frames", "test-driver", "manual-clock", "no-embedded-server",
                                       "matchmakerEndpoints", "supportContact", "trustedCertificates", "name", "autostart",
-                                      "autostartEndpoint", "autostartRoomId", "autostartDetective", "localServerPort", "help", "h"};
+                                      "autostartEndpoint", "autostartRoomId", "autostartDetective", "localServerPort", "width", "height", "x", "y", "help", "h"};
         const std::string bare = key.substr(key.find_first_not_of('-'));
         bool isKnown = false;
         for (const char* k : known)
@@ -63,6 +63,27 @@ AppOptions ParseOptions(const std::vector<std::string>& arguments)
         }
         options.localServerPort = static_cast<std::uint16_t>(value);
     }
+    // 160x90 is the smallest window the menus still lay out in; 16384 is past
+    // any display and keeps the product of the two inside an int.
+    auto whole = [&](const char* name, int low, int high, std::optional<int>& into) {
+        const auto value = Find(table, name);
+        if (!value)
+            return true;
+        int number = 0;
+        const char* first = value->data();
+        const char* last = first + value->size();
+        const auto [end, ec] = std::from_chars(first, last, number);
+        if (first == last || ec != std::errc() || end != last || number < low || number > high) {
+            options.error = std::string("-") + name + " needs a whole number from " + std::to_string(low) + " to " +
+                            std::to_string(high) + ", e.g. -" + name + " " + std::to_string(low * 4);
+            return false;
+        }
+        into = number;
+        return true;
+    };
+    if (!whole("width", 160, 16384, options.windowWidth) || !whole("height", 90, 16384, options.windowHeight) ||
+        !whole("x", 0, 16384, options.windowX) || !whole("y", 0, 16384, options.windowY))
+        return options;
     auto text = [&](const char* name, std::optional<std::string>& into) {
         if (const auto value = Find(table, name); value && !value->empty())
             into = *value;
@@ -102,6 +123,8 @@ std::string HelpText()
            "                             self-signed test server; else the preference\n"
            "                             \"TrustedCertificatesFile\"); servers are always verified\n"
            "  -name NAME                 display name sent to the lobby\n"
+           "  -width W  -height H        window size in screen points (default 1280 x 720)\n"
+           "  -x X  -y Y                 window position on the desktop (default: centred)\n"
            "  -autostart                 development: meet in a game room without a lobby\n"
            "  -autostartEndpoint URL  -autostartRoomId ID  -autostartDetective OldDog|Ally\n";
 }

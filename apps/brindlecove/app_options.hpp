@@ -26,6 +26,10 @@ struct AppOptions {
     std::optional<std::string> autostartEndpoint;
     std::optional<std::string> autostartRoomId;
     std::optional<Detective> autostartDetective;
+    std::optional<int> windowWidth;    // window size in screen points
+    std::optional<int> windowHeight;
+    std::optional<int> windowX;        // window position; centred when absent
+    std::optional<int> windowY;
     bool help = false;
     std::string error;                 // names the bad flag and the fix
 };

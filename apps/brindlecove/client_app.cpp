@@ -7,6 +7,7 @@
 #include "apps/brindlecove/game_scenes.hpp"
 #include "apps/brindlecove/window_wiring.hpp"
 #include "engine/audio/audio_device.hpp"
+#include "engine/audio/clip_folder.hpp"
 #include "engine/audio/effects_audio.hpp"
 #include "engine/audio/sound_manager.hpp"
 #include "engine/core/clock.hpp"
@@ -165,6 +166,7 @@ struct ClientApp::Impl {
         // Effect sequences play their sounds here (a level adds its clips);
         // without it every sound entry is silent and lasts no time at all.
         effectsAudio = std::make_unique<Audio::EffectsAudio>(*audio);
+        effectsAudio->AddClips(Audio::ClipFolder(*audio, std::filesystem::path(BC_CONTENT_DIR) / "audio/ui"));
         effectsAudio->Install();
     }
 
@@ -179,7 +181,12 @@ struct ClientApp::Impl {
         if (options.headless)
             return;
         try {
-            window = std::make_unique<Render::Window>(Render::WindowSettings{});
+            Render::WindowSettings settings;
+            settings.width = options.windowWidth.value_or(settings.width);
+            settings.height = options.windowHeight.value_or(settings.height);
+            settings.x = options.windowX;
+            settings.y = options.windowY;
+            window = std::make_unique<Render::Window>(settings);
             renderer = Render::Renderer::CreateForWindow(*window);
         } catch (const std::exception& error) {
             Logger::Warn(std::string("No window could be opened, running headless: ") + error.what());

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "engine/audio/audio_device.hpp"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/audio/audio_backend.hpp"
@@ -26,6 +28,28 @@ constexpr int kRenderChunkFrames = 4096;
 const AudioBackend* g_current = nullptr;
 
 std::atomic<bool> g_toldSilent{false};
+
+// ALSA's signature for its error handler (alsa/error.h), declared here so the
+// engine needs no ALSA headers: the library is reached only if it is present.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints nine lines of its own and OpenAL Soft one
+// more before our single warning says the same thing. The handler is set on
+// the copy of libasound that OpenAL Soft loads later (the same process-wide
+// library, kept loaded for good so the setting lasts); a user who sets
+// ALSOFT_LOGLEVEL keeps OpenAL's log.
+void QuietenAudioLibraries() {
+  static const bool done = [] {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+      using SetHandler = int (*)(AlsaErrorHandler);
+      if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+    }
+    return true;
+  }();
+  (void)done;
+}
 
 std::shared_ptr<AudioBackend> CreateLoopbackBackend(int sampleRate, AudioDeviceKind kind) {
   auto backend = std::make_shared<AudioBackend>();
@@ -96,6 +120,7 @@ AudioDevice::AudioDevice(std::shared_ptr<AudioBackend> backend) : _backend(std::
 AudioDevice::~AudioDevice() = default;
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(const std::string& deviceName) {
+  QuietenAudioLibraries();
   if (ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str())) {
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 2, 0};
     if (ALCcontext* context = alcCreateContext(device, attributes)) {

@@ -8,12 +8,26 @@
 
 namespace Brindlecove::Render {
 
-Font::~Font() { TTF_CloseFont(_font); }
+Font::~Font() {
+  for (TTF_Font* fallback : _fallbacks) TTF_CloseFont(fallback);
+  TTF_CloseFont(_font);
+}
+
+Font::Resolved Font::Resolve(char32_t codepoint) const noexcept {
+  const auto has = [](TTF_Font* face, char32_t c) { return TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) != 0; };
+  // Controls and spaces are laid out by the layout, not drawn.
+  if (codepoint < 0x20 || has(_font, codepoint)) return {_font, codepoint, 0};
+  for (TTF_Font* fallback : _fallbacks)
+    if (has(fallback, codepoint)) return {fallback, codepoint, TTF_FontAscent(_font) - TTF_FontAscent(fallback)};
+  return {_font, has(_font, U'\uFFFD') ? U'\uFFFD' : U'?', 0};
+}
 
 float Font::Advance(char32_t codepoint) {
   if (auto it = _advances.find(codepoint); it != _advances.end()) return it->second;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (TTF_GlyphMetrics32(_font, static_cast<Uint32>(codepoint), &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+  const Resolved glyph = Resolve(codepoint);
+  if (TTF_GlyphMetrics32(glyph.face, static_cast<Uint32>(glyph.codepoint), &minx, &maxx, &miny, &maxy, &advance) != 0)
+    advance = 0;
   _advances.emplace(codepoint, static_cast<float>(advance));
   return static_cast<float>(advance);
 }
@@ -26,6 +40,12 @@ float Font::Ascent() const noexcept { return static_cast<float>(TTF_FontAscent(_
 float Font::LineHeight() const noexcept { return static_cast<float>(TTF_FontLineSkip(_font)); }
 
 std::filesystem::path FontLibrary::DefaultFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+
+std::vector<std::filesystem::path> FontLibrary::FallbackFontFiles() {
+  return {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+          "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}
 
 FontLibrary::FontLibrary() {
   if (TTF_Init() != 0) throw std::runtime_error(std::string("FontLibrary: the font engine did not start: ") + TTF_GetError());
@@ -43,7 +63,16 @@ Font& FontLibrary::Get(const std::filesystem::path& file, int pixelSize) {
   TTF_Font* font = TTF_OpenFont(key.first.c_str(), pixelSize);
   if (!font) throw std::runtime_error("FontLibrary: cannot open font " + key.first + " (install fonts-dejavu-core?): " + TTF_GetError());
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  auto [it, inserted] = _fonts.emplace(std::move(key), std::make_unique<Font>(font, pixelSize));
+  std::vector<TTF_Font*> fallbacks;
+  std::error_code error;
+  for (const auto& fallback : FallbackFontFiles()) {
+    if (fallback == file || !std::filesystem::is_regular_file(fallback, error)) continue;
+    if (TTF_Font* face = TTF_OpenFont(fallback.c_str(), pixelSize)) {
+      TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
+      fallbacks.push_back(face);
+    }
+  }
+  auto [it, inserted] = _fonts.emplace(std::move(key), std::make_unique<Font>(font, pixelSize, std::move(fallbacks)));
   return *it->second;
 }
 

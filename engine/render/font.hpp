@@ -5,16 +5,19 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 #include <utility>
 
 struct _TTF_Font;
 
 namespace Brindlecove::Render {
 
-// One face at one pixel size. Metrics are cached per code point.
+// One face at one pixel size, with the faces that stand in for the code
+// points it lacks (tried in order). Metrics are cached per code point.
 class Font {
  public:
-  Font(_TTF_Font* font, int pixelSize) noexcept : _font(font), _pixelSize(pixelSize) {}
+  Font(_TTF_Font* font, int pixelSize, std::vector<_TTF_Font*> fallbacks = {}) noexcept
+      : _font(font), _pixelSize(pixelSize), _fallbacks(std::move(fallbacks)) {}
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -26,10 +29,19 @@ class Font {
   [[nodiscard]] float Ascent() const noexcept;
   [[nodiscard]] float LineHeight() const noexcept;
   [[nodiscard]] _TTF_Font* Native() const noexcept { return _font; }
+  // The glyph drawn for `codepoint`: the first face of the chain that has it,
+  // else U+FFFD (or '?') of the main face, never the empty box of a missing glyph.
+  struct Resolved {
+    _TTF_Font* face;
+    char32_t codepoint;
+    int yOffset;  // pixels down so a stand-in face's baseline meets the main face's
+  };
+  [[nodiscard]] Resolved Resolve(char32_t codepoint) const noexcept;
 
  private:
   _TTF_Font* _font;
   int _pixelSize;
+  std::vector<_TTF_Font*> _fallbacks;
   std::unordered_map<char32_t, float> _advances;
 };
 
@@ -38,6 +50,10 @@ class FontLibrary {
  public:
   // The bundled face of the game: DejaVu Sans from the system's fonts.
   static std::filesystem::path DefaultFontFile();
+  // Faces for the scripts and symbols the default face lacks (CJK, emoji and
+  // other symbols; Debian's fonts-noto-cjk and fonts-symbola), in the order
+  // they are tried. A missing file is skipped.
+  static std::vector<std::filesystem::path> FallbackFontFiles();
 
   FontLibrary();
   ~FontLibrary();

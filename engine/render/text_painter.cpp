@@ -25,6 +25,7 @@ constexpr int kLargestAtlasSize = 2048;
 struct TextPainter::Atlas {
   struct Glyph {
     RectI rect;  // pixels in the atlas; empty for a glyph with no ink
+    int yOffset = 0;  // a stand-in face's baseline shift (Font::Resolve)
   };
   int side = kFirstAtlasSize;
   Image pixels;
@@ -78,7 +79,8 @@ struct TextPainter::Atlas {
     if (auto it = glyphs.find(c); it != glyphs.end()) return &it->second;
     if (full) return nullptr;
     static constexpr SDL_Color kWhiteGlyph{255, 255, 255, 255};
-    SDL_Surface* raw = TTF_RenderGlyph32_Blended(font.Native(), static_cast<Uint32>(c), kWhiteGlyph);
+    const Font::Resolved resolved = font.Resolve(c);
+    SDL_Surface* raw = TTF_RenderGlyph32_Blended(resolved.face, static_cast<Uint32>(resolved.codepoint), kWhiteGlyph);
     if (!raw) return &glyphs.emplace(c, Glyph{}).first->second;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
@@ -100,7 +102,7 @@ struct TextPainter::Atlas {
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
     dirty = true;
-    return &glyphs.emplace(c, Glyph{{x, y, w, h}}).first->second;
+    return &glyphs.emplace(c, Glyph{{x, y, w, h}, resolved.yOffset}).first->second;
   }
 };
 
@@ -146,7 +148,7 @@ void TextPainter::Draw(const TextLayout& layout, Font& font, const TextPlacement
     if (!glyph || glyph->rect.w == 0) continue;
     const PlacedGlyph& g = layout.glyphs[i];
     const Color color = g.color * placement.tint;
-    const float x0 = g.position.x + g.glyphOffset, y0 = g.position.y;
+    const float x0 = g.position.x + g.glyphOffset, y0 = g.position.y + static_cast<float>(glyph->yOffset);
     const float x1 = x0 + static_cast<float>(glyph->rect.w), y1 = y0 + static_cast<float>(glyph->rect.h);
     const RectF uv{glyph->rect.x * inv, glyph->rect.y * inv, glyph->rect.w * inv, glyph->rect.h * inv};
     const int base = static_cast<int>(_mesh.vertices.size());

@@ -16,7 +16,8 @@ Window::Window(const WindowSettings& settings) : _mode(settings.mode) {
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.mode == DisplayMode::FullscreenWindow) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  _window = SDL_CreateWindow(settings.title.c_str(), settings.x.value_or(SDL_WINDOWPOS_CENTERED),
+                             settings.y.value_or(SDL_WINDOWPOS_CENTERED),
                              settings.width, settings.height, flags);
   if (!_window) {
     const std::string reason = SDL_GetError();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct WindowSettings {
   std::string title = "Brindlecove";
   int width = 1280;
   int height = 720;
+  std::optional<int> x{};  // desktop position of the top-left corner; centred when absent
+  std::optional<int> y{};
   DisplayMode mode = DisplayMode::Windowed;
   bool resizable = true;
   bool highDpi = true;

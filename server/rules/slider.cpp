@@ -67,23 +67,24 @@ bool MoveBrick(Schema::Slider& slider, const SliderData& data, int id)
     auto& grid = slider.grid();
     auto* brick = grid.bricks().At(static_cast<std::size_t>(id));
     if (brick == nullptr) return false;
-    if (grid.solved()) {
-        brick->SetCantMoveCounter(NextCounter(brick->cantMoveCounter()));
-        return true;
-    }
+    // A solved board keeps every brick in place; a blocked brick says so
+    // through its counter, on one path for both cases.
     const bool horizontal = Horizontal(*brick);
     const int dr = horizontal ? 0 : 1, dc = horizontal ? 1 : 0;
     const int row = brick->startRow(), column = brick->startColumn();
-    if (Fits(grid, *brick, row + dr, column + dc)) {
-        brick->SetStartRow(ClampInt8(row + dr));
-        brick->SetStartColumn(ClampInt8(column + dc));
-    } else if (Fits(grid, *brick, row - dr, column - dc)) {
-        brick->SetStartRow(ClampInt8(row - dr));
-        brick->SetStartColumn(ClampInt8(column - dc));
-    } else {
+    int step = 0;
+    if (!grid.solved()) {
+        if (Fits(grid, *brick, row + dr, column + dc))
+            step = 1;
+        else if (Fits(grid, *brick, row - dr, column - dc))
+            step = -1;
+    }
+    if (step == 0) {
         brick->SetCantMoveCounter(NextCounter(brick->cantMoveCounter()));
         return true;
     }
+    brick->SetStartRow(ClampInt8(row + step * dr));
+    brick->SetStartColumn(ClampInt8(column + step * dc));
     const auto* key = grid.bricks().At(static_cast<std::size_t>(data.keyBrick));
     if (key != nullptr && key->startRow() == data.goalRow && key->startColumn() == data.goalColumn) {
         grid.SetSolved(true);

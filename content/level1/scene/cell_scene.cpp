@@ -93,6 +93,15 @@ void SetActiveEntry(Effects::EffectSequence& sequence, GameObject& target, bool 
     entry.active = active;
 }
 
+// The knocker's own knock, louder and nearer than the one heard next door.
+void PlayOwnKnock()
+{
+    Effects::SoundRequest knock;
+    knock.clip = "knock";
+    knock.volume = 0.8f;
+    (void)Effects::GetAudioPort().Play(knock);
+}
+
 // ---- The door and its eyes --------------------------------------------------
 
 struct Door {
@@ -167,7 +176,10 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
     SetActiveEntry(left, *art.leftLit, true);
     left.Add<Effects::EventEffect>().onPlay.SubscribeForever([&manager] { manager.OnLeftEyeLit(); });
     manager._leftEyeLight = &left;
-    manager._bothEyesLight = &EventSequence(Child(fx, "BothEyes"), [&manager] { manager.OnBothEyesLit(); });
+    // Both sides knocked right: the lock is heard giving at once, before the door swings.
+    auto& bothEyes = EventSequence(Child(fx, "BothEyes"), [&manager] { manager.OnBothEyesLit(); });
+    bothEyes.Add<Effects::SoundEffect>().SetClip("door_unlocked");
+    manager._bothEyesLight = &bothEyes;
     auto& open = Sequence(Child(fx, "OpenDoor"));
     SetActiveEntry(open, *art.closed, false);
     SetActiveEntry(open, *art.open, true);
@@ -192,9 +204,11 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
 
     // The whole door leaf takes the knocks; the knock counts on the press,
     // as a knuckle does, and is heard through the wall next door.
+    // The knocker hears their own knock too, nearer and louder than next door.
     Button(*art.leaf, {4.6f, 7.8f}).onDown = [&pattern] {
         pattern.KnockDoor();
         SoundTrigger::SoundCommand();
+        PlayOwnKnock();
     };
     // The partner's eye, still dark, says whose it is.
     auto& otherEye = LineLimiter(logic, "OtherEyeLine", OneLinerKeys::OL_A_OTHER_EYE, OneLinerKeys::OL_O_OTHER_EYE, 2);
@@ -205,6 +219,9 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
 }
 
 // ---- The radio on the window sill -------------------------------------------
+
+constexpr Render::Color RadioScreenOff{0.07f, 0.08f, 0.07f, 1};
+constexpr Render::Color RadioScreenSolved{0.35f, 0.95f, 0.45f, 1};
 
 void Triangle(GameObject& parent, std::string name, bool up, Render::Color color)
 {
@@ -219,7 +236,8 @@ DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
     Rect(radio, "Antenna", {-0.9f, 2.3f}, {0.18f, 1.4f}, Palette::Iron, 10);
     Rect(radio, "Grille", {0, -1.0f}, {2.0f, 0.9f}, {0.15f, 0.16f, 0.15f, 1}, 11);
     auto& screen = Child(radio, "Screen", {0, 0.9f});
-    Rect(screen, "Glass", {}, {2.2f, 0.9f}, Palette::Screen, 11);
+    // Off, the glass is dark and shows nothing; the pair found, it glows green.
+    auto& glass = Rect(screen, "Glass", {}, {2.2f, 0.9f}, RadioScreenOff, 11);
     auto& number1 = Child(screen, "Number1", {-0.5f, 0});
     auto& number2 = Child(screen, "Number2", {0.5f, 0});
     auto makeNumber = [](GameObject& o) -> WT::ScreenNumber& {
@@ -234,7 +252,7 @@ DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
         number._changeFeedback = &o.AddComponent<Effects::EffectSequence>();
         return number;
     };
-    Text(screen, "Slash", {0, 0}, "|", 0.5f, {0.05f, 0.15f, 0.05f, 1}, 12);
+    auto& slash = Text(screen, "Slash", {0, 0}, "|", 0.5f, {0.05f, 0.15f, 0.05f, 1}, 12);
 
     auto& up = Child(radio, "Up", {-0.6f, 0.05f});
     Rect(up, "Key", {}, {0.7f, 0.55f}, Palette::Brass, 13);
@@ -247,8 +265,10 @@ DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
     for (auto* key : {&up, &down}) {
         auto& target = key->AddComponent<Input::PointerTarget>();
         target.size = {0.7f, 0.55f};
+        ClickableLook(*key);
     }
     power.AddComponent<Input::PointerTarget>().size = {0.45f, 0.45f};
+    ClickableLook(power);
 
     auto& upButton = up.AddComponent<WT::NumberButton>();
     upButton._valueChange = 1;
@@ -273,10 +293,27 @@ DK::SignalEmitter& BuildRadio(GameObject& cell, GameObject& view)
     manager._powerButton = &powerButton;
     auto& noPower = LineLimiter(logic, "NoPowerLine", OneLinerKeys::OL_A_ELECTRONICS, OneLinerKeys::OL_O_ELECTRONICS, 2);
     manager._noPowerLine = [&noPower] { noPower.Play(); };
-    manager._solvedFeedback = &Sequence(Child(logic, "Solved"));
-    manager._powerOnFeedback = &EventSequence(Child(logic, "PowerOn"), [&led] { led.SetColor({0.2f, 0.95f, 0.3f, 1}); });
-    manager._powerOffFeedback =
-        &EventSequence(Child(logic, "PowerOff"), [&led] { led.SetColor({0.25f, 0.05f, 0.05f, 1}); });
+    // The screen follows this device's power and the shared solved flag; the
+    // manager reports both, the look is the scene's.
+    const auto showScreen = [&glass, &slash, &number1, &number2, &manager] {
+        const bool on = manager.PowerOn();
+        glass.SetColor(!on ? RadioScreenOff : manager.Solved() ? RadioScreenSolved : Palette::Screen);
+        for (GameObject* shown : {&slash.GetGameObject(), &number1, &number2})
+            shown->SetActive(on);
+    };
+    showScreen();
+    auto& solved = EventSequence(Child(logic, "Solved"), showScreen);
+    auto& chime = solved.Add<Effects::SoundEffect>();
+    chime.SetClip("radio_solved");
+    manager._solvedFeedback = &solved;
+    manager._powerOnFeedback = &EventSequence(Child(logic, "PowerOn"), [&led, showScreen] {
+        led.SetColor({0.2f, 0.95f, 0.3f, 1});
+        showScreen();
+    });
+    manager._powerOffFeedback = &EventSequence(Child(logic, "PowerOff"), [&led, showScreen] {
+        led.SetColor({0.25f, 0.05f, 0.05f, 1});
+        showScreen();
+    });
     manager._powerChanged = [&emitter](bool on) { emitter.WalkieTalkiePowerChanged(on); };
     return emitter;
 }
@@ -406,7 +443,10 @@ void BuildSink(GameObject& view, Detective local, const Level1Data& data)
     auto& shared = Child(view, "SharedWall", {-5.5f, 1.5f});
     for (int i = 0; i < 3; ++i)
         Line(shared, "Crack" + std::to_string(i), {{i * 0.3f, 0}, {i * 0.3f + 0.2f, 0.6f}}, 0.04f, Palette::StoneDark, -6);
-    Button(shared, {2.5f, 2.5f}).onDown = [] { SoundTrigger::SoundCommand(); };
+    Button(shared, {2.5f, 2.5f}).onDown = [] {
+        SoundTrigger::SoundCommand();
+        PlayOwnKnock();
+    };
     // Ally's sink holds OldDog's channel on a soaked note with a dog on it.
     if (local == Detective::Ally) {
         auto& note = Child(sink, "Note", {0.3f, 0.15f});

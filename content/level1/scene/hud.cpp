@@ -38,7 +38,8 @@ UI::Hints& HintsPanel(GameObject& hud, std::string name, std::function<PuzzleHin
 {
     const PuzzleHints first = texts();
     auto& panel = Child(hud, name, {0, 0}, false);
-    Rect(panel, "Backdrop", {}, {12.0f, 7.0f}, {0.08f, 0.08f, 0.1f, 0.92f}, 40);
+    // Opaque: the room behind would clutter the hints' text.
+    Rect(panel, "Backdrop", {}, {12.0f, 7.0f}, {0.08f, 0.08f, 0.1f, 1.0f}, 40);
     auto& intro = Child(panel, "Intro", {0, 0.6f});
     Text(intro, "Text", {}, first.intro, 0.32f, Palette::Ui, 41).boxSize = {10.5f, 3.5f};
     auto& list = Child(panel, "List", {0, 0.6f});

@@ -7,6 +7,8 @@
 #include "engine/input/pointer_target.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "game/interaction/pointer/cursor_changer.hpp"
+#include "game/interaction/pointer/press_look.hpp"
 
 namespace Brindlecove::Content::Level1 {
 
@@ -79,10 +81,18 @@ Render::TextRenderer& Text(Core::GameObject& parent, std::string name, Core::Vec
     return text;
 }
 
+void ClickableLook(Core::GameObject& object)
+{
+    auto& cursor = object.AddComponent<CursorChanger>();
+    cursor.changeCursorOnPress = true;
+    object.AddComponent<PressLook>();
+}
+
 PointerActions& Button(Core::GameObject& object, Core::Vec2 size)
 {
     auto& target = object.AddComponent<Input::PointerTarget>();
     target.size = size;
+    ClickableLook(object);
     return object.AddComponent<PointerActions>();
 }
 

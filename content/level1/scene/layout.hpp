@@ -67,7 +67,11 @@ Render::LineRenderer& Line(Core::GameObject& parent, std::string name, std::vect
                            Render::Color color, int order = 0);
 Render::TextRenderer& Text(Core::GameObject& parent, std::string name, Core::Vec2 position, std::string markup,
                            float size, Render::Color color, int order = 0);
-// A pressable rectangle: a shape with a pointer target of the same size.
+// A pointer cursor over the object, a pushing one while pressed, and the
+// hover and pressed looks (PressLook); after its PointerTarget is sized.
+void ClickableLook(Core::GameObject& object);
+// A pressable rectangle: a pointer target of `size`, the clickable look and
+// the click actions.
 PointerActions& Button(Core::GameObject& object, Core::Vec2 size);
 // An effect sequence on `owner` whose only entry raises `action`.
 Effects::EffectSequence& EventSequence(Core::GameObject& owner, std::function<void()> action);

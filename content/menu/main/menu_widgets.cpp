@@ -100,6 +100,9 @@ UI::BrindlecoveButton& TextButton(GameObject& parent, const std::string& name, c
     button.image = shape;
     button.highlightedChangeColor = true;
     button.highlightedColor = Warm;
+    // Pressed reads darker than hovered: the face sinks under the finger.
+    button.pressedChangeColor = true;
+    button.pressedColor = PressedWarm;
     return button;
 }
 

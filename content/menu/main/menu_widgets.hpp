@@ -39,6 +39,7 @@ inline constexpr Render::Color Ink = Render::ColorFromBytes(18, 26, 48);
 inline constexpr Render::Color PaperColor = Render::ColorFromBytes(244, 234, 214);
 inline constexpr Render::Color EdgeColor = Render::ColorFromBytes(150, 124, 88);
 inline constexpr Render::Color Warm = Render::ColorFromBytes(242, 180, 90);
+inline constexpr Render::Color PressedWarm = Render::ColorFromBytes(196, 132, 52);
 inline constexpr Render::Color Accent = Render::ColorFromBytes(214, 128, 64);
 
 void StyleText(Render::TextRenderer& text, float fontSize, Render::Color color, Core::Vec2 box);

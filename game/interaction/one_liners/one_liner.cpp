@@ -111,7 +111,8 @@ Core::GameObject& OneLiner::MakeDefaultSpeechBubble(Core::Scene& scene)
     auto& panel = bubble.CreateChild("Panel");
     auto& shape = panel.AddComponent<Render::ShapeRenderer>();
     shape.size = {9.0f, 1.6f};
-    shape.SetColor(Render::Color{0.97f, 0.95f, 0.88f, 0.95f});
+    // Opaque, so the props behind never show through the words.
+    shape.SetColor(Render::Color{0.97f, 0.95f, 0.88f, 1.0f});
     shape.outlineWidth = 0.05f;
     shape.outlineColor = Render::Color{0.15f, 0.12f, 0.1f, 1.0f};
     shape.sortingLayer = BubbleSortingLayer;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/menu/ui/buttons.hpp"
 
+#include "engine/effects/audio_port.hpp"
+
 #include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
@@ -109,6 +111,7 @@ void BrindlecoveButton::Start()
 
 void BrindlecoveButton::OnPointerEnter(const Input::PointerEventData&)
 {
+    _hovered = true;
     Play(OnButtonEnterFeedback);
     if (auto* label = text.Get(); label && highlightedChangeTextColor)
         label->SetColor(highlightedTextColor);
@@ -118,6 +121,7 @@ void BrindlecoveButton::OnPointerEnter(const Input::PointerEventData&)
 
 void BrindlecoveButton::Exit()
 {
+    _hovered = false;
     Play(OnButtonExitFeedback);
     if (auto* label = text.Get(); label && highlightedChangeTextColor)
         label->SetColor(initialTextColor);
@@ -130,6 +134,11 @@ void BrindlecoveButton::OnPointerExit(const Input::PointerEventData&) { Exit(); 
 void BrindlecoveButton::Click()
 {
     Exit();
+    // Every button clicks audibly; the clip comes with the program (content/audio/ui).
+    Effects::SoundRequest click;
+    click.clip = ClickClip;
+    click.volume = 0.6f;
+    (void)Effects::GetAudioPort().Play(click);
     Play(OnButtonClickFeedback);
     OnButtonClick.Invoke();
 }
@@ -138,12 +147,21 @@ void BrindlecoveButton::OnPointerClick(const Input::PointerEventData&) { Click()
 
 void BrindlecoveButton::OnPointerDown(const Input::PointerEventData&)
 {
+    if (auto* label = text.Get(); label && pressedChangeTextColor)
+        label->SetColor(pressedTextColor);
+    if (auto* picture = image.Get(); picture && pressedChangeColor)
+        picture->SetColor(pressedColor);
     Play(OnButtonPressedFeedback);
     OnButtonPressed.Invoke();
 }
 
 void BrindlecoveButton::OnPointerUp(const Input::PointerEventData&)
 {
+    // Back to the hover look while still over the button, else to rest.
+    if (auto* label = text.Get(); label && pressedChangeTextColor)
+        label->SetColor(_hovered && highlightedChangeTextColor ? highlightedTextColor : initialTextColor);
+    if (auto* picture = image.Get(); picture && pressedChangeColor)
+        picture->SetColor(_hovered && highlightedChangeColor ? highlightedColor : initialSpriteColor);
     Play(OnButtonReleasedFeedback);
     OnButtonReleased.Invoke();
 }

@@ -98,6 +98,8 @@ enum class ButtonStates : int { ButtonDown = 0, ButtonPressed = 1, ButtonUp = 2,
 // for click, press and release, and an effect for each.
 class BrindlecoveButton final : public Core::Component, public Input::IPointerHandler {
 public:
+    // The sound every click plays through the effects' audio port.
+    static constexpr std::string_view ClickClip = "button_click";
     Core::Event<> OnButtonClick;
     Core::Event<> OnButtonPressed;
     Core::Event<> OnButtonReleased;
@@ -132,6 +134,7 @@ protected:
     void Start() override;
 
 private:
+    bool _hovered = false;
     void Exit();
 };
 

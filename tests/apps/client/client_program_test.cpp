@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <unordered_map>
 
@@ -167,6 +168,25 @@ TEST_F(ClientProgram, StoryScenesLoadAndALevelWithoutABuilderReturnsToTheMainMen
     const auto exitCode = client.Quit();
     ASSERT_TRUE(exitCode.has_value());
     EXPECT_EQ(*exitCode, 0);
+}
+
+// On a machine without a sound card the sound libraries' own complaints
+// must not reach the terminal; our one warning says it. On a machine with a
+// card the run is quiet anyway and the check still holds.
+TEST_F(ClientProgram, TheTerminalShowsNoLinesOfTheSoundLibraries)
+{
+    const std::string command = "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + home.string() + "' '" +
+                                BC_CLIENT_PROGRAM + "' --headless --frames 3 --no-embedded-server 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char chunk[4096];
+    while (const std::size_t read = std::fread(chunk, 1, sizeof chunk, pipe))
+        output.append(chunk, read);
+    EXPECT_EQ(::pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("Client stopping"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+    EXPECT_EQ(output.find("AL lib:"), std::string::npos) << output;
 }
 
 } // namespace

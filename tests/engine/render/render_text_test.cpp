@@ -5,7 +5,13 @@
 
 #include "engine/render/font.hpp"
 #include "engine/render/rich_text.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/render/text_layout.hpp"
+#include "engine/render/text_painter.hpp"
+
+#include <filesystem>
+#include <string>
 
 namespace Brindlecove::Render {
 namespace {
@@ -159,6 +165,43 @@ TEST(FontLibrary, NamesTheMissingFileWhenItCannotOpenIt) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent/face.ttf"), std::string::npos);
   }
+}
+
+// One line drawn white on black offscreen: the pixels with ink.
+std::vector<bool> Ink(FontLibrary& fonts, const std::string& markup) {
+  auto renderer = Renderer::CreateOffscreen({160, 64});
+  TextPainter painter(*renderer);
+  Font& font = fonts.Get(32);
+  renderer->Clear(kBlack);
+  painter.Draw(LayoutText(ParseRichText(markup), font, TextStyle{}), font, {{8, 8}});
+  const Image image = renderer->ReadPixels();
+  std::vector<bool> ink;
+  for (int y = 0; y < image.size.height; ++y)
+    for (int x = 0; x < image.size.width; ++x) ink.push_back(image.Pixel(x, y)[0] > 96);
+  return ink;
+}
+
+std::size_t Count(const std::vector<bool>& ink) { return static_cast<std::size_t>(std::count(ink.begin(), ink.end(), true)); }
+
+// The default face has no CJK: without the chain every such character is the
+// same empty box. Two different characters drawing two different inked shapes
+// shows real glyphs; a code point no face has draws the replacement sign.
+TEST(FontFallback, NamesInOtherScriptsDrawTheirGlyphsAndTheUnknownACleanReplacement) {
+  for (const auto& file : FontLibrary::FallbackFontFiles())
+    ASSERT_TRUE(std::filesystem::exists(file)) << file << " is missing (scripts/setup installs it)";
+  FontLibrary fonts;
+  const auto name = Ink(fonts, "\u540d");   // 名
+  const auto front = Ink(fonts, "\u524d");  // 前
+  EXPECT_GT(Count(name), 60u);
+  EXPECT_GT(Count(front), 60u);
+  EXPECT_TRUE(name != front) << "two CJK characters drew the same shape: the missing-glyph box";
+  const auto emoji = Ink(fonts, "\U0001f600");  // a smiling face, from the symbol face
+  EXPECT_GT(Count(emoji), 30u);
+
+  const auto unknown = Ink(fonts, "\U000e0fff");  // unassigned: no face has it
+  EXPECT_TRUE(unknown == Ink(fonts, "\ufffd")) << "what no face has draws U+FFFD";
+  EXPECT_GT(Count(unknown), 30u);
+  EXPECT_GT(fonts.Get(32).Advance(U'\U000e0fff'), 0.0f) << "and takes its room in the line";
 }
 
 }  // namespace

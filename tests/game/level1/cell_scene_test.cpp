@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,9 +27,17 @@
 #include "engine/render/text_renderer.hpp"
 #include "engine/testdriver/test_driver.hpp"
 #include "game/flow/levels/level_switcher.hpp"
+#include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/clip_folder.hpp"
+#include "engine/effects/effect_sequence.hpp"
+#include "engine/effects/standard_effects.hpp"
+#include "engine/render/shape_renderer.hpp"
 #include "game/interaction/cross_sounds/players_cross_sounds.hpp"
 #include "game/interaction/hints/dismissible_tutorial.hpp"
+#include "game/interaction/pointer/cursor_changer.hpp"
+#include "game/interaction/pointer/press_look.hpp"
+#include "engine/input/pointer_target.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/level1/door_knock/door_knock_pattern.hpp"
 #include "game/level1/walkie_talkie/manager.hpp"
@@ -36,6 +45,7 @@
 #include "game/network/level1_enums.hpp"
 #include "game/network/network_manager.hpp"
 #include "schema/game_state.hpp"
+#include "tests/engine/effects/effects_fixture.hpp"
 #include "tests/game/level1/level1_scene_fixture.hpp"
 #include "tests/game/level1/level1_screenshots.hpp"
 
@@ -99,6 +109,100 @@ TEST_P(CellScene, TheRadioOnTheSillDialsThroughTheServer)
         return Find(own).GetComponent<Render::TextRenderer>()->GetText() ==
                Brindlecove::Level1::WalkieTalkie::ScreenNumber::Format(start + 2);
     }));
+}
+
+// The radio looks off while off (dark glass, no digits), lit while on, and
+// answers the right pair with a green screen and a chime the level carries.
+TEST_P(CellScene, TheRadioScreenIsDarkWhileOffAndGlowsAndChimesWhenSolved)
+{
+    Turn(Paths::Right); // the window wall
+    harness.PumpFrames(2);
+    auto& glass = *Find("Cell/Views/WindowView/WalkieTalkie/Screen/Glass").GetComponent<Render::ShapeRenderer>();
+    const auto brightness = [&] {
+        const Render::Color c = glass.GetColor();
+        return c.r + c.g + c.b;
+    };
+    const float off = brightness();
+    EXPECT_FALSE(Find(Paths::Number1).ActiveSelf());
+    EXPECT_FALSE(Find(Paths::Number2).ActiveSelf());
+
+    Click(Paths::RadioPower);
+    harness.PumpFrames(2);
+    const float on = brightness();
+    EXPECT_GT(on, off + 0.5f) << "the lit screen is clearly brighter than the dark one";
+    EXPECT_TRUE(Find(Paths::Number1).ActiveSelf());
+    EXPECT_TRUE(Find(Paths::Number2).ActiveSelf());
+
+    const auto& radio = Data().walkieTalkie;
+    const bool ally = GetParam() == Detective::Ally;
+    const int own = (ally ? radio.target1 : radio.target2) - (ally ? radio.start1 : radio.start2);
+    int partner = (ally ? radio.target2 : radio.target1) - (ally ? radio.start2 : radio.start1);
+    while (partner != 0) {
+        const int step = std::clamp(partner, -radio.maxChange, radio.maxChange);
+        PartnerSend("ChangeWalkieTalkieNumberCommand", Rooms::Payload().Set("change", step).Set("isNumber1", !ally));
+        partner -= step;
+    }
+    for (int i = 0; i < std::abs(own); ++i)
+        Click(own > 0 ? Paths::RadioUp : Paths::RadioDown);
+    auto& manager = *Find(Paths::Radio).GetComponent<Brindlecove::Level1::WalkieTalkie::Manager>();
+    ASSERT_TRUE(PumpUntil([&] { return manager.Solved(); }));
+    harness.PumpFrames(2);
+    const Render::Color solved = glass.GetColor();
+    EXPECT_GT(solved.g, solved.r + 0.3f) << "the solved screen is green";
+    EXPECT_NE(brightness(), on);
+
+    auto* chime = Find("Cell/Radio/Solved").GetComponent<Effects::EffectSequence>()->Find<Effects::SoundEffect>();
+    ASSERT_NE(chime, nullptr) << "the solved moment is heard";
+    const Audio::ClipFolder sounds(Audio::AudioDevice::Shared(), std::filesystem::path(BC_CONTENT_DIR) / "level1/sounds");
+    EXPECT_NE(sounds.Find(chime->clip), nullptr) << chime->clip;
+    auto* unlock = Find("Cell/DoorKnock/Feedback/BothEyes").GetComponent<Effects::EffectSequence>()->Find<Effects::SoundEffect>();
+    ASSERT_NE(unlock, nullptr) << "the door's solved moment is heard";
+    EXPECT_NE(sounds.Find(unlock->clip), nullptr) << unlock->clip;
+
+    Click(Paths::RadioPower);
+    harness.PumpFrames(2);
+    EXPECT_EQ(brightness(), off) << "off again, the solved radio is dark";
+    EXPECT_FALSE(Find(Paths::Number1).ActiveSelf());
+}
+
+// Arrows, the door and the radio's keys answer the pointer: larger while
+// hovered, smaller while pressed, a pushing hand over them, and the place
+// that takes the press does not shrink away under it.
+TEST_P(CellScene, PropsAndArrowsShowHoverAndPressAndAskForThePointerCursor)
+{
+    Turn(Paths::Right); // the window wall, where the radio is
+    harness.PumpFrames(2);
+    for (const char* path : {Paths::Left, Paths::RadioPower, Paths::RadioUp}) {
+        auto& object = Find(path);
+        auto* look = object.GetComponent<PressLook>();
+        auto* cursor = object.GetComponent<CursorChanger>();
+        ASSERT_NE(look, nullptr) << path;
+        ASSERT_NE(cursor, nullptr) << path;
+        const float rest = object.GetTransform().LocalScale().x;
+        auto* target = object.GetComponent<Input::PointerTarget>();
+        const float restWidth = target->size.x;
+        const auto at = object.GetTransform().Position();
+        input->Pointers().PointerMove(Input::kMousePointerId, at, Now());
+        harness.Advance(0.01);
+        EXPECT_TRUE(look->Hovered()) << path;
+        EXPECT_TRUE(cursor->isHovering) << path;
+        EXPECT_EQ(cursor->changeToCursor, CursorType::Push) << path;
+        const float hovered = object.GetTransform().LocalScale().x;
+        EXPECT_GT(hovered, rest) << path;
+
+        input->Pointers().PointerDown(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
+        harness.Advance(0.01);
+        const float pressed = object.GetTransform().LocalScale().x;
+        EXPECT_LT(pressed, rest) << path << ": the pressed look differs from the hover look";
+        EXPECT_TRUE(cursor->changeCursorOnPress) << path;
+        EXPECT_NEAR(target->size.x * pressed, restWidth * rest, 1e-4f) << path << ": the hit area keeps its size";
+        input->Pointers().PointerUp(Input::kMousePointerId, at, Input::PointerButton::Left, Now());
+        input->Pointers().PointerMove(Input::kMousePointerId, {100.0f, 100.0f}, Now());
+        harness.Advance(0.01);
+        EXPECT_FALSE(look->Hovered()) << path;
+        EXPECT_FLOAT_EQ(object.GetTransform().LocalScale().x, rest) << path;
+        EXPECT_FLOAT_EQ(target->size.x, restWidth) << path;
+    }
 }
 
 TEST_P(CellScene, AHoldGoesOnWhenThePointerSlidesOffTheButtonAndEndsAtTheRelease)
@@ -167,12 +271,24 @@ TEST_P(CellScene, KnocksOnTheDoorOrTheSharedWallAreHeardNextDoor)
         const auto& knocks = PartnerState().gameWorld().playerKnock();
         return ally ? knocks.knockA() : knocks.knockB();
     };
+    // The knocker hears each knock of their own as well, as the clip the cell carries.
+    Effects::Testing::RecordingPorts heard;
+    Effects::SetAudioPort(&heard);
+    const auto ownKnocks = [&] {
+        return std::count_if(heard.played.begin(), heard.played.end(),
+                             [](const Effects::SoundRequest& r) { return r.clip == "knock"; });
+    };
     Click(Paths::DoorLeaf);
     EXPECT_TRUE(PumpUntil([&] { return partnerHeard() == 1; }));
+    EXPECT_EQ(ownKnocks(), 1);
     Turn(Paths::Left); // the sink wall
     ASSERT_TRUE(PumpUntil([&] { return Find(Paths::SinkView).ActiveSelf(); }));
     Click("Cell/Views/SinkView/SharedWall");
     EXPECT_TRUE(PumpUntil([&] { return partnerHeard() == 2; }));
+    EXPECT_EQ(ownKnocks(), 2);
+    Effects::SetAudioPort(nullptr);
+    const Audio::ClipFolder sounds(Audio::AudioDevice::Shared(), std::filesystem::path(BC_CONTENT_DIR) / "level1/sounds");
+    EXPECT_NE(sounds.Find("knock"), nullptr);
 
     auto& cross = *Find("CrossSounds").GetComponent<PlayersCrossSounds>();
     ASSERT_NE(cross._clip, nullptr) << "the knock clip of the cell";

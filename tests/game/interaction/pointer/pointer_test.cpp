@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/clip_folder.hpp"
+#include "tests/engine/effects/effects_fixture.hpp"
+
+#include <filesystem>
 #include <set>
 
 #include "engine/core/clock.hpp"
@@ -353,10 +359,43 @@ TEST_F(Buttons, TextButtonHighlightsAndRestoresItsColours)
     Move({0, 0});
     EXPECT_EQ(face.GetColor(), button.highlightedColor);
     EXPECT_EQ(text.GetColor(), Render::kWhite) << "the text colour changes only when asked to";
+    Effects::Testing::RecordingPorts heard;
+    Effects::SetAudioPort(&heard);
     Down({0, 0});
     Up({0, 0});
+    Effects::SetAudioPort(nullptr);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(face.GetColor(), Render::kBlack) << "a click runs the exit steps first";
+    ASSERT_EQ(heard.played.size(), 1u) << "a click is heard";
+    EXPECT_EQ(heard.played[0].clip, UI::BrindlecoveButton::ClickClip);
+    const Audio::ClipFolder ui(Audio::AudioDevice::Shared(), std::filesystem::path(BC_CONTENT_DIR) / "audio/ui");
+    EXPECT_NE(ui.Find(UI::BrindlecoveButton::ClickClip), nullptr) << "the click clip comes with the program";
+}
+
+TEST_F(Buttons, APressedButtonLooksUnlikeAHoveredOneUntilItIsReleased)
+{
+    auto& object = Target("Play", {0, 0}, {3, 1});
+    auto& face = object.AddComponent<Render::ShapeRenderer>();
+    face.SetColor(Render::kBlack);
+    auto& button = object.AddComponent<UI::BrindlecoveButton>();
+    button.image = face;
+    button.highlightedChangeColor = true;
+    button.highlightedColor = Render::Color{1, 0, 0, 1};
+    button.pressedChangeColor = true;
+    button.pressedColor = Render::Color{0.5f, 0, 0, 1};
+    Tick();
+    Move({0, 0});
+    EXPECT_EQ(face.GetColor(), button.highlightedColor);
+    Down({0, 0});
+    EXPECT_EQ(face.GetColor(), button.pressedColor);
+    Up({0, 0});
+    EXPECT_EQ(face.GetColor(), Render::kBlack) << "the click that follows runs the exit steps";
+    Move({0, 0.1f});
+    Down({0, 0.1f});
+    EXPECT_EQ(face.GetColor(), button.pressedColor);
+    Move({5, 5}); // slid off while held
+    Up({5, 5});
+    EXPECT_EQ(face.GetColor(), Render::kBlack) << "released away from the button: at rest";
 }
 
 TEST_F(Buttons, ToggleStoresTheValueBeforeTellingAndDrivesBothTweens)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Makes the level's feedback clips with sox; the results are committed next
+# to this script. Run it again after changing a line here:
+#   content/level1/sounds/make_feedback_sounds.sh
+# 22050 Hz mono 16-bit, as the other cell sounds; -R keeps the noise the same on every run.
+set -euo pipefail
+cd "$(dirname "$0")"
+fmt=(-r 22050 -c 1 -b 16)
+
+# The radio's pair is right: two rising notes (a fifth, E5 then B5), soft attack, 0.6 s.
+sox -n "${fmt[@]}" a.wav synth 0.22 sine 659.3 fade q 0.01 0.22 0.12 gain -8
+sox -n "${fmt[@]}" b.wav synth 0.38 sine 987.8 fade q 0.01 0.38 0.3 gain -8
+sox a.wav b.wav radio_solved.wav
+rm -f a.wav b.wav
+
+# The door's lock gives: a low thud and a metallic clack 0.12 s later.
+sox -R -n "${fmt[@]}" a.wav synth 0.12 brownnoise lowpass 400 fade q 0.002 0.12 0.1 gain -4
+sox -R -n "${fmt[@]}" b.wav synth 0.18 pinknoise bandpass 2400 600 fade q 0.001 0.18 0.16 gain -6
+sox a.wav b.wav door_unlocked.wav
+rm -f a.wav b.wav
