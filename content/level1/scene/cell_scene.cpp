@@ -8,6 +8,7 @@
 #include "content/level1/scene/cell_texts.hpp"
 #include "content/level1/scene/layout.hpp"
 #include "content/level1/scene/level_frame.hpp"
+#include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_reverb_filter.hpp"
@@ -192,15 +193,7 @@ void BuildDoorPuzzle(GameObject& cell, GameObject& view, DK::SignalEmitter& emit
     // A game started from a later save point has seen Cutscene2 as its own
     // scene: back in the cell, the solved door just stands open.
     const bool seenCutscene = context.start != Chapter::Cell;
-    manager._cutscenes.shouldPlayCutscene = [seenCutscene] {
-        return !seenCutscene && Cutscenes::CutsceneLoader::ShouldPlayCutscene();
-    };
-    manager._cutscenes.initCutscene = [seenCutscene](LoadableLevel level, Music::LevelMusicTitle music) {
-        if (auto* loader = Cutscenes::CutsceneLoader::Instance(); loader != nullptr && !seenCutscene)
-            loader->InitCutscene(level, music);
-    };
-    manager._cutscenes.allPlayersStartedCutscene = [] { return CutsceneState::StartedOrMissing(); };
-    manager._cutscenes.allPlayersFinishedCutscene = [] { return CutsceneState::FinishedOrMissing(); };
+    manager._cutscenes = RoomKit::DoorCutsceneHooks(seenCutscene);
 
     // The whole door leaf takes the knocks; the knock counts on the press,
     // as a knuckle does, and is heard through the wall next door.

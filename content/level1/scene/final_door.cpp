@@ -101,15 +101,7 @@ void CutscenesOf(FD::Manager& manager, const ChapterContext& context)
     // A game started from Cutscene3 or later has seen it as its own scene:
     // back in the main room, the unlocked door just stands open.
     const bool seenCutscene = context.start == Chapter::FinalRoom;
-    manager._cutscenes.shouldPlayCutscene = [seenCutscene] {
-        return !seenCutscene && Cutscenes::CutsceneLoader::ShouldPlayCutscene();
-    };
-    manager._cutscenes.initCutscene = [seenCutscene](LoadableLevel level, Music::LevelMusicTitle music) {
-        if (auto* loader = Cutscenes::CutsceneLoader::Instance(); loader != nullptr && !seenCutscene)
-            loader->InitCutscene(level, music);
-    };
-    manager._cutscenes.allPlayersStartedCutscene = [] { return CutsceneState::StartedOrMissing(); };
-    manager._cutscenes.allPlayersFinishedCutscene = [] { return CutsceneState::FinishedOrMissing(); };
+    manager._cutscenes = RoomKit::DoorCutsceneHooks(seenCutscene);
 }
 
 } // namespace

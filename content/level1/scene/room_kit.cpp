@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "content/level1/scene/room_kit.hpp"
 
+#include "game/flow/cutscenes/cutscene_loader.hpp"
+#include "game/flow/cutscenes/cutscene_state.hpp"
+
 #include "content/level1/scene/cell_texts.hpp"
 #include "content/level1/scene/level_frame.hpp"
 #include "content/level1/scene/rooms.hpp"
@@ -169,4 +172,19 @@ GameObject& DoorArt(GameObject& parent, std::string name, Vec2 at, Vec2 size, st
 }
 
 } // namespace RoomKit
+Brindlecove::Level1::CutsceneHooks RoomKit::DoorCutsceneHooks(bool seenCutscene)
+{
+    Brindlecove::Level1::CutsceneHooks hooks;
+    hooks.shouldPlayCutscene = [seenCutscene] {
+        return !seenCutscene && Cutscenes::CutsceneLoader::ShouldPlayCutscene();
+    };
+    hooks.initCutscene = [seenCutscene](LoadableLevel level, Music::LevelMusicTitle music) {
+        if (auto* loader = Cutscenes::CutsceneLoader::Instance(); loader != nullptr && !seenCutscene)
+            loader->InitCutscene(level, music);
+    };
+    hooks.allPlayersStartedCutscene = [] { return CutsceneState::StartedOrMissing(); };
+    hooks.allPlayersFinishedCutscene = [] { return CutsceneState::FinishedOrMissing(); };
+    return hooks;
+}
+
 } // namespace Brindlecove::Content::Level1

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "content/level1/scene/layout.hpp"
+#include "game/level1/door_knock/cutscene_hooks.hpp"
 #include "game/flow/player/detective.hpp"
 #include "game/network/level1_enums.hpp"
 
@@ -43,5 +44,10 @@ ZoomHandler& CloseUp(Core::GameObject& view, std::string name, PlayerStayLocatio
 // A door drawn on a wall (frame, leaf and caption), returned for wiring.
 Core::GameObject& DoorArt(Core::GameObject& parent, std::string name, Core::Vec2 at, Core::Vec2 size,
                           std::string_view captionKey);
+
+// A door's cutscene through the level's cutscene loader and both players'
+// progress; seenCutscene: the game started at a later save point, so the
+// cutscene was already played as its own scene and the door just stands open.
+[[nodiscard]] Brindlecove::Level1::CutsceneHooks DoorCutsceneHooks(bool seenCutscene);
 
 } // namespace Brindlecove::Content::Level1::RoomKit
