@@ -38,7 +38,7 @@ struct CountedFeedback {
     }
 };
 
-// The spec'd schedule of a hold with the default timings; after the last
+// The schedule a hold follows with the default timings; after the last
 // listed step the button repeats every 0.1 s.
 const std::vector<double> kListedSteps{0.0, 0.5, 0.9, 1.3, 1.6, 1.9, 2.1, 2.3, 2.5};
 
