@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/level1/cat_mouse/levels.hpp"
 
+#include "schema/level1_data/puzzle_data.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,19 +33,17 @@ LevelFile Parse(const fs::path& path, const CatMouseLimits& limits)
 LevelSet Load()
 {
     const fs::path content = BC_CONTENT_DIR;
-    std::string error;
-    const auto limits = ParseCatMouseLimits(ReadFile(content / "level1" / "puzzles.json"), &error);
-    if (!limits) throw std::runtime_error("content/level1/puzzles.json: " + error);
+    const CatMouseLimits limits = LimitsOf(Schema::Data::DefaultPuzzleData().catMouse);
     LevelSet set;
     const fs::path folder = content / "level1" / "cat_mouse";
     for (int i = 0;; ++i) {
         const fs::path file = folder / ("level_" + std::to_string(i) + ".json");
         if (!fs::exists(file)) break;
-        set.levels.push_back(Parse(file, *limits));
+        set.levels.push_back(Parse(file, limits));
         if (set.levels.back().index != i) throw std::runtime_error(file.string() + ": its level number is not " + std::to_string(i));
     }
     if (set.levels.empty()) throw std::runtime_error(folder.string() + ": no level_0.json");
-    if (fs::exists(folder / "bonus.json")) set.bonus = Parse(folder / "bonus.json", *limits);
+    if (fs::exists(folder / "bonus.json")) set.bonus = Parse(folder / "bonus.json", limits);
     return set;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/level1/cat_mouse/board/level_file.hpp"
 
+#include "schema/level1_data/puzzle_data.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -491,24 +493,20 @@ LevelFileResult ParseLevelFile(std::string_view text, const CatMouseLimits& limi
     return result;
 }
 
+CatMouseLimits LimitsOf(const Schema::Data::CatMouseData& data) noexcept
+{
+    return CatMouseLimits{data.arrowCount, data.maxTileIndex, data.maxLevel};
+}
+
 std::optional<CatMouseLimits> ParseCatMouseLimits(std::string_view puzzlesJson, std::string* error)
 {
-    const json root = json::parse(puzzlesJson, nullptr, false);
-    Fields f;
-    const auto fail = [&](std::string text) {
-        if (error != nullptr) *error = std::move(text);
+    // The level data has one reader; a file it refuses names its fault.
+    try {
+        return LimitsOf(Schema::Data::ParsePuzzleData(puzzlesJson).catMouse);
+    } catch (const std::exception& fault) {
+        if (error != nullptr) *error = fault.what();
         return std::nullopt;
-    };
-    if (root.is_discarded()) return fail("not valid JSON");
-    if (!root.is_object()) return fail("the file must hold one JSON object");
-    const json* c = f.Object(root, "", "catMouse");
-    if (c == nullptr) return fail(f.fault);
-    const auto arrowCount = f.Int(*c, "catMouse", "arrowCount");
-    const auto maxTileIndex = f.Int(*c, "catMouse", "maxTileIndex");
-    const auto maxLevel = f.Int(*c, "catMouse", "maxLevel");
-    if (!arrowCount || !maxTileIndex || !maxLevel) return fail(f.fault);
-    if (*arrowCount < 1 || *maxTileIndex < 0 || *maxLevel < 1) return fail("\"catMouse\" limits must be positive");
-    return CatMouseLimits{*arrowCount, *maxTileIndex, *maxLevel};
+    }
 }
 
 } // namespace Brindlecove::Level1::CatMouse

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Brindlecove::Schema::Data {
+struct CatMouseData;
+}
+
 namespace Brindlecove::Level1::CatMouse {
 
 // The room's limits for the board (content/level1/puzzles.json "catMouse"):
@@ -69,7 +73,9 @@ struct LevelFileResult {
 // returned in words ("mice[1].enter (7, 0) is off the 6x4 board").
 [[nodiscard]] LevelFileResult ParseLevelFile(std::string_view json, const CatMouseLimits& limits);
 
-// The "catMouse" limits of the level data file; nullopt with `error` filled.
+// The shared room's limits in the level data (content/level1/puzzles.json).
+[[nodiscard]] CatMouseLimits LimitsOf(const Schema::Data::CatMouseData& data) noexcept;
+// The same read from a level data file; nullopt with `error` filled.
 [[nodiscard]] std::optional<CatMouseLimits> ParseCatMouseLimits(std::string_view puzzlesJson, std::string* error);
 
 // Template coordinates of a file cell: columns grow right, rows grow down the
