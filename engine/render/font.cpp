@@ -13,11 +13,24 @@ Font::~Font() {
   TTF_CloseFont(_font);
 }
 
+const std::vector<TTF_Font*>& Font::Fallbacks() const noexcept {
+  if (!_fallbacksOpened) {
+    _fallbacksOpened = true;
+    for (const auto& file : _fallbackFiles) {
+      if (TTF_Font* face = TTF_OpenFont(file.c_str(), _pixelSize)) {
+        TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
+        _fallbacks.push_back(face);
+      }
+    }
+  }
+  return _fallbacks;
+}
+
 Font::Resolved Font::Resolve(char32_t codepoint) const noexcept {
   const auto has = [](TTF_Font* face, char32_t c) { return TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) != 0; };
   // Controls and spaces are laid out by the layout, not drawn.
   if (codepoint < 0x20 || has(_font, codepoint)) return {_font, codepoint, 0};
-  for (TTF_Font* fallback : _fallbacks)
+  for (TTF_Font* fallback : Fallbacks())
     if (has(fallback, codepoint)) return {fallback, codepoint, TTF_FontAscent(_font) - TTF_FontAscent(fallback)};
   return {_font, has(_font, U'\uFFFD') ? U'\uFFFD' : U'?', 0};
 }
@@ -63,14 +76,11 @@ Font& FontLibrary::Get(const std::filesystem::path& file, int pixelSize) {
   TTF_Font* font = TTF_OpenFont(key.first.c_str(), pixelSize);
   if (!font) throw std::runtime_error("FontLibrary: cannot open font " + key.first + " (install fonts-dejavu-core?): " + TTF_GetError());
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  std::vector<TTF_Font*> fallbacks;
+  std::vector<std::filesystem::path> fallbacks;
   std::error_code error;
   for (const auto& fallback : FallbackFontFiles()) {
     if (fallback == file || !std::filesystem::is_regular_file(fallback, error)) continue;
-    if (TTF_Font* face = TTF_OpenFont(fallback.c_str(), pixelSize)) {
-      TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
-      fallbacks.push_back(face);
-    }
+    fallbacks.push_back(fallback);
   }
   auto [it, inserted] = _fonts.emplace(std::move(key), std::make_unique<Font>(font, pixelSize, std::move(fallbacks)));
   return *it->second;

@@ -16,8 +16,10 @@ namespace Brindlecove::Render {
 // points it lacks (tried in order). Metrics are cached per code point.
 class Font {
  public:
-  Font(_TTF_Font* font, int pixelSize, std::vector<_TTF_Font*> fallbacks = {}) noexcept
-      : _font(font), _pixelSize(pixelSize), _fallbacks(std::move(fallbacks)) {}
+  // fallbackFiles are opened at this size the first time the face lacks a
+  // code point: most texts never need them, and every new size would open them.
+  Font(_TTF_Font* font, int pixelSize, std::vector<std::filesystem::path> fallbackFiles = {}) noexcept
+      : _font(font), _pixelSize(pixelSize), _fallbackFiles(std::move(fallbackFiles)) {}
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -39,9 +41,13 @@ class Font {
   [[nodiscard]] Resolved Resolve(char32_t codepoint) const noexcept;
 
  private:
+  const std::vector<_TTF_Font*>& Fallbacks() const noexcept;
+
   _TTF_Font* _font;
   int _pixelSize;
-  std::vector<_TTF_Font*> _fallbacks;
+  std::vector<std::filesystem::path> _fallbackFiles;
+  mutable std::vector<_TTF_Font*> _fallbacks;
+  mutable bool _fallbacksOpened = false;
   std::unordered_map<char32_t, float> _advances;
 };
 

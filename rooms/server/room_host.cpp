@@ -11,6 +11,14 @@
 namespace Brindlecove::Rooms::Detail {
 namespace {
 
+// A token bucket: `rate` tokens a second up to `burst`, counted from `last`.
+void Refill(double& tokens, std::chrono::steady_clock::time_point& last, double burst, double rate,
+            std::chrono::steady_clock::time_point now) {
+    const double elapsed = std::max(0.0, std::chrono::duration<double>(now - last).count());
+    tokens = std::min(burst, tokens + elapsed * rate);
+    last = now;
+}
+
 std::shared_ptr<const Bytes> Share(Bytes bytes) { return std::make_shared<const Bytes>(std::move(bytes)); }
 
 // A close frame's reason is at most 123 bytes (RFC 6455 5.5: 125 minus the code).
@@ -337,9 +345,7 @@ void RoomHost::RefuseJoin(ServerConnection& connection, int code, std::string_vi
         it = _addresses.emplace(connection.remoteAddress, AddressRecord{_settings.failedJoinBurst, now, now, {}, {}, false}).first;
     }
     auto& record = it->second;
-    const double elapsed = std::max(0.0, std::chrono::duration<double>(now - record.lastRefill).count());
-    record.tokens = std::min(_settings.failedJoinBurst, record.tokens + elapsed * rate);
-    record.lastRefill = now;
+    Refill(record.tokens, record.lastRefill, _settings.failedJoinBurst, rate, now);
     // A quiet address starts over with the shortest block.
     if (now - record.lastFailure > std::chrono::minutes(10)) record.block = std::chrono::seconds{0};
     record.lastFailure = now;
@@ -455,9 +461,7 @@ bool RoomHost::TakeToken(ServerConnection& connection) {
     if (!seat) return false;
     auto& budget = seat->budget;
     const auto now = _scheduler.Now();
-    const double elapsed = std::chrono::duration<double>(now - budget.lastRefill).count();
-    budget.tokens = std::min(_settings.messageBurst, budget.tokens + elapsed * rate);
-    budget.lastRefill = now;
+    Refill(budget.tokens, budget.lastRefill, _settings.messageBurst, rate, now);
     if (budget.tokens >= 1.0) {
         budget.tokens -= 1.0;
         return true;

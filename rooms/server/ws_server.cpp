@@ -158,11 +158,16 @@ private:
 
 // The address failed joins are counted by: the IPv4 address, or the /64 of an
 // IPv6 one (a single host is handed a whole /64 and may pick any of it).
+// An IPv4 peer on a dual-stack socket arrives as ::ffff:a.b.c.d.
+asio::ip::address Unmapped(const tcp::endpoint& endpoint) {
+    const auto address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address;
+}
+
 std::string SourceAddress(const tcp::endpoint& endpoint) {
-    auto address = endpoint.address();
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-    }
+    const auto address = Unmapped(endpoint);
     if (address.is_v4()) return address.to_string();
     auto bytes = address.to_v6().to_bytes();
     std::fill(bytes.begin() + 8, bytes.end(), 0);
@@ -170,11 +175,9 @@ std::string SourceAddress(const tcp::endpoint& endpoint) {
 }
 
 std::string PeerText(const tcp::endpoint& endpoint) {
-    const auto address = endpoint.address();
+    const auto address = Unmapped(endpoint);
     const std::string port = std::to_string(endpoint.port());
-    if (address.is_v6() && !address.to_v6().is_v4_mapped()) return "[" + address.to_string() + "]:" + port;
-    if (address.is_v6()) return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string() + ":" + port;
-    return address.to_string() + ":" + port;
+    return address.is_v6() ? "[" + address.to_string() + "]:" + port : address.to_string() + ":" + port;
 }
 
 struct Transport {

@@ -54,7 +54,7 @@ double Value(DataSource source, const Data::PuzzleData& d) noexcept
     case DataSource::SliderLastBrick: return static_cast<double>(d.slider.bricks.size()) - 1;
     case DataSource::PipesLastValve: return d.pipesAndValves.valveCount - 1;
     case DataSource::PipesLastPortal: return d.pipesAndValves.portalCount - 1;
-    case DataSource::PipesColors: return static_cast<double>(d.pipesAndValves.colors.size());
+    case DataSource::PipesColors:
     case DataSource::PipesGoalRooms:
     case DataSource::CatMouseArrowRooms:
     case DataSource::FinalDeviceArmRooms: return 0; // lists, not numbers

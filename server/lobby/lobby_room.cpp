@@ -174,7 +174,6 @@ bool LobbyRoom::PartnerHolds(const Schema::LobbyPlayer& member, std::string_view
 
 const Handlers<LobbyRoom::MessageContext>& LobbyRoom::LobbyHandlers()
 {
-    namespace M = Schema::Messages;
     static const Handlers<MessageContext> handlers = [] {
         Handlers<MessageContext> h;
         h.On<M::ChooseCharacter>([](MessageContext& c, const M::ChooseCharacter& m) {

@@ -81,7 +81,7 @@ std::string_view Pick(const CloseAlert& alert, ClosedRoom room) noexcept
 std::string_view CloseAlertText(int code, ClosedRoom room) noexcept
 {
     // Not close codes of ours: the table's own rows for them are no answer.
-    if (code == GeneralCode || code == UnreachableCode)
+    if (code == UnreachableCode)
         code = GeneralCode;
     return Pick(Find(code), room);
 }
