@@ -99,7 +99,8 @@ Cutscenes::Cutscene& BuildPanel(Core::Scene& scene, const PanelStory& story, int
     auto& textObject = caption.CreateChild("Text");
     auto& text = textObject.AddComponent<Render::TextRenderer>();
     text.fontSize = 0.36f;
-    text.boxSize = {14.4f, 1.3f};
+    // Clear of the continue arrow at the band's right end (x 6.6 to 7.4).
+    text.boxSize = {12.8f, 1.3f};
     text.horizontalAlignment = Render::HorizontalAlign::Center;
     text.verticalAlignment = Render::VerticalAlign::Middle;
     text.SetColor(Render::ColorFromBytes(240, 232, 214));

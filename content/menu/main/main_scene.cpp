@@ -278,7 +278,7 @@ void BuildCreateGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::Star
     Label(screen, "Title", "UI_CREATE_TITLE", {0, 3.0f}, 0.6f, Ink);
     Label(screen, "Hint", "UI_CREATE_HINT", {0, 2.2f}, 0.36f, Ink);
     auto& codeBox = screen.CreateChild("Code");
-    codeBox.GetTransform().SetLocalPosition({-0.6f, 1.0f});
+    codeBox.GetTransform().SetLocalPosition({-1.0f, 1.0f});
     auto& box = codeBox.AddComponent<Render::ShapeRenderer>();
     box.size = {5.4f, 1.3f};
     box.sortingLayer = ScreenLayer;
@@ -288,7 +288,7 @@ void BuildCreateGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::Star
     StyleText(codeText, 0.9f, Warm, {5.4f, 1.3f});
     codeText.sortingOrder = 3;
     codeBox.AddComponent<InvitationCode>().label = codeText;
-    auto& copy = IconButton(screen, "Copy", "menu/icon_copy", "UI_COPY", {3.4f, 1.0f});
+    auto& copy = IconButton(screen, "Copy", "menu/icon_copy", "UI_COPY", {3.5f, 1.0f});
     auto& copier = copy.GetGameObject().AddComponent<MainMenu::CopyToClipboardButton>();
     auto& copied = copy.GetGameObject().CreateChild("CopyFeedback").AddComponent<Effects::EffectSequence>();
     auto& pop = copied.Add<Effects::ScaleTween>();
@@ -296,7 +296,7 @@ void BuildCreateGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::Star
     pop.from = Vec2{1.25f, 1.25f};
     pop.duration = 0.3f;
     // The answer to the click: "Copied" under the button for 1.5 s.
-    auto& copiedLabel = Label(screen, "Copied", "UI_COPIED", {3.4f, 0.2f}, 0.32f, Accent);
+    auto& copiedLabel = Label(screen, "Copied", "UI_COPIED", {3.5f, 0.2f}, 0.32f, Accent);
     copiedLabel.boxSize = {3.0f, 0.5f};
     copiedLabel.GetGameObject().SetActive(false);
     auto& show = copied.Add<Effects::SetActiveEffect>();
@@ -343,7 +343,7 @@ void BuildJoinPrompt(GameObject& canvas, MainMenuHandler& menu)
     Paper(screen, {11.0f, 6.0f}, {0, 0});
     Label(screen, "Title", "UI_JOIN_PROMPT_TITLE", {0, 2.1f}, 0.6f, Ink);
     auto& fieldObject = screen.CreateChild("AccessCode");
-    fieldObject.GetTransform().SetLocalPosition({-0.7f, 0.6f});
+    fieldObject.GetTransform().SetLocalPosition({-1.2f, 0.6f});
     auto& frame = fieldObject.AddComponent<Render::ShapeRenderer>();
     frame.size = {5.6f, 1.2f};
     frame.sortingLayer = ScreenLayer;
@@ -362,7 +362,7 @@ void BuildJoinPrompt(GameObject& canvas, MainMenuHandler& menu)
     target.layer = Input::PointerLayer::Interface;
     target.sortingLayer = ScreenLayer;
     target.size = frame.size;
-    auto& paste = IconButton(screen, "Paste", "menu/icon_copy", "UI_PASTE", {3.2f, 0.6f});
+    auto& paste = IconButton(screen, "Paste", "menu/icon_copy", "UI_PASTE", {3.3f, 0.6f});
     paste._onClick.SubscribeForever([f = Handle<UI::TextInputField>(field)] {
         if (auto* input = f.Get())
             input->Paste();
@@ -536,9 +536,9 @@ void BuildChooseCharacter(GameObject& canvas, MainMenuHandler& menu, Matchmaker:
 
     auto& markers = screen.CreateChild("Markers");
     auto& leftMarker = markers.CreateChild("CursorLeft");
-    leftMarker.GetTransform().SetLocalPosition({-5.2f, -2.5f});
+    leftMarker.GetTransform().SetLocalPosition({-5.2f, -2.75f});
     auto& rightMarker = markers.CreateChild("CursorRight");
-    rightMarker.GetTransform().SetLocalPosition({5.2f, -2.5f});
+    rightMarker.GetTransform().SetLocalPosition({5.2f, -2.75f});
 
     auto& badges = screen.CreateChild("Badges");
     const Handle<Effects::SwipeEvents> swipeHandle(swipes);

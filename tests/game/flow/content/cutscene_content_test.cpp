@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -21,6 +22,8 @@
 #include "engine/render/image_store.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/shape_renderer.hpp"
+#include "engine/render/text_renderer.hpp"
 #include "game/flow/cutscenes/click_to_advance.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/levels/level_switcher.hpp"
@@ -221,6 +224,20 @@ TEST_F(CutsceneContentTest, ScreenshotsOfAPanelAndASpeechBubble)
     system.Render();
     const Render::Image panel = renderer->ReadPixels();
     ASSERT_TRUE(renderer->SaveScreenshot(ScreenshotPath("cutscene_panel.png").string()));
+    // The continue arrow at the band's right end never lies over a caption's text.
+    {
+        Core::GameObject* arrow = scene->FindObject("Arrow");
+        ASSERT_NE(arrow, nullptr);
+        float arrowLeft = 1e9f;
+        for (const Core::Vec2 point : arrow->GetComponent<Render::ShapeRenderer>()->points)
+            arrowLeft = std::min(arrowLeft, arrow->GetTransform().Position().x + point.x);
+        for (int i = 1; Core::GameObject* panelObject = scene->FindObject("Panel" + std::to_string(i)); ++i) {
+            Core::GameObject* caption = panelObject->FindChild("Caption")->FindChild("Text");
+            const auto* text = caption->GetComponent<Render::TextRenderer>();
+            const float right = caption->GetTransform().Position().x + text->boxSize.x / 2;
+            EXPECT_LT(right, arrowLeft) << "panel " << i << "'s caption runs under the arrow";
+        }
+    }
     // The caption band at the bottom is dark, the harbour's lit door above it is warm.
     const auto* band = panel.Pixel(640, 690);
     EXPECT_LT(band[0] + band[1] + band[2], 120);

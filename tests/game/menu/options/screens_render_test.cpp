@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      MainMenu::BuildChooseLevelModal(p);
                                      p.SetActive(true);
                                  },
-                                 {-2.0f, -2.5f}, Cream}),
+                                 // Beside the first level's button: the card ends under the last level offered.
+                                 {-3.6f, 2.1f}, Cream}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -453,10 +453,16 @@ TEST_F(InGameMenu, HidingTheButtonWithoutNavigationHidesOnlyTheButton)
 
 TEST_F(InGameMenu, MenuOpensOverBlurAndClosesBackToTheButton)
 {
+    auto& hud = menu.harness.GetEngine().CreateObject("Hud");
+    hud.SetTag(std::string(UI::GameMenuHandler::HudTag));
     handler->OpenMenu();
     EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_FALSE(button->ActiveSelf());
     EXPECT_TRUE(BackgroundBlur::Find()->blurActive);
+    EXPECT_FALSE(hud.ActiveSelf()) << "the hud's buttons would sit sharp over the blurred menu";
+    handler->ShowOptions();
+    EXPECT_FALSE(hud.ActiveSelf());
+    handler->HideOptions();
     handler->ShowExitModal();
     EXPECT_TRUE(handler->exitModal->ActiveSelf());
     EXPECT_FALSE(panel->ActiveSelf());
@@ -466,6 +472,7 @@ TEST_F(InGameMenu, MenuOpensOverBlurAndClosesBackToTheButton)
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_TRUE(button->ActiveSelf());
     EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
+    EXPECT_TRUE(hud.ActiveSelf());
 }
 
 TEST_F(InGameMenu, ReturnDropsTheCurtainThenAsksForTheMainMenuTwoSecondsLater)
