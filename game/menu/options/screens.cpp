@@ -11,6 +11,7 @@
 #include "engine/localization/localized_text.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "game/menu/options/controls_screen.hpp"
 #include "game/menu/options/display_settings.hpp"
 #include "game/menu/options/language_selector.hpp"
 #include "game/menu/options/options_graphics.hpp"
@@ -172,6 +173,12 @@ void BuildOptionsScreen(Core::GameObject& parent)
     BuildGraphics(content);
     BuildSound(content);
     BuildLanguage(content);
+    auto& controls = BuildControlsPage(parent);
+    W::Button(content, "ControlsButton", {0.0f, -3.6f}, {3.6f, 0.62f}, "menu/options/button", "UI_CONTROLS", true,
+              [page = controls.GetHandle()] {
+                  if (Core::GameObject* p = page.Get())
+                      p->SetActive(true);
+              });
     content.SetActive(true);
 }
 

@@ -78,7 +78,7 @@ TEST_P(Level1Frame, TheMenuButtonOpensTheInGameMenuOverTheLevelAndHidesTheArrows
     Click(Paths::MenuButton);
     EXPECT_TRUE(Find("GameMenu/Menu").ActiveSelf());
     EXPECT_FALSE(Find(Paths::Left).ActiveInHierarchy()) << "the navigation goes while the menu is open";
-    EXPECT_TRUE(Find(Paths::HintsButton).ActiveInHierarchy());
+    EXPECT_FALSE(Find(Paths::HintsButton).ActiveInHierarchy()) << "the hud's buttons sit sharp over the blurred menu";
     ASSERT_NE(UI::BackgroundBlur::Find(), nullptr);
     EXPECT_TRUE(UI::BackgroundBlur::Find()->blurActive);
     EXPECT_EQ(&UI::BackgroundBlur::Find()->GetGameObject(), &Find("BackgroundBlur")) << "the level's own blur";
@@ -86,6 +86,7 @@ TEST_P(Level1Frame, TheMenuButtonOpensTheInGameMenuOverTheLevelAndHidesTheArrows
     EXPECT_FALSE(Find("GameMenu/Menu").ActiveSelf());
     EXPECT_TRUE(Find(Paths::Left).ActiveInHierarchy());
     EXPECT_TRUE(Find(Paths::MenuButton).ActiveInHierarchy());
+    EXPECT_TRUE(Find(Paths::HintsButton).ActiveInHierarchy());
 }
 
 TEST_P(Level1Frame, TheRadioCloseUpLiftsTheRadioWhoseButtonsStillDialAndItsBackButtonPutsItBack)

@@ -2,6 +2,7 @@
 // The three screens drawn by the real renderer at the reference size, into
 // PNGs in the test folder: every sprite of ours loads and lands where the
 // layout puts it.
+#include "game/menu/options/controls_screen.hpp"
 #include "game/menu/options/screens.hpp"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ protected:
     {
         IDisplay::SetCurrent(nullptr);
         engine.Scenes().UnloadScene(engine.Scenes().ActiveScene()->Name());
+        // Shortcuts let go of their input actions a frame after they close,
+        // while this fixture's input still exists.
+        Frame();
         Audio::AudioDevice::SetShared(nullptr);
     }
     std::unique_ptr<Audio::AudioDevice> device;
@@ -92,6 +96,9 @@ TEST_P(ScreensRenderTest, DrawsWithOurArt)
     const Render::Image shot = renderer->ReadPixels();
     const auto path = std::filesystem::path(::testing::TempDir()) / (std::string(c.name) + ".png");
     ASSERT_TRUE(Render::SavePng(shot, path));
+    if (std::getenv("BC_UPDATE_SCREENSHOTS") != nullptr && std::string(c.name) == "controls") {
+        EXPECT_TRUE(Render::SavePng(shot, std::filesystem::path(BC_SOURCE_DIR) / "docs/screenshots/options_controls.png"));
+    }
     for (const auto& warning : warnings)
         ADD_FAILURE() << warning;
 
@@ -118,7 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                                      p.SetActive(true);
                                  },
                                  // Beside the first level's button: the card ends under the last level offered.
-                                 {-3.6f, 2.1f}, Cream}),
+                                 {-3.6f, 2.1f}, Cream},
+                      ScreenCase{"controls",
+                                 [](Core::GameObject& p) {
+                                     L10n::StringStore::Shared().SetTargetLanguage("English");
+                                     BuildControlsPage(p).SetActive(true);
+                                 },
+                                 {-5.6f, 3.9f}, Cream}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -179,8 +179,9 @@ TEST_F(MenuScreenshots, MainMenuInvitationCodeAndCharacterScreen)
         const Box name = TextLineBox(std::string("chooseCharacter/Sides/") + label);
         EXPECT_FALSE(ShapeBox(at + "/Own").Overlaps(name)) << badge << " " << ShapeBox(at + "/Own") << " over " << name;
         EXPECT_FALSE(ShapeBox(at).Overlaps(name)) << badge << " " << ShapeBox(at) << " over " << name;
-        if (menu.Find(at + "/Ready")->ActiveSelf())
+        if (menu.Find(at + "/Ready")->ActiveSelf()) {
             EXPECT_FALSE(ShapeBox(at + "/Ready").Overlaps(name)) << badge << "'s ready mark over " << name;
+        }
     }
 }
 
