@@ -27,7 +27,7 @@ namespace {
 
 constexpr std::string_view Table = "Main";
 constexpr float FirstRowY = 1.95f;
-constexpr float RowStep = 0.68f;
+constexpr float RowStep = 0.64f;
 constexpr float LabelX = -2.7f;
 constexpr float KeyX = 1.5f;
 constexpr float PadX = 4.2f;
@@ -368,17 +368,17 @@ Core::GameObject& BuildControlsPage(Core::GameObject& parent)
         remap.rows.push_back(view);
     }
 
-    auto& status = W::Label(page, "Status", {0.0f, -3.35f}, 0.28f, "", false, InkColor);
+    auto& status = W::Label(page, "Status", {0.0f, -3.15f}, 0.28f, "", false, InkColor);
     TextOf(status).boxSize = {11.6f, 0.8f};
     remap.status = Core::Handle<Render::TextRenderer>(&TextOf(status));
-    W::Button(page, "ResetButton", {-3.4f, -3.9f}, {3.4f, 0.6f}, "menu/options/button", "UI_CONTROLS_RESET", true,
+    W::Button(page, "ResetButton", {-3.4f, -3.7f}, {3.4f, 0.6f}, "menu/options/button", "UI_CONTROLS_RESET", true,
               call(&ControlsRemap::ResetAll));
     const Core::Handle<Core::GameObject> pageHandle = page.GetHandle();
     const auto close = [pageHandle] {
         if (Core::GameObject* p = pageHandle.Get())
             p->SetActive(false);
     };
-    W::Button(page, "BackButton", {3.4f, -3.9f}, {3.4f, 0.6f}, "menu/options/button", "UI_BACK", true, close);
+    W::Button(page, "BackButton", {3.4f, -3.7f}, {3.4f, 0.6f}, "menu/options/button", "UI_BACK", true, close);
     auto& shortcut = page.AddComponent<CancelShortcut>();
     shortcut.overlay = true;
     shortcut.onCancel.SubscribeForever([self, close] {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "engine/effects/standard_effects.hpp"
 #include "game/interaction/input_maps/binding_overrides.hpp"
+#include "game/services/accessibility/accessibility.hpp"
 #include "game/menu/options/controls_screen.hpp"
 #include "game/menu/options/display.hpp"
 #include "game/menu/options/display_settings.hpp"
@@ -513,6 +515,50 @@ TEST_F(OptionsTest, ControlsAreRemappedFromThePageWithConflictsShown)
     page->SetActive(false);
     Frame();
     InputMaps::BindingOverrides::SetSharedPath(config / "unused.cfg");
+}
+
+TEST_F(OptionsTest, AccessibilityChoicesApplyAtOnceAndAreKept)
+{
+    L10n::StringStore::Shared().LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization");
+    L10n::StringStore::Shared().SetTargetLanguage("English");
+    const auto file = config / "accessibility.cfg";
+    Accessibility::Settings::SetSharedPath(file);
+    Open(&display);
+    Frame();
+    Click("AccessibilityButton");
+    Frame();
+    Core::GameObject* page = screen->FindChild("AccessibilityPage");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->ActiveInHierarchy());
+    const auto clickOn = [&](const std::string& path) {
+        const Core::Vec2 at = page->FindChild(path)->GetTransform().Position();
+        input.Pointers().PointerDown(Input::kMousePointerId, at, Input::PointerButton::Left, engine.UnscaledTime());
+        input.Pointers().PointerUp(Input::kMousePointerId, at, Input::PointerButton::Left, engine.UnscaledTime());
+        Frame();
+    };
+    const auto value = [&](const char* row) {
+        return page->FindChild(std::string(row) + "/Value")->GetComponent<Render::TextRenderer>()->GetText();
+    };
+    EXPECT_EQ(value("ReducedMotionRow"), "Off");
+    EXPECT_EQ(value("SubtitleSizeRow"), "100 %");
+    clickOn("ReducedMotionRow/NextButton");
+    clickOn("SubtitleSizeRow/NextButton");
+    clickOn("SubtitleSizeRow/NextButton");
+    clickOn("SpeakerNamesRow/PreviousButton");
+    EXPECT_EQ(value("ReducedMotionRow"), "On");
+    EXPECT_EQ(value("SubtitleSizeRow"), "150 %");
+    EXPECT_EQ(value("SpeakerNamesRow"), "Off");
+    EXPECT_TRUE(Effects::ReducedMotion()) << "the shakes still move";
+    const Accessibility::Settings nextRun(file);
+    EXPECT_TRUE(nextRun.ReducedMotion());
+    EXPECT_EQ(nextRun.SubtitlePercent(), 150);
+    EXPECT_FALSE(nextRun.SpeakerNames());
+    clickOn("SubtitleSizeRow/PreviousButton");
+    EXPECT_EQ(value("SubtitleSizeRow"), "125 %");
+    clickOn("BackButton");
+    EXPECT_FALSE(page->ActiveSelf());
+    Frame();
+    Accessibility::Settings::SetSharedPath(config / "unused-accessibility.cfg");
 }
 
 } // namespace

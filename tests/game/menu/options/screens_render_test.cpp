@@ -2,6 +2,7 @@
 // The three screens drawn by the real renderer at the reference size, into
 // PNGs in the test folder: every sprite of ours loads and lands where the
 // layout puts it.
+#include "game/menu/options/accessibility_screen.hpp"
 #include "game/menu/options/controls_screen.hpp"
 #include "game/menu/options/screens.hpp"
 
@@ -96,8 +97,9 @@ TEST_P(ScreensRenderTest, DrawsWithOurArt)
     const Render::Image shot = renderer->ReadPixels();
     const auto path = std::filesystem::path(::testing::TempDir()) / (std::string(c.name) + ".png");
     ASSERT_TRUE(Render::SavePng(shot, path));
-    if (std::getenv("BC_UPDATE_SCREENSHOTS") != nullptr && std::string(c.name) == "controls") {
-        EXPECT_TRUE(Render::SavePng(shot, std::filesystem::path(BC_SOURCE_DIR) / "docs/screenshots/options_controls.png"));
+    if (std::getenv("BC_UPDATE_SCREENSHOTS") != nullptr &&
+        (std::string(c.name) == "controls" || std::string(c.name) == "accessibility" || std::string(c.name) == "options")) {
+        EXPECT_TRUE(Render::SavePng(shot, std::filesystem::path(BC_SOURCE_DIR) / ("docs/screenshots/options_" + std::string(c.name) + ".png")));
     }
     for (const auto& warning : warnings)
         ADD_FAILURE() << warning;
@@ -130,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](Core::GameObject& p) {
                                      L10n::StringStore::Shared().SetTargetLanguage("English");
                                      BuildControlsPage(p).SetActive(true);
+                                 },
+                                 {-5.6f, 3.9f}, Cream},
+                      ScreenCase{"accessibility",
+                                 [](Core::GameObject& p) {
+                                     L10n::StringStore::Shared().SetTargetLanguage("English");
+                                     BuildAccessibilityPage(p).SetActive(true);
                                  },
                                  {-5.6f, 3.9f}, Cream}),
     [](const auto& info) { return std::string(info.param.name); });
