@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The loose brick of OldDog's doors wall and the note behind it. World
 // units (100 reference pixels each): the brick is 1.6 by 0.8, each pull
-// brings it 0.12 to 0.2 further out, and it lands 3.6 lower, on the floor.
+// brings it 0.12 to 0.2 further out, and it lands 2.7 lower, on the floor.
 #include "content/level1/scene/loose_brick.hpp"
 
 #include <iterator>
@@ -33,7 +33,7 @@ constexpr Vec2 kBrickSize{1.6f, 0.8f};
 constexpr Render::Color kBrick{0.42f, 0.3f, 0.26f, 1};
 constexpr Render::Color kBrickDark{0.3f, 0.2f, 0.17f, 1};
 // Out of the wall by steps, then down on the floor (the last waypoint).
-constexpr Vec2 kWaypoints[] = {{0.06f, 0.04f}, {0.18f, 0.1f}, {0.5f, -3.6f}};
+constexpr Vec2 kWaypoints[] = {{0.06f, 0.04f}, {0.18f, 0.1f}, {0.4f, -2.7f}};
 
 void BrickArt(GameObject& parent, int o)
 {

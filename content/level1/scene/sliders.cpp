@@ -344,10 +344,11 @@ void BuildSliderGoal(GameObject& view, Vec2 at)
     const Vec2 size = horizontal ? Vec2{len * cw - 0.06f, rh - 0.06f} : Vec2{cw - 0.06f, len * rh - 0.06f};
     Rect(goal, "Goal", centre, size, ToColor(d.keyBrickColor), 5);
     Ellipse(goal, "Stud", centre, {0.12f, 0.12f}, Palette::Brass, 6);
-    Caption(goal, {0, -h / 2 - 0.4f}, "L1R_SLIDER_GOAL", 0.26f);
+    Caption(goal, {0, -h / 2 - 0.95f}, "L1R_SLIDER_GOAL", 0.26f);
 
+    // On paper the glow shows deeper than on OldDog's dark board.
     auto& marks = Child(goal, "UvMarks", {}, false);
-    auto& pushes = Text(marks, "Pushes", {0, top.y + h / 2 + 0.25f}, SliderPushes(), 0.3f, kUvGlow, 7);
+    auto& pushes = Text(marks, "Pushes", {0, top.y - h / 2 - 0.32f}, SliderPushes(), 0.28f, {0.5f, 0.15f, 0.85f, 1}, 7);
     pushes.boxSize = {w + 1.0f, 0.5f};
 }
 

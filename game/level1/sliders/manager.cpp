@@ -118,7 +118,7 @@ void Manager::Build(const Schema::Grid& grid)
         if (!make) continue;
         Brick& brick = make(*types.bricksParent, record.id());
         brick.Init(*this, record.id(), record);
-        for (auto* button : brick.GetGameObject().GetComponentsInChildren<BrickButton>()) {
+        for (auto* button : brick.GetGameObject().GetComponentsInChildren<BrickButton>(true)) {
             button->_brickId = record.id();
             button->PressAction = [this](int id) { PushBrick(id); };
         }
