@@ -19,6 +19,8 @@
 #include "game/level1/sliders/brick_button.hpp"
 #include "schema/game_state.hpp"
 #include "schema/level1_data/puzzle_data.hpp"
+#include "content/level1/scene/sliders.hpp"
+#include "content/level1/scene/uv_light.hpp"
 #include "tests/game/level1/game_room_fixture.hpp"
 #include "tests/game/level1/level1_scene_fixture.hpp"
 #include "tests/game/level1/level1_screenshots.hpp"
@@ -357,6 +359,28 @@ TEST_P(SliderScene, PointerAndKeysPlayTheRecordedSolutionAndTheNoteIsRead)
     EXPECT_FALSE(Find((std::string(kBoard) + "/NoteRead").c_str()).ActiveSelf());
     Click((std::string(kBoard) + "/NotePinned").c_str());
     EXPECT_TRUE(Find((std::string(kBoard) + "/NoteRead").c_str()).ActiveSelf());
+}
+
+// The hints are written from the level data, in the language loaded, with
+// nothing left unfilled; the last one is the recorded solution.
+TEST_P(SliderScene, TheHintsAreWrittenFromTheData)
+{
+    const auto& d = Schema::Data::DefaultPuzzleData();
+    for (const PuzzleHints& h : {SliderHints(), UvHints()}) {
+        EXPECT_FALSE(h.intro.empty());
+        for (const auto* side : {&h.ally, &h.oldDog}) {
+            ASSERT_EQ(side->size(), 3u);
+            for (const std::string& hint : *side) {
+                EXPECT_EQ(hint.find("L1_"), std::string::npos) << hint;
+                EXPECT_EQ(hint.find('{'), std::string::npos) << hint;
+            }
+        }
+    }
+    const PuzzleHints sliders = SliderHints();
+    EXPECT_NE(sliders.ally.back().find(SliderPushes()), std::string::npos);
+    EXPECT_EQ(sliders.ally.back(), sliders.oldDog.back()) << "the solution is the same for both";
+    EXPECT_NE(sliders.ally.front().find(std::to_string(d.slider.goalRow + 1)), std::string::npos);
+    EXPECT_NE(UvHints().ally.back().find(std::to_string(static_cast<int>(d.uvHoldSeconds))), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectives, SliderScene, ::testing::Values(Detective::Ally, Detective::OldDog),
