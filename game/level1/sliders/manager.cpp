@@ -115,7 +115,11 @@ void Manager::Build(const Schema::Grid& grid)
                                 *record.orientation() == Schema::BrickOrientation::Horizontal;
         const BrickTemplate& make = horizontal ? (record.length() == 2 ? types.brick1x2Green : types.brick1x3Green)
                                                : (record.length() == 2 ? types.brick2x1Blue : types.brick3x1Blue);
-        if (!make) continue;
+        if (!make) {
+            // Kept in its place: the records and the bricks pair up by index.
+            _bricks.emplace_back();
+            continue;
+        }
         Brick& brick = make(*types.bricksParent, record.id());
         brick.Init(*this, record.id(), record);
         for (auto* button : brick.GetGameObject().GetComponentsInChildren<BrickButton>(true)) {
