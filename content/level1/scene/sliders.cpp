@@ -161,7 +161,8 @@ std::string Seconds(double s)
 // front of the wall and left pinned beside the board.
 void Note(GameObject& board, Vec2 boardAt, SL::Manager& manager, Vec2 corner, GameObject& fx)
 {
-    auto& stuck = Child(board, "Note", {corner.x - 0.3f, corner.y + 0.12f});
+    // Wedged in the frame's lower edge, clear of the cells: a press on a brick never takes it.
+    auto& stuck = Child(board, "Note", {corner.x - 0.45f, corner.y - 0.32f});
     auto& strip = Child(stuck, "Strip");
     Rect(strip, "Paper", {}, {0.7f, 0.32f}, Palette::Paper, 10);
     Line(strip, "Fold", {{-0.2f, -0.1f}, {0.2f, 0.1f}}, 0.02f, Palette::Ink, 11);
