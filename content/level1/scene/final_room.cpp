@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Chapter 3, the room behind the final door: the final device with its
 // joysticks split between the two halves, the UV light, the sliding-brick
-// board and the exit, all stand-ins until their puzzles are built.
+// board and the exit (the device and the exit stand-ins until built).
 #include <cmath>
 #include <string>
 
@@ -137,7 +137,7 @@ GameObject& BuildFinalRoom(const ChapterContext& context)
     auto& waiting = LineLimiter(talk, "Waiting", OneLinerKeys::OL_A_NOTHING_TO_DO_YET_1,
                                 OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
     auto& locked = LineLimiter(talk, "Locked", OneLinerKeys::OL_A_LOCKED_1, OneLinerKeys::OL_O_LOCKED_1, 3);
-    // Every puzzle of this room is a stand-in for now (see the main room).
+    // The final device is a stand-in for now (see the main room).
     auto& finalHints = HintsPanel(context.hud, "FinalDeviceHints", StandInHints);
     auto& uvHints = HintsPanel(context.hud, "UvHints", UvHints);
     auto& sliderHints = HintsPanel(context.hud, "SliderHints", SliderHints);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "content/level1/scene/cat_mouse.hpp"
-#include "content/level1/scene/loose_brick.hpp"
 #include "content/level1/scene/cell_texts.hpp"
+#include "content/level1/scene/loose_brick.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
 #include "engine/core/game_object.hpp"
