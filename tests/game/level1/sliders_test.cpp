@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <stdexcept>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
@@ -43,6 +47,42 @@ Anchor RecordOf(const Schema::GameState& state, int id)
     const auto& b = state.level1().slider().grid().bricks()[static_cast<std::size_t>(id)];
     return {b.startRow(), b.startColumn(), b.cantMoveCounter()};
 }
+
+// The board's looks and solution are ours, so a mistake in them is a build
+// mistake: the one reader refuses it and names the entry.
+struct BrokenData {
+    const char* name;
+    std::function<void(nlohmann::json&)> edit;
+    const char* named;
+};
+
+class SliderDataRefusal : public ::testing::TestWithParam<BrokenData> {};
+
+TEST_P(SliderDataRefusal, TheReaderNamesTheBrokenEntry)
+{
+    auto root = nlohmann::json::parse(Schema::Data::EmbeddedPuzzleJson());
+    GetParam().edit(root["slider"]);
+    try {
+        (void)Schema::Data::ParsePuzzleData(root.dump());
+        FAIL() << "accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SliderDataRefusal,
+    ::testing::Values(
+        BrokenData{"ColourNamedInWords", [](nlohmann::json& s) { s["templates"]["keyBrickColor"] = "red"; },
+                   "slider.templates.keyBrickColor"},
+        BrokenData{"ColourWithANonHexDigit", [](nlohmann::json& s) { s["templates"]["brick2x1Blue"]["color"] = "#12345g"; },
+                   "slider.templates.brick2x1Blue.color"},
+        BrokenData{"TemplateMissing", [](nlohmann::json& s) { s["templates"].erase("brick3x1Blue"); }, "brick3x1Blue"},
+        BrokenData{"InsetNotANumber", [](nlohmann::json& s) { s["templates"]["brick1x2Green"]["inset"] = "wide"; },
+                   "slider.templates.brick1x2Green.inset"},
+        BrokenData{"SolutionPressesNoBrick", [](nlohmann::json& s) { s["solution"].push_back(99); }, "slider.solution"},
+        BrokenData{"SpacingZero", [](nlohmann::json& s) { s["rowSpacing"] = 0; }, "rowSpacing"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A board made of bare objects, as the scene's builder would make it, with
 // every feedback counted. relayed: the local client goes through a relay
