@@ -192,6 +192,16 @@ TEST_F(MenuScreenshots, PasteStandsBesideTheCodeField)
     EXPECT_GT(Variety(picture), 20u);
     EXPECT_FALSE(ShapeBox("joinGamePrompt/Paste").Overlaps(ShapeBox("joinGamePrompt/AccessCode")))
         << "Paste " << ShapeBox("joinGamePrompt/Paste") << " over the field " << ShapeBox("joinGamePrompt/AccessCode");
+    // The code pad's keys stand clear of the field, Paste, Join and Back, and of each other.
+    std::vector<std::pair<std::string, Box>> boxes;
+    for (const char* fixed : {"AccessCode", "Paste", "Join", "Back"})
+        boxes.emplace_back(fixed, ShapeBox(std::string("joinGamePrompt/") + fixed));
+    for (const auto& key : menu.Find("joinGamePrompt/CodePad")->Children())
+        boxes.emplace_back(key->Name(), ShapeBox("joinGamePrompt/CodePad/" + key->Name()));
+    EXPECT_EQ(boxes.size(), 4u + 33u);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t k = i + 1; k < boxes.size(); ++k)
+            EXPECT_FALSE(boxes[i].second.Overlaps(boxes[k].second)) << boxes[i].first << " over " << boxes[k].first;
 }
 
 // Before either player has chosen a side both badges wait in the middle,
