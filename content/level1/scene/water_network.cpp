@@ -16,6 +16,9 @@
 #include "game/level1/water_network/goal_indicators.hpp"
 #include "game/level1/water_network/manager.hpp"
 #include "game/level1/water_network/network_view.hpp"
+#include "game/level1/water_network/sink.hpp"
+#include "engine/effects/effect_sequence.hpp"
+#include "engine/effects/standard_effects.hpp"
 #include "schema/level1_data/water_network.hpp"
 
 namespace Brindlecove::Content::Level1 {
@@ -197,6 +200,45 @@ WN::Manager& BuildWaterNetwork(GameObject& view, Detective local, OneLiners::One
     RoomKit::Caption(network, {0.8f, -4.3f}, "L1R_WATER_NETWORK");
     network.SetActive(true);
     return manager;
+}
+
+void BuildSinkWater(GameObject& sink)
+{
+    auto& tap = Child(sink, "TapWater", {0, 1.2f});
+    auto& sinkLogic = tap.AddComponent<WN::Sink>();
+    auto& knob = Child(tap, "Knob", {0, 0.55f});
+    Rect(knob, "Handle", {}, {0.7f, 0.14f}, Palette::Brass, 3);
+    Ellipse(knob, "Boss", {}, {0.22f, 0.22f}, Palette::Iron, 4);
+    Button(knob, {0.9f, 0.5f}).onClick = [h = Core::Handle<WN::Sink>(&sinkLogic)] {
+        if (auto* s = h.Get()) s->PressTap();
+    };
+    // The spout reaches out over the basin; the water leaves its mouth.
+    Rect(tap, "Spout", {0.25f, 0.12f}, {0.55f, 0.16f}, Palette::Brass, 2);
+    Rect(tap, "Mouth", {0.48f, 0.04f}, {0.12f, 0.12f}, Palette::Brass, 2);
+    auto& stream = Child(tap, "Stream", {0.48f, -0.36f}, false);
+    Rect(stream, "Water", {}, {0.14f, 0.7f}, {0.55f, 0.75f, 0.9f, 0.85f}, 3);
+    Rect(stream, "Shine", {0.03f, 0}, {0.03f, 0.7f}, {0.9f, 0.96f, 1.0f, 0.8f}, 4);
+    auto& mouth = Child(tap, "Drops", {0.48f, -0.04f});
+    for (int i = 0; i < WN::Sink::DropsPerPlay; ++i) {
+        auto& drop = Child(mouth, "Drop" + std::to_string(i + 1), {}, false);
+        Ellipse(drop, "Drop", {}, {0.1f, 0.14f}, {0.55f, 0.75f, 0.9f, 1}, 4);
+        sinkLogic._drops.push_back(&drop);
+    }
+    sinkLogic._dropFall = 0.7f;
+    sinkLogic._knob = &knob;
+    sinkLogic._stream = &stream;
+    auto sound = [&tap](const std::string& name, const char* clip) {
+        auto& sequence = EventSequence(Child(tap, name), [] {});
+        sequence.Add<Effects::SoundEffect>().SetClip(clip);
+        return Core::Handle<Effects::EffectSequence>(&sequence);
+    };
+    sinkLogic._knobSound = [h = sound("KnobSound", "tap_knob")] {
+        if (auto* s = h.Get()) s->Play();
+    };
+    // The dripping trigger: a drop landing in the basin.
+    sinkLogic._dripSound = [h = sound("DripSound", "drip")] {
+        if (auto* s = h.Get()) s->Play();
+    };
 }
 
 PuzzleHints WaterNetworkHints(Detective local)

@@ -24,6 +24,9 @@ namespace Brindlecove::Content::Level1 {
 Brindlecove::Level1::WaterNetwork::Manager& BuildWaterNetwork(Core::GameObject& view, Detective local,
                                                                OneLiners::OneLinerLimiter* noWater);
 
+// The cell sink's tap, stream and drips on `sink` (the basin's object), fed by the water lock.
+void BuildSinkWater(Core::GameObject& sink);
+
 // The water lock's hints for `local`: the intro, what to tell each other,
 // and the valve rotations that solve it, from the data.
 [[nodiscard]] PuzzleHints WaterNetworkHints(Detective local);

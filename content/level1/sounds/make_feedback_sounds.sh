@@ -19,3 +19,11 @@ sox -R -n "${fmt[@]}" a.wav synth 0.12 brownnoise lowpass 400 fade q 0.002 0.12 
 sox -R -n "${fmt[@]}" b.wav synth 0.18 pinknoise bandpass 2400 600 fade q 0.001 0.18 0.16 gain -6
 sox a.wav b.wav door_unlocked.wav
 rm -f a.wav b.wav
+
+# The cell sink: the tap's handle squeaks (a short rising whistle over a knock), 0.25 s.
+sox -R -n "${fmt[@]}" a.wav synth 0.25 sine 900-1500 fade q 0.01 0.25 0.15 gain -16
+sox -R -n "${fmt[@]}" b.wav synth 0.25 brownnoise lowpass 300 fade q 0.002 0.08 0.06 gain -6
+sox -m a.wav b.wav tap_knob.wav
+rm -f a.wav b.wav
+# A drop landing in the basin: a falling "plink", 0.15 s.
+sox -n "${fmt[@]}" drip.wav synth 0.15 sine 1800-700 fade q 0.002 0.15 0.12 gain -10
