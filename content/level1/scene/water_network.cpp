@@ -2,6 +2,8 @@
 #include "content/level1/scene/water_network.hpp"
 
 #include <cmath>
+#include <filesystem>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@
 #include "game/level1/water_network/manager.hpp"
 #include "game/level1/water_network/network_view.hpp"
 #include "game/level1/water_network/sink.hpp"
+#include "game/level1/water_network/flow_sound.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/clip_folder.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
 #include "schema/level1_data/water_network.hpp"
@@ -100,11 +106,17 @@ void Valves(GameObject& network, WN::Manager& manager, const Data::WaterNetworkD
         auto& prop = Child(network, "Valve" + std::to_string(i + 1), At(valve.at));
         Ellipse(prop, "Wheel", {}, {0.9f, 0.9f}, {0.6f, 0.15f, 0.12f, 1}, kPipeOrder + 1);
         Ellipse(prop, "Hub", {}, {0.26f, 0.26f}, Palette::Iron, kPipeOrder + 3);
+        auto& spokes = Child(prop, "Spokes");
         for (int s = 0; s < 3; ++s) {
             const float a = 0.3f + static_cast<float>(s) * 1.047f;
             const Vec2 d{0.36f * std::cos(a), 0.36f * std::sin(a)};
-            Line(prop, "Spoke" + std::to_string(s), {{-d.x, -d.y}, {d.x, d.y}}, 0.07f, {0.45f, 0.1f, 0.08f, 1}, kPipeOrder + 2);
+            Line(spokes, "Spoke" + std::to_string(s), {{-d.x, -d.y}, {d.x, d.y}}, 0.07f, {0.45f, 0.1f, 0.08f, 1}, kPipeOrder + 2);
         }
+        // A notch on the rim shows how far the wheel has been turned.
+        Ellipse(spokes, "Notch", {0, 0.4f}, {0.12f, 0.12f}, Palette::Paper, kPipeOrder + 3);
+        auto& wheel = spokes.AddComponent<WN::ValveWheel>();
+        wheel.manager = &manager;
+        wheel.valve = static_cast<int>(i);
         Text(prop, "Number", {0.62f, 0.3f}, std::to_string(i + 1), 0.3f, Palette::Ui, kPipeOrder + 3);
         Button(prop, {0.9f, 0.9f}).onClick = [h = Core::Handle<WN::Manager>(&manager), index = static_cast<int>(i)] {
             if (auto* m = h.Get()) m->TurnValve(index);
@@ -115,13 +127,27 @@ void Valves(GameObject& network, WN::Manager& manager, const Data::WaterNetworkD
     };
 }
 
-void Ends(GameObject& network, const Data::WaterRoomData& room)
+void Ends(GameObject& network, WN::Manager& manager, const Data::WaterRoomData& room)
 {
+    std::vector<Core::Handle<GameObject>> lit;
     for (const auto& source : room.sources) {
         auto& s = Child(network, source.name, At(source.at));
         Rect(s, "Tank", {-0.1f, 0}, {0.5f, 0.7f}, kCopper, kPipeOrder + 1);
         ColorMark(s, "Mark", {-0.1f, 0.05f}, source.color, 0.22f, kPipeOrder + 2);
+        // The source's indicator: dark while dry, a green lamp with ripples once its water runs.
+        auto& lamp = Child(s, "Indicator", {-0.1f, 0.55f});
+        Ellipse(lamp, "Off", {}, {0.22f, 0.22f}, kUnlit, kPipeOrder + 1);
+        auto& on = Child(lamp, "Flowing", {}, false);
+        Ellipse(on, "Lamp", {}, {0.22f, 0.22f}, kGreen, kPipeOrder + 2);
+        for (int w = 0; w < 2; ++w)
+            Line(on, "Ripple" + std::to_string(w), {{0.18f, -0.06f + w * 0.12f}, {0.26f, w * 0.12f}, {0.34f, -0.06f + w * 0.12f}},
+                 0.03f, kGreen, kPipeOrder + 2);
+        lit.emplace_back(&on);
     }
+    manager._sourceFlowing = [lit](bool flowing) {
+        for (const auto& h : lit)
+            if (auto* o = h.Get()) o->SetActive(flowing);
+    };
     for (const auto& portal : room.portals) {
         auto& p = Child(network, "Portal" + std::to_string(portal.index + 1), At(portal.at));
         Ellipse(p, "Ring", {}, {0.55f, 0.55f}, Palette::Brass, kPipeOrder + 1);
@@ -190,9 +216,19 @@ WN::Manager& BuildWaterNetwork(GameObject& view, Detective local, OneLiners::One
     manager._allyRoom = allyRoom;
     Pipes(network, room);
     Junctions(network, data, room);
-    Ends(network, room);
+    Ends(network, manager, room);
     Valves(network, manager, data, allyRoom, noWater);
     Indicators(network, room);
+    auto& sound = Child(network, "Sound");
+    auto& flow = sound.AddComponent<WN::FlowSound>();
+    flow.manager = &manager;
+    const Audio::ClipFolder clips(Audio::AudioDevice::Shared(), std::filesystem::path(BC_CONTENT_DIR) / "level1/sounds");
+    for (auto [source, clip, volume] : {std::tuple{&flow.flow, "water_flow", 0.5f}, std::tuple{&flow.background, "water_source", 0.35f}}) {
+        *source = &Child(sound, clip).AddComponent<Audio::AudioSource>();
+        (*source)->SetClip(clips.Find(clip));
+        (*source)->SetLoop(true);
+        (*source)->SetVolume(volume);
+    }
     auto& water = Child(network, "Water");
     auto& dots = water.AddComponent<WN::NetworkView>();
     dots.manager = &manager;

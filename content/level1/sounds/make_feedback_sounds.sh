@@ -27,3 +27,7 @@ sox -m a.wav b.wav tap_knob.wav
 rm -f a.wav b.wav
 # A drop landing in the basin: a falling "plink", 0.15 s.
 sox -n "${fmt[@]}" drip.wav synth 0.15 sine 1800-700 fade q 0.002 0.15 0.12 gain -10
+# The water wall: a front running through a pipe (a hiss the flow voice pitches from 0.3 to 1.1 as it
+# fills), and the source's steady rush; both loop, 1 s and 2 s.
+sox -R -n "${fmt[@]}" water_flow.wav synth 1.0 pinknoise bandpass 1200 900 tremolo 6 30 gain -14
+sox -R -n "${fmt[@]}" water_source.wav synth 2.0 brownnoise lowpass 700 tremolo 0.7 20 gain -10

@@ -37,6 +37,12 @@ bool operator==(const SharedInputs& a, const SharedInputs& b)
 
 bool Manager::LocalWater() const noexcept { return Network::Detail::LocalIsAlly() ? _inputs.solvedA : _inputs.solvedB; }
 
+int Manager::Rotation(int valve) const noexcept
+{
+    const auto i = static_cast<std::size_t>(valve);
+    return i < _inputs.rotations.size() ? _inputs.rotations[i] : 0;
+}
+
 void Manager::OnEnableOrConnect(Schema::GameState& state)
 {
     if (_network == nullptr) return;

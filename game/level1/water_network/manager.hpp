@@ -32,6 +32,10 @@ public:
     // The water of this room; nullptr before the first connection.
     [[nodiscard]] const RoomWater* Water() const noexcept { return _water.get(); }
     [[nodiscard]] bool LocalWater() const noexcept;
+    // Valve `valve`'s shared rotation (0 before the room has it).
+    [[nodiscard]] int Rotation(int valve) const noexcept;
+    // The pipe whose flow sound restarted since the last call, -1 for none.
+    [[nodiscard]] int TakeSoundRestart() { return _water != nullptr ? _water->TakeSoundRestart() : -1; }
 
     // The water wall's keys in the level's test-driver query (driver.cpp):
     // "waterSteps", "waterGoals" (colour at each local goal) and "waterFilled" (pipes full).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "game/level1/water_network/network_view.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
@@ -159,6 +160,19 @@ void NetworkView::Draw(Render::RenderFrame& frame)
         }
     }
     if (!_mesh.indices.empty()) frame.renderer.DrawMesh(nullptr, _mesh);
+}
+
+void ValveWheel::LateUpdate(float deltaTime)
+{
+    if (manager == nullptr || manager->Water() == nullptr) return;
+    float target = static_cast<float>(manager->Rotation(valve));
+    // Turns only go forward: from 3 back to 0 is one more quarter.
+    while (target < _shown - 0.01f) target += 4;
+    // Several quick presses are caught up together, never more than 0.3 s behind.
+    _shown = !_placed ? target : std::min(target, _shown + std::max(1.0f, target - _shown) * deltaTime / 0.3f);
+    _placed = true;
+    if (_shown >= 4) _shown -= 4;
+    GetTransform().SetLocalRotation(-90.0f * _shown);
 }
 
 } // namespace Brindlecove::Level1::WaterNetwork

@@ -35,4 +35,19 @@ private:
     Render::Mesh _mesh;
 };
 
+// A valve prop's wheel: it stands at its valve's shared rotation, a quarter
+// turn clockwise per step, and swings there within 0.3 s of a change.
+class ValveWheel final : public Core::Component {
+public:
+    Manager* manager = nullptr;
+    int valve = 0;
+
+protected:
+    void LateUpdate(float deltaTime) override;
+
+private:
+    float _shown = 0;
+    bool _placed = false;
+};
+
 } // namespace Brindlecove::Level1::WaterNetwork

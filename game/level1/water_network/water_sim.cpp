@@ -344,6 +344,10 @@ void RoomWater::Advance()
     for (std::size_t p = 0; p < _pipes.size(); ++p) {
         Pipe& pipe = _pipes[p];
         pipe.UpdateFill(Step);
+        if (pipe.soundRestart) {
+            pipe.soundRestart = false;
+            _soundRestart = static_cast<int>(p);
+        }
         Bubbles& bubbles = _bubbles[p];
         if (pipe.FromStart() > 0) {
             bubbles.StartSpawning(true);
@@ -371,6 +375,8 @@ bool RoomWater::SourceFlowing(std::size_t s) const
 {
     return _room->sources.at(s).startedBy == "Ally" ? _inputs.solvedA : _inputs.solvedB;
 }
+
+int RoomWater::TakeSoundRestart() { return std::exchange(_soundRestart, -1); }
 
 std::vector<PortalSend> RoomWater::TakePortalSends() { return std::exchange(_portalSends, {}); }
 std::vector<GoalSend> RoomWater::TakeGoalSends() { return std::exchange(_goalSends, {}); }

@@ -125,6 +125,8 @@ public:
     [[nodiscard]] std::vector<PortalSend> TakePortalSends();
     [[nodiscard]] std::vector<GoalSend> TakeGoalSends();
     [[nodiscard]] long long Steps() const noexcept { return _steps; }
+    // The last pipe a new colour entered since the last call (its flow sound restarts), -1 for none.
+    [[nodiscard]] int TakeSoundRestart();
 
 private:
     struct Junction {
@@ -159,6 +161,7 @@ private:
     std::vector<PortalSend> _portalSends;
     std::vector<GoalSend> _goalSends;
     long long _steps = 0;
+    int _soundRestart = -1;
 };
 
 // Whole steps of RoomWater::Step due by the time since the start, so two

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "content/level1/scene/water_network.hpp"
@@ -94,7 +95,12 @@ TEST_P(WaterNetworkScene, ValvesTurnThePartnersJunctionsAndTheRecordedSolutionSo
     EXPECT_EQ(noWater, 1);
     EXPECT_NE(d.JunctionOf(static_cast<int>(first)).ally, Ally()) << "a local valve turns a junction in the other room";
 
+    const std::string indicator = std::string("MainRoom/Views/WaterWall/WaterNetwork/") + (Ally() ? "SourceA" : "SourceB") +
+                                  "/Indicator/Flowing";
+    EXPECT_FALSE(Find(indicator.c_str()).ActiveSelf()) << "the source is dry before the valve pressure is right";
     StartTheWater();
+    Settle(0.1);
+    EXPECT_TRUE(Find(indicator.c_str()).ActiveSelf()) << "the source's lamp shows its water running";
     // The rest of the recorded solution: the local valves pressed here, the partner's sent from the partner's seat.
     for (std::size_t v = 0; v < d.valves.size(); ++v) {
         const int done = v == first ? 1 : 0;
@@ -109,6 +115,14 @@ TEST_P(WaterNetworkScene, ValvesTurnThePartnersJunctionsAndTheRecordedSolutionSo
         }
     }
     EXPECT_EQ(noWater, 1) << "with the water running no line answers";
+    Settle(1.0); // the wheels swing to their valves' rotations
+    for (std::size_t v = 0; v < d.valves.size(); ++v) {
+        if (d.valves[v].room != mine) continue;
+        const float shown = Find(("MainRoom/Views/WaterWall/WaterNetwork/Valve" + std::to_string(v + 1) + "/Spokes").c_str())
+                                .GetTransform()
+                                .LocalRotation();
+        EXPECT_NEAR(std::fmod(-shown / 90.0f + 8.0f, 4.0f), static_cast<float>(d.solution[v] % 4), 1e-3f) << "valve " << v + 1;
+    }
 
     WN::RoomWater partner(d, !Ally());
     const auto& pipes = LocalState().level1().pipesAndValves();

@@ -161,6 +161,20 @@ TEST(WaterJunction, TurningStopsTheWaterAtOnceKeepsItOutWhileTurningAndLetsItThr
     EXPECT_FLOAT_EQ(water.ShownTurns(0), 1.0f);
 }
 
+TEST(WaterJunction, ANewFrontRestartsTheFlowSoundOncePerColour)
+{
+    const WaterNetworkData data = ParseWaterNetwork(OneJunction("Cross", 0, 3));
+    RoomWater water(data, true);
+    EXPECT_EQ(water.TakeSoundRestart(), -1);
+    water.SetInputs({.rotations = {0}, .solvedA = true});
+    RunFor(water, 1.0f / 60);
+    EXPECT_EQ(water.TakeSoundRestart(), 3) << "the source's pipe";
+    RunFor(water, 0.1f);
+    EXPECT_EQ(water.TakeSoundRestart(), -1) << "the same water keeps entering: no restart";
+    RunFor(water, 2.0f);
+    EXPECT_EQ(water.TakeSoundRestart(), 1) << "the newest front: the pipe leaving on the right, through the junction";
+}
+
 TEST(WaterJunction, TheFirstRotationIsTakenAtOnceWithoutATurn)
 {
     const WaterNetworkData data = ParseWaterNetwork(OneJunction("TwoCorners", 0, 3));
