@@ -186,6 +186,11 @@ void Indicators(GameObject& network, const Data::WaterRoomData& room)
             indicators.lights[static_cast<std::size_t>(red ? WN::GoalIndicators::RedA + c : WN::GoalIndicators::GreenA + c)] = &lit;
         }
     }
+    auto& blip = EventSequence(Child(panel, "LightOn"), [] {});
+    blip.Add<Effects::SoundEffect>().SetClip("water_light");
+    indicators._lightTurnOnFeedback = [h = Core::Handle<Effects::EffectSequence>(&blip)] {
+        if (auto* s = h.Get()) s->Play();
+    };
     auto& arrow = Child(panel, "GreenArrow", {0.35f, 0.6f}, false);
     Polygon(arrow, "Arrow", {{-0.4f, -0.08f}, {0.15f, -0.08f}, {0.15f, -0.2f}, {0.4f, 0}, {0.15f, 0.2f}, {0.15f, 0.08f}, {-0.4f, 0.08f}},
             kGreen, kPipeOrder + 2);
@@ -219,6 +224,12 @@ WN::Manager& BuildWaterNetwork(GameObject& view, Detective local, OneLiners::One
     Ends(network, manager, room);
     Valves(network, manager, data, allyRoom, noWater);
     Indicators(network, room);
+    // Both goals have their water: the lock's chime.
+    auto& solved = EventSequence(Child(network, "Solved"), [] {});
+    solved.Add<Effects::SoundEffect>().SetClip("radio_solved");
+    manager._solvedFeedback = [h = Core::Handle<Effects::EffectSequence>(&solved)] {
+        if (auto* s = h.Get()) s->Play();
+    };
     auto& sound = Child(network, "Sound");
     auto& flow = sound.AddComponent<WN::FlowSound>();
     flow.manager = &manager;
@@ -233,7 +244,7 @@ WN::Manager& BuildWaterNetwork(GameObject& view, Detective local, OneLiners::One
     auto& dots = water.AddComponent<WN::NetworkView>();
     dots.manager = &manager;
     dots.sortingOrder = kWaterOrder;
-    RoomKit::Caption(network, {0.8f, -4.3f}, "L1R_WATER_NETWORK");
+    RoomKit::Caption(network, {-1.9f, 4.75f}, "L1R_WATER_NETWORK");
     network.SetActive(true);
     return manager;
 }

@@ -31,3 +31,5 @@ sox -n "${fmt[@]}" drip.wav synth 0.15 sine 1800-700 fade q 0.002 0.15 0.12 gain
 # fills), and the source's steady rush; both loop, 1 s and 2 s.
 sox -R -n "${fmt[@]}" water_flow.wav synth 1.0 pinknoise bandpass 1200 900 tremolo 6 30 gain -14
 sox -R -n "${fmt[@]}" water_source.wav synth 2.0 brownnoise lowpass 700 tremolo 0.7 20 gain -10
+# A goal light of the water wall comes on: one soft blip, 0.12 s.
+sox -n "${fmt[@]}" water_light.wav synth 0.12 sine 1320 fade q 0.005 0.12 0.08 gain -12

@@ -154,7 +154,7 @@ void NetworkView::Draw(Render::RenderFrame& frame)
             // A bubble shows only over water.
             if (dot < 0 || dot >= static_cast<int>(dots.size()) || pipe.DotColor(dot) == WaterColor::NoColor) continue;
             const Vec2 at = screen(place(dots[static_cast<std::size_t>(dot)]) + Vec2{0, bubble.offset * 0.5f});
-            const float r = bubble.scale * 0.5f * scale * ppu;
+            const float r = bubble.scale * 0.35f * scale * ppu;
             Hexagon(_mesh, at, r, bubbleColor);
             Hexagon(_mesh, at, r * 0.55f, Render::Color{1, 1, 1, 0.35f});
         }

@@ -124,6 +124,11 @@ TEST_P(WaterNetworkScene, ValvesTurnThePartnersJunctionsAndTheRecordedSolutionSo
         EXPECT_NEAR(std::fmod(-shown / 90.0f + 8.0f, 4.0f), static_cast<float>(d.solution[v] % 4), 1e-3f) << "valve " << v + 1;
     }
 
+    int lightsOn = 0, solvedChimes = 0;
+    Find("MainRoom/Views/WaterWall/WaterNetwork/GoalIndicators").GetComponent<WN::GoalIndicators>()->_lightTurnOnFeedback = [&] {
+        ++lightsOn;
+    };
+    Manager()._solvedFeedback = [&] { ++solvedChimes; };
     WN::RoomWater partner(d, !Ally());
     const auto& pipes = LocalState().level1().pipesAndValves();
     ASSERT_TRUE(harness.PumpUntil(
@@ -145,6 +150,8 @@ TEST_P(WaterNetworkScene, ValvesTurnThePartnersJunctionsAndTheRecordedSolutionSo
     EXPECT_TRUE(lights.Shown(WN::GoalIndicators::GreenB));
     EXPECT_TRUE(lights.Shown(WN::GoalIndicators::Arrow));
     EXPECT_FALSE(lights.Shown(WN::GoalIndicators::RedA));
+    EXPECT_GE(lightsOn, 2) << "each goal light coming on is heard";
+    EXPECT_EQ(solvedChimes, 1);
 
     // The hint's solution names every local valve with its recorded turns.
     const PuzzleHints hints = WaterNetworkHints(GetParam());
