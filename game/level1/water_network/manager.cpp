@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "game/level1/water_network/manager.hpp"
 
-#include <cmath>
-
 #include "game/network/send.hpp"
 #include "schema/game_state.hpp"
 #include "schema/messages/game_messages.hpp"
