@@ -349,11 +349,11 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     std::vector<std::string> keys;
     for (const auto& item : level.items()) keys.push_back(item.key());
     // The main room's computer (not yet shown, so no board is loaded) reports its level and the room's;
-    // the final door its locks, the UV light its flags; OldDog's brick board and loose brick theirs.
+    // the final door its locks, the UV light its flags, the cell's sink its water; OldDog's brick board and loose brick theirs.
     std::vector<std::string> expected{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
                                       "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
                                       "finalDoorLocks", "finalDoorOpen", "loaded", "numbers", "playedCutscene",
-                                      "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2", "uvHolding",
+                                      "playedCutscenes", "powerOn", "radioSolved", "sinkAchievement", "sinkWater", "solved1", "solved2", "uvHolding",
                                       "uvLightOn", "uvSolved", "view", "visible"};
     if (!ally)
         expected.insert(expected.end(), {"looseBrickNoteShown", "looseBrickSteps", "sliderBricks", "sliderNoteTaken",

@@ -206,9 +206,9 @@ TEST_P(Level1Frame, EveryViewOfEveryChapterReportsItsPlaceAndCarriesTheMenuHints
 }
 
 // The hints of a view only speak of what a player can play there: the main
-// room's stand-in puzzles (water, magnet) and the final room's
+// room's stand-in puzzle (magnet) and the final room's
 // say there are no hints yet and offer no hint button; the locks' panel keeps
-// its introduction. The cell's puzzles and the computer keep their hints and buttons.
+// its introduction. The cell's puzzles, the water network and the computer keep their hints and buttons.
 TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
 {
     const std::string none = L10n::StringStore::Shared().GetText("Main", "UI_HINTS_NONE");
@@ -218,7 +218,7 @@ TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
         bool hasIntro;
     };
     const Expectation expected[] = {{"Hud/DoorHints", true, true},       {"Hud/WalkieHints", true, true},
-                                    {"Hud/LocksHints", false, true},     {"Hud/WaterHints", false, false},
+                                    {"Hud/LocksHints", false, true},     {"Hud/WaterHints", true, true},
                                     {"Hud/MagnetHints", false, false},   {"Hud/CatMouseHints", true, true},
                                     {"Hud/FinalDeviceHints", false, false}};
     for (const Expectation& e : expected) {
