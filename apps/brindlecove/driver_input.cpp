@@ -66,7 +66,8 @@ void AttachDriverInput(TestDriver::TestDriver& driver, Core::Engine& engine, Inp
         return true;
     });
     // Where the gamepad's pointer is and what a press of A would reach.
-    driver.RegisterQuery("gamepad", [&engine, &input](const Json&) -> Json {
+    // With `path`: also where that object stands on screen (`target`), to steer to.
+    driver.RegisterQuery("gamepad", [&engine, &input, worldToScreen](const Json& args) -> Json {
         Core::GameObject* object = engine.FindObject("GamepadPointer");
         auto* pad = object != nullptr ? object->GetComponent<GamepadPointer>() : nullptr;
         if (pad == nullptr)
@@ -74,7 +75,11 @@ void AttachDriverInput(TestDriver::TestDriver& driver, Core::Engine& engine, Inp
         Json over = nullptr;
         if (const auto* target = dynamic_cast<const Input::PointerTarget*>(input.Pointers().TopmostAt(pad->Position())))
             over = target->GetGameObject().Name();
-        return {{"position", {pad->Position().x, pad->Position().y}}, {"shown", pad->Shown()}, {"over", over}};
+        Json answer{{"position", {pad->Position().x, pad->Position().y}}, {"shown", pad->Shown()}, {"over", over}};
+        if (args.is_object() && args.contains("path"))
+            if (const auto at = PointOf(args["path"], engine, worldToScreen))
+                answer["target"] = {at->x, at->y};
+        return answer;
     });
     driver.SetPointerHook([&engine, &input, worldToScreen](const Json& request) {
         const std::string kind = request.value("kind", "click");
