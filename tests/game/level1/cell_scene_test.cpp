@@ -350,8 +350,9 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     for (const auto& item : level.items()) keys.push_back(item.key());
     // The main room's computer (not yet shown, so no board is loaded) reports its level and the room's;
     // the final door its locks.
-    EXPECT_EQ(keys, (std::vector<std::string>{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
-                                              "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
+    EXPECT_EQ(keys, (std::vector<std::string>{"active", "canEnterFinalRoom", "catMouseBonus", "catMouseBonusCleared",
+                                              "catMouseCleared", "catMouseLevel", "catMouseRoomLevel", "catMouseScreen",
+                                              "catMouseSolved", "catMouseStarted", "doorOpen",
                                               "finalDoorLocks", "finalDoorOpen", "loaded", "numbers", "playedCutscene",
                                               "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2", "view",
                                               "visible"}));
