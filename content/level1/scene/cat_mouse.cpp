@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/level1/scene/cat_mouse_screens.hpp"
 #include "content/level1/scene/layout.hpp"
 #include "content/level1/scene/level_frame.hpp"
 #include "content/level1/scene/room_kit.hpp"
@@ -17,6 +18,7 @@
 #include "game/flow/views/zoom_handler.hpp"
 #include "game/level1/cat_mouse/levels.hpp"
 #include "game/level1/cat_mouse/manager.hpp"
+#include "schema/level1_data/puzzle_data.hpp"
 
 namespace Brindlecove::Content::Level1 {
 
@@ -241,7 +243,10 @@ void BoardView::Follow()
             _cursors[i]->GetTransform().SetLocalPosition(Screen(tiles[static_cast<std::size_t>(cursor.activeTile)].position));
     }
     std::string status;
-    if (manager->AllCleared()) status = RoomText("L1R_CAT_MOUSE_ALL_CLEARED");
+    if (manager->BonusCleared()) status = RoomText("L1R_CAT_MOUSE_SECRET_CLEARED");
+    else if (manager->SecretFound())
+        status = RoomText("L1R_CAT_MOUSE_BONUS") + (manager->LevelStarted() ? "  " + RoomText("L1R_CAT_MOUSE_RUNNING") : "");
+    else if (manager->AllCleared()) status = RoomText("L1R_CAT_MOUSE_ALL_CLEARED");
     else if (manager->OnLevelCleared() || level->Finished()) status = RoomText("L1R_CAT_MOUSE_CLEARED");
     else status = RoomText("L1R_CAT_MOUSE_LEVEL") + " " + std::to_string(manager->LoadedLevelIndex() + 1) + "  " +
                   RoomText(manager->LevelStarted() ? "L1R_CAT_MOUSE_RUNNING" : "L1R_CAT_MOUSE_KEYS");
@@ -295,7 +300,11 @@ std::string Solution(const CM::LevelFile& file, Detective local)
 PuzzleHints CatMouseHints(Detective local)
 {
     const CM::LevelFile* file = nullptr;
-    if (auto* manager = LiveManager().Get()) file = manager->LoadedFile();
+    bool allCleared = false;
+    if (auto* manager = LiveManager().Get()) {
+        file = manager->LoadedFile();
+        allCleared = manager->AllCleared();
+    }
     if (file == nullptr) file = &CM::ShippedLevels().levels.front();
     const Detective other = local == Detective::Ally ? Detective::OldDog : Detective::Ally;
     const std::string level = std::to_string(file->bonus ? CM::ShippedLevels().levels.size() + 1 : static_cast<std::size_t>(file->index) + 1);
@@ -307,11 +316,13 @@ PuzzleHints CatMouseHints(Detective local)
     const std::string solution = MainText("L1_HINT_CATMOUSE_3", level, Solution(*file, local));
     auto& mine = local == Detective::Ally ? h.ally : h.oldDog;
     mine = {MainText("L1_HINT_CATMOUSE_1"), told, solution};
+    // After the last level the secret is the one thing left to find.
+    if (allCleared) mine.insert(mine.begin(), MainText("L1_HINT_CATMOUSE_CODE"));
     (local == Detective::Ally ? h.oldDog : h.ally) = mine;
     return h;
 }
 
-ZoomHandler& CatMouseComputer(GameObject& view, Vec2 at)
+ZoomHandler& CatMouseComputer(GameObject& view, Vec2 at, Detective local)
 {
     auto& computer = Child(view, "Computer", at);
     Rect(computer, "Case", {}, {2.8f, 2.2f}, {0.62f, 0.6f, 0.52f, 1}, 2);
@@ -331,6 +342,7 @@ ZoomHandler& CatMouseComputer(GameObject& view, Vec2 at)
     const auto& levels = CM::ShippedLevels();
     manager._levels = levels.levels;
     manager._bonus = levels.bonus;
+    manager._secretCode = CM::ParseCode(Schema::Data::DefaultPuzzleData().catMouse.secretCode);
     auto& board = game.AddComponent<BoardView>();
     board.manager = &manager;
     manager._levelLoaded = [b = Core::Handle<BoardView>(&board)] {
@@ -340,6 +352,10 @@ ZoomHandler& CatMouseComputer(GameObject& view, Vec2 at)
         const GameObject* open = z.Get();
         return open != nullptr && open->ActiveInHierarchy();
     };
+    CatMouseParts::Screens(game, manager);
+    CatMouseParts::Pad(panel, manager);
+    // The code's clue, in one room only: the other detective must be told it.
+    if (local == Detective::Ally) CatMouseParts::CodeNote(screen, {2.9f, -2.85f}, 1.0f, manager._secretCode);
     LiveManager() = Core::Handle<CM::Manager>(&manager);
     game.SetActive(true);
     return zoom;
