@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "engine/localization/string_store.hpp"
+#include "game/interaction/hints/hint.hpp"
 #include "game/level1/cat_mouse/levels.hpp"
 #include "game/level1/cat_mouse/manager.hpp"
 #include "schema/level1_data/puzzle_data.hpp"
@@ -54,6 +56,12 @@ protected:
         ASSERT_EQ(manager->CurrentScreen(), CM::Screen::Playing);
     }
     [[nodiscard]] int Cursor() { return manager->CurrentLevel()->MyCursor().activeTile; }
+    // The hints panel's hint i as the local detective reads it.
+    [[nodiscard]] std::string PanelHint(int i)
+    {
+        auto* hint = Find(("Hud/CatMouseHints/List/Hint" + std::to_string(i)).c_str()).GetComponent<UI::Hint>();
+        return GetParam() == Detective::Ally ? hint->hintAlly : hint->hintOldDog;
+    }
 
     CM::Manager* manager = nullptr;
 };
@@ -153,6 +161,20 @@ TEST_P(CatMouseComputerScene, TheCodeOnAllysNoteOpensTheBonusLevelOnThisScreen)
     ASSERT_EQ(manager->CurrentScreen(), CM::Screen::Playing);
     EXPECT_EQ(manager->LoadedLevelIndex(), regular);
     EXPECT_EQ(LocalState().level1().catMouse().level(), regular) << "the room stays on the partner's level";
+    // The hints panel was written again for the level in play: the code first,
+    // then the bonus level's solution with all four arrows the local player's.
+    const auto& store = L10n::StringStore::Shared();
+    EXPECT_EQ(PanelHint(0), store.GetText("Main", "L1_HINT_CATMOUSE_CODE"));
+    EXPECT_EQ(PanelHint(1), store.GetText("Main", "L1_HINT_CATMOUSE_BONUS"));
+    const CM::LevelFile& bonus = *CM::ShippedLevels().bonus;
+    for (const auto& step : bonus.solution) {
+        for (const auto& arrow : bonus.level.arrows) {
+            if (arrow.index != step.arrowIndex) continue;
+            const std::string placed = store.Format("Main", "L1_HINT_CATMOUSE_YOURS", std::string(CM::ToName(arrow.symbol)),
+                                                    std::to_string(step.cell.col + 1), std::to_string(step.cell.row + 1));
+            EXPECT_NE(PanelHint(2).find(placed), std::string::npos) << PanelHint(2);
+        }
+    }
     // The bonus board shows everything on this screen, as nobody else sees it.
     auto& drawing = *Find(kZoom).FindChild("Panel/Board/Game/Drawing");
     EXPECT_NE(drawing.FindChild("Tiles"), nullptr);
