@@ -303,6 +303,9 @@ void Manager::SetLevel(int level)
 
 void Manager::OnCorrectCode()
 {
+    // Typed over the last cleared screen, the code skips the victory: the
+    // room is still owed its solved flag, or the lock would never open.
+    if (const auto* game = RoomGame(); !_victoryIn && game != nullptr && !game->solved()) _victoryIn = _victoryTime;
     _secretFound = true;
     LoadBonus();
     ShowCleared(ClearedScreen::Kind::SecretFound);

@@ -62,8 +62,9 @@ protected:
         EXPECT_FALSE(Room().levelStarted()) << "the keys that passed the screens started the level";
     }
 
-    // Every regular level in turn with its recorded solution, up to the victory screen.
-    void PlayEveryLevel()
+    // Every regular level in turn with its recorded solution, up to the
+    // victory screen (or only until the room has taken the last level).
+    void PlayEveryLevel(bool toTheVictory = true)
     {
         const auto& levels = ShippedLevels().levels;
         for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -76,6 +77,7 @@ protected:
             for (int frame = 0; frame < 120 * 60 && Room().level() != next; ++frame) harness.Advance(kFrame);
             ASSERT_TRUE(PumpUntil([&] { return Room().level() == next; })) << "the mice never cleared it";
             EXPECT_FALSE(Room().solved()) << "solved before the victory";
+            if (!toTheVictory && i + 1 == levels.size()) return;
             ASSERT_TRUE(AdvanceUntil([&] { return !manager->OnLevelCleared(); }, 5));
         }
         EXPECT_EQ(manager->CurrentScreen(), Screen::Victory);
@@ -283,6 +285,21 @@ TEST_P(CatMouseRoom, TheSecretCodeAfterTheLastLevelOpensTheBonusLevelOnThisScree
     services.GetGameObject().Destroy();
     harness.Advance(kFrame);
     MobileGameServices::ResetForTests();
+}
+
+// The code typed over the last cleared screen goes straight to the bonus
+// level; the room is still marked solved, so the lock opens all the same.
+TEST_P(CatMouseRoom, TheCodeTypedBeforeTheVictoryStillSolvesTheGame)
+{
+    PlayEveryLevel(false);
+    ASSERT_TRUE(manager->OnLevelCleared());
+    for (const PadKey key : manager->_secretCode) {
+        manager->PressKey(key);
+        manager->ReleaseKey(key);
+    }
+    ASSERT_TRUE(manager->SecretFound());
+    ASSERT_TRUE(AdvanceUntil([&] { return Room().solved(); }, 10)) << "the room was never asked to mark the game solved";
+    EXPECT_EQ(Room().level(), static_cast<int>(ShippedLevels().levels.size()));
 }
 
 TEST_P(CatMouseRoom, TheStartRunsTheMiceAndThePartnersResetPutsThemBack)
