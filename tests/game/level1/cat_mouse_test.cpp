@@ -51,6 +51,9 @@ protected:
         return pred();
     }
 
+    // As AdvanceUntil, then real time for the room's answer to what was sent meanwhile.
+    bool Eventually(const std::function<bool()>& pred, double seconds) { return AdvanceUntil(pred, seconds) || PumpUntil(pred); }
+
     // A key on the start screen, the loading, a key in the menu and the first
     // level-cleared screen, as a player comes to the board.
     void ToTheBoard()
@@ -208,7 +211,7 @@ TEST_P(CatMouseRoom, EveryLevelInTurnClearsWithItsRecordedSolutionAndTheLastSolv
     PlayEveryLevel();
     EXPECT_TRUE(manager->AllCleared());
     EXPECT_EQ(manager->Cleared().flag, static_cast<int>(ShippedLevels().levels.size())) << "the mice walked to the last flag";
-    ASSERT_TRUE(AdvanceUntil([&] { return Room().solved(); }, 10)) << "the victory never asked the room";
+    ASSERT_TRUE(Eventually([&] { return Room().solved(); }, 10)) << "the victory never asked the room";
     EXPECT_EQ(errors, 0);
 }
 
@@ -240,7 +243,7 @@ TEST_P(CatMouseRoom, TheSecretCodeAfterTheLastLevelOpensTheBonusLevelOnThisScree
     ASSERT_TRUE(AdvanceUntil([] { return MobileGameServices::isAuthenticated; }, 1));
 
     PlayEveryLevel();
-    ASSERT_TRUE(AdvanceUntil([&] { return Room().solved(); }, 10)) << "the victory never asked the room";
+    ASSERT_TRUE(Eventually([&] { return Room().solved(); }, 10)) << "the victory never asked the room";
     EXPECT_EQ(kit.Progress("MICE_HUNT"), 0.0);
     const int regular = static_cast<int>(ShippedLevels().levels.size());
     const auto cursorsBefore = std::pair{Room().cursor1().tileIndex(), Room().cursor2().tileIndex()};
@@ -298,7 +301,7 @@ TEST_P(CatMouseRoom, TheCodeTypedBeforeTheVictoryStillSolvesTheGame)
         manager->ReleaseKey(key);
     }
     ASSERT_TRUE(manager->SecretFound());
-    ASSERT_TRUE(AdvanceUntil([&] { return Room().solved(); }, 10)) << "the room was never asked to mark the game solved";
+    ASSERT_TRUE(Eventually([&] { return Room().solved(); }, 10)) << "the room was never asked to mark the game solved";
     EXPECT_EQ(Room().level(), static_cast<int>(ShippedLevels().levels.size()));
 }
 
