@@ -142,9 +142,11 @@ TEST_P(CatMouseComputerScene, TheCodeOnAllysNoteOpensTheBonusLevelOnThisScreen)
     const int regular = static_cast<int>(CM::ShippedLevels().levels.size());
     for (int level = 1; level <= regular; ++level) {
         PartnerSend("SetCatMouseLevelCommand", Rooms::Payload().Set("level", level));
+        ASSERT_TRUE(PumpUntil([&] { return LocalState().level1().catMouse().level() == level; }));
         Settle(0.1);
     }
-    Settle(3.0);
+    // The last cleared screen (2.4 s), then the victory.
+    for (int i = 0; i < 100 && manager->CurrentScreen() == CM::Screen::Cleared; ++i) harness.Advance(0.05);
     ASSERT_EQ(manager->CurrentScreen(), CM::Screen::Victory);
     EXPECT_TRUE(Shown("Victory"));
     Level1Screenshots screenshots(harness.GetEngine());

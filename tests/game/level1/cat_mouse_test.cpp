@@ -67,7 +67,8 @@ protected:
 
     // Every regular level in turn with its recorded solution, up to the
     // victory screen (or only until the room has taken the last level).
-    void PlayEveryLevel(bool toTheVictory = true)
+    // onCleared runs on each level-cleared screen, the level's index given.
+    void PlayEveryLevel(bool toTheVictory = true, const std::function<void(std::size_t)>& onCleared = {})
     {
         const auto& levels = ShippedLevels().levels;
         for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -80,6 +81,7 @@ protected:
             for (int frame = 0; frame < 120 * 60 && Room().level() != next; ++frame) harness.Advance(kFrame);
             ASSERT_TRUE(PumpUntil([&] { return Room().level() == next; })) << "the mice never cleared it";
             EXPECT_FALSE(Room().solved()) << "solved before the victory";
+            if (onCleared) onCleared(i);
             if (!toTheVictory && i + 1 == levels.size()) return;
             ASSERT_TRUE(AdvanceUntil([&] { return !manager->OnLevelCleared(); }, 5));
         }
@@ -226,11 +228,6 @@ TEST_P(CatMouseRoom, TheSecretCodeAfterTheLastLevelOpensTheBonusLevelOnThisScree
         manager->PressKey(key);
         manager->ReleaseKey(key);
     };
-    // Typed before the last level, the code opens nothing.
-    for (const PadKey key : code) type(key);
-    EXPECT_FALSE(manager->SecretFound());
-    errors = 0; // the code's arrow keys on level 0 are refused where they fall on a goal
-
     // This device's achievements, in a file of the test's own.
     const auto folder = std::filesystem::path(::testing::TempDir()) / ("cat_mouse_bonus_" + std::string(ToName(GetParam())));
     std::filesystem::remove_all(folder);
@@ -242,7 +239,13 @@ TEST_P(CatMouseRoom, TheSecretCodeAfterTheLastLevelOpensTheBonusLevelOnThisScree
     services.GetGameObject().SetActive(true);
     ASSERT_TRUE(AdvanceUntil([] { return MobileGameServices::isAuthenticated; }, 1));
 
-    PlayEveryLevel();
+    // Typed before the last level (on a cleared screen, where keys send nothing), the code opens nothing.
+    PlayEveryLevel(true, [&](std::size_t level) {
+        if (level + 1 == ShippedLevels().levels.size()) return;
+        ASSERT_TRUE(manager->OnLevelCleared());
+        for (const PadKey key : code) type(key);
+        EXPECT_FALSE(manager->SecretFound()) << "after level " << level;
+    });
     ASSERT_TRUE(Eventually([&] { return Room().solved(); }, 10)) << "the victory never asked the room";
     EXPECT_EQ(kit.Progress("MICE_HUNT"), 0.0);
     const int regular = static_cast<int>(ShippedLevels().levels.size());
