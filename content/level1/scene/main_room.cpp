@@ -123,7 +123,7 @@ void CrossWindow(GameObject& view, Detective local, const Lines& lines)
     Rect(desk, "Top", {0, 0.9f}, {4.0f, 0.3f}, Palette::Brass, 1);
     Rect(desk, "Legs", {0, 0}, {3.6f, 1.6f}, Palette::Wood, 0);
     Rect(desk, "Drawer", {0.8f, 0.2f}, {1.4f, 0.6f}, Palette::WoodDark, 1);
-    auto& zoom = CatMouseComputer(view, {5.6f, -1.2f});
+    auto& zoom = CatMouseComputer(view, {5.6f, -1.2f}, local);
     Lift(zoom.GetGameObject(), Layers::CloseUp);
 }
 

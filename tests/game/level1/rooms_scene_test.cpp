@@ -476,6 +476,15 @@ TEST_P(Level1Frame, TheComputerDrawsTheLevelInPlayAndHidesWhatThePartnerSees)
     EXPECT_EQ(named(drawing, "MouseInside"), named(drawing, "Hole")) << "each seen hole can show a fallen mouse";
     EXPECT_EQ(named(Find("MainRoom/Views/CrossWindow"), "Edge"), 0) << "a stand-in is left at the computer";
 
+    // The computer's own start screen, loading and menu come first.
+    ASSERT_EQ(manager->CurrentScreen(), CM::Screen::Start);
+    manager->StartLevel();
+    Settle(2.2);
+    ASSERT_EQ(manager->CurrentScreen(), CM::Screen::Menu);
+    manager->StartLevel();
+    Settle(2.0);
+    ASSERT_EQ(manager->CurrentScreen(), CM::Screen::Playing);
+
     const int from = manager->CurrentLevel()->MyCursor().activeTile;
     ASSERT_GE(from, 0);
     manager->MoveCursorLeft();
