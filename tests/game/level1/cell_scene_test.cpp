@@ -355,7 +355,7 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     // and loose brick theirs.
     std::vector<std::string> expected{"active",  "doorOpen",   "loaded",  "numbers", "playedCutscene", "playedCutscenes",
                                       "powerOn", "radioSolved", "solved1", "solved2", "view",           "visible"};
-    const auto add = [&expected](std::initializer_list<const char*> more) { expected.insert(expected.end(), more); };
+    const auto add = [&expected](std::initializer_list<const char*> more) { expected.insert(expected.end(), more.begin(), more.end()); };
     add({"catMouseBonus", "catMouseBonusCleared", "catMouseCleared", "catMouseLevel", "catMouseRoomLevel",
          "catMouseScreen", "catMouseSolved", "catMouseStarted"});
     add({"canEnterFinalRoom", "finalDoorLocks", "finalDoorOpen"});
