@@ -83,6 +83,10 @@ void CraneController::SetCamera(bool follow)
 {
     const Player* player = Player::localPlayer();
     if (_cameraFollow == nullptr || player == nullptr || player->detective != Detective::OldDog) return;
+    // Asked twice, the follow would take the followed spot for the camera's
+    // own and give the camera back there.
+    if (follow == _cameraFollowing) return;
+    _cameraFollowing = follow;
     if (follow) {
         _cameraFollow->SetCameraFollow(_follow, _cameraBoundingShape);
     } else {

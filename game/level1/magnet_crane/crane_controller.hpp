@@ -85,6 +85,7 @@ private:
     // then hangs and swings on its rope (zeroing it every step would pin it).
     bool _driven = false;
     Core::Vec2 _movingDirection{};  // the one the motor sound started with
+    bool _cameraFollowing = false;
 };
 
 } // namespace Brindlecove::Level1::Magnet

@@ -17,6 +17,13 @@ void CraneMagnet::ChangeActive(bool active)
         if (held.component.IsValid()) held.magnetic->ChangeAttachment(false);
 }
 
+void CraneMagnet::OnDisable()
+{
+    const std::vector<Held> dropped = std::exchange(_attachedList, {});
+    for (const Held& held : dropped)
+        if (held.component.IsValid()) held.magnetic->ChangeAttachment(false);
+}
+
 void CraneMagnet::OnCollisionEnter2D(const Physics::Collision2D& collision)
 {
     if (!Activated() || collision.otherObject == nullptr) return;

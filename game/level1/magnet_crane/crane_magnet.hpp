@@ -25,7 +25,9 @@ public:
     [[nodiscard]] bool Holds(const Core::GameObject& object) const noexcept;
 
 protected:
-    void OnDisable() override { ChangeActive(false); }
+    // The loads' holds go with the bodies; the switch stays as the room has
+    // it, and no effect plays (they may be gone when the scene is torn down).
+    void OnDisable() override;
 
 private:
     struct Held {
