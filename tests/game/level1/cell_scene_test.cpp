@@ -351,8 +351,8 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     for (const auto& item : level.items()) keys.push_back(item.key());
     // Every puzzle of the level reports its keys (one line each below, so each puzzle adds its own):
     // the main room's computer (not yet shown, so no board is loaded) its level and the room's, the
-    // final door its locks, the UV light its flags, the cell's sink its water; OldDog's brick board
-    // and loose brick theirs.
+    // final door its locks, the UV light its flags, the cell's sink its water, the crane its hall on
+    // OldDog's side and its desk on Ally's; OldDog's brick board and loose brick theirs.
     std::vector<std::string> expected{"active",  "doorOpen",   "loaded",  "numbers", "playedCutscene", "playedCutscenes",
                                       "powerOn", "radioSolved", "solved1", "solved2", "view",           "visible"};
     const auto add = [&expected](std::initializer_list<const char*> more) { expected.insert(expected.end(), more.begin(), more.end()); };
@@ -364,6 +364,7 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     if (!ally)
         add({"looseBrickNoteShown", "looseBrickSteps", "sliderBricks", "sliderNoteTaken", "sliderRoomSolved",
              "sliderSolved", "sliderWiggles"});
+    add({ally ? "craneDesk" : "crane"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
     const auto& radios = LocalState().level1().walkieTalkie();
