@@ -162,12 +162,19 @@ struct ClientApp::Impl {
         ring.outlineColor = Render::ColorFromBytes(244, 200, 110);
         ring.sortingLayer = 5000;
         pad.ring = Core::Handle<Render::ShapeRenderer>(&ring);
-        if (renderSystem) {
+        if (window && renderSystem) {
             pad.screenToWorld = [this](Core::Vec2 screen) { return renderSystem->ScreenToWorld(screen); };
             pad.screenSize = [this] {
                 const auto size = renderSystem->GetRenderer().OutputSize();
                 return Core::Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
             };
+        } else {
+            // Without a window the pointers are fed in world units: the
+            // reference view, 19.2 by 10.8 around the origin, y up.
+            pad.screenToWorld = [](Core::Vec2 world) { return world; };
+            pad.screenSize = [] { return Core::Vec2{19.2f, 10.8f}; };
+            pad.screenOrigin = {-9.6f, -5.4f};
+            pad.screenYDown = false;
         }
     }
 

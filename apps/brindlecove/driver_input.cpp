@@ -75,7 +75,11 @@ void AttachDriverInput(TestDriver::TestDriver& driver, Core::Engine& engine, Inp
         Json over = nullptr;
         if (const auto* target = dynamic_cast<const Input::PointerTarget*>(input.Pointers().TopmostAt(pad->Position())))
             over = target->GetGameObject().Name();
-        Json answer{{"position", {pad->Position().x, pad->Position().y}}, {"shown", pad->Shown()}, {"over", over}};
+        const Core::Vec2 size = pad->screenSize ? pad->screenSize() : Core::Vec2{};
+        Json answer{{"position", {pad->Position().x, pad->Position().y}},
+                    {"shown", pad->Shown()},
+                    {"over", over},
+                    {"screen", {size.x, size.y}}};
         if (args.is_object() && args.contains("path"))
             if (const auto at = PointOf(args["path"], engine, worldToScreen))
                 answer["target"] = {at->x, at->y};

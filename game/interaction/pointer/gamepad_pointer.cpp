@@ -59,7 +59,7 @@ void GamepadPointer::Touched()
     if (const Core::Engine* engine = Core::Engine::TryCurrent())
         _lastUse = engine->UnscaledTime();
     if (!_placed) {
-        _position = Screen() * 0.5f;
+        _position = screenOrigin + Screen() * 0.5f;
         _placed = true;
     }
 }
@@ -67,7 +67,9 @@ void GamepadPointer::Touched()
 void GamepadPointer::MoveTo(Core::Vec2 screen)
 {
     const Core::Vec2 size = Screen();
-    _position = {std::clamp(screen.x, 0.0f, size.x - 1.0f), std::clamp(screen.y, 0.0f, size.y - 1.0f)};
+    const float margin = size.y / 1000.0f;
+    _position = {std::clamp(screen.x, screenOrigin.x, screenOrigin.x + size.x - margin),
+                 std::clamp(screen.y, screenOrigin.y, screenOrigin.y + size.y - margin)};
     _placed = true;
     if (auto* runtime = Input::InputRuntime::TryCurrent())
         runtime->Pointers().PointerMove(PointerId, _position, GetEngine().UnscaledTime());
@@ -81,8 +83,8 @@ bool GamepadPointer::IsBackground(const Input::IPointerTarget* target) const
     if (component == nullptr || !screenToWorld)
         return false;
     const Core::Vec2 size = Screen();
-    const Core::Vec2 a = screenToWorld({0.0f, 0.0f});
-    const Core::Vec2 b = screenToWorld(size);
+    const Core::Vec2 a = screenToWorld(screenOrigin);
+    const Core::Vec2 b = screenToWorld(screenOrigin + size);
     const float screenArea = std::fabs((b.x - a.x) * (b.y - a.y));
     const Core::Vec2 scale = component->GetGameObject().GetTransform().LossyScale();
     const float area = component->shape == Input::PointerTarget::Shape::Circle
@@ -102,13 +104,14 @@ bool GamepadPointer::Jump(Core::Vec2 direction)
     const Core::Vec2 size = Screen();
     const Core::Vec2 side{-direction.y, direction.x};
     const float reach = std::max(size.x, size.y);
-    const float step = std::max(8.0f, size.y / 90.0f);
+    const float step = size.y / 90.0f;
     // Out from the pointer in widening rings of a cone: the nearest thing in
     // that direction wins, straight ahead before off to the side.
     for (float distance = step * 2.0f; distance < reach; distance += step) {
         for (const float lean : {0.0f, 0.25f, -0.25f, 0.5f, -0.5f, 0.8f, -0.8f}) {
             const Core::Vec2 at = _position + direction * distance + side * (distance * lean);
-            if (at.x < 0.0f || at.y < 0.0f || at.x >= size.x || at.y >= size.y)
+            if (at.x < screenOrigin.x || at.y < screenOrigin.y || at.x >= screenOrigin.x + size.x ||
+                at.y >= screenOrigin.y + size.y)
                 continue;
             const Input::IPointerTarget* found = pointers.TopmostAt(at);
             if (found == nullptr || found == here || IsBackground(found))
@@ -135,9 +138,9 @@ void GamepadPointer::Update(float deltaTime)
     Core::Vec2 stick = ReadStick(state);
     if (stick.Length() > DeadZone) {
         Touched();
-        // Screen y grows downwards, the stick's upwards.
+        // The stick's y grows upwards, a window's downwards.
         const Core::Vec2 size = Screen();
-        MoveTo(_position + Core::Vec2{stick.x, -stick.y} * (StickSpeed * size.y * deltaTime));
+        MoveTo(_position + Core::Vec2{stick.x, screenYDown ? -stick.y : stick.y} * (StickSpeed * size.y * deltaTime));
     }
 
     static constexpr std::array<std::pair<const char*, Core::Vec2>, 4> pad{
@@ -148,7 +151,7 @@ void GamepadPointer::Update(float deltaTime)
     std::optional<Core::Vec2> held;
     for (const auto& [path, direction] : pad)
         if (Read(state, path) >= 0.5f)
-            held = direction;
+            held = screenYDown ? direction : Core::Vec2{direction.x, -direction.y};
     if (held && (!_heldDirection || !(*held == *_heldDirection))) {
         (void)Jump(*held);
         _nextRepeat = now + RepeatDelay;

@@ -37,8 +37,13 @@ public:
     // The ring shows for this long after the pad was last used.
     static constexpr double ShownFor = 8.0;
 
-    // Pixels of the screen the pointer lives on; world point of a screen point.
+    // The pointer space the pointer dispatcher is fed in: a window's pixels
+    // (origin top left, y down) or, in a program without a window, world
+    // units (origin bottom left of the view, y up); the world point of a
+    // point of it.
     std::function<Core::Vec2()> screenSize;
+    Core::Vec2 screenOrigin{};
+    bool screenYDown = true;
     std::function<Core::Vec2(Core::Vec2)> screenToWorld;
     Core::Handle<Render::ShapeRenderer> ring;
 
