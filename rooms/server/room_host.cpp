@@ -701,10 +701,11 @@ bool RoomHost::Restore(const RoomImage& image, std::string* why) {
         room.seats.push_back(std::move(seat));
     }
     bool accepted = false;
-    if (!Guard("OnRestore", [&] { accepted = room.logic->OnRestore(image); }) || !accepted) {
+    std::string refusal = "the room failed";
+    if (!Guard("OnRestore", [&] { accepted = room.logic->OnRestore(image, refusal); }) || !accepted) {
         room.imageSaved = true; // refused: it must not come back either
         Dispose(room);
-        return fail("the room refused its image");
+        return fail(std::move(refusal));
     }
     // The seat window starts now, as for clients that dropped at this moment.
     std::vector<Seat*> restored;

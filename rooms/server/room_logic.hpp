@@ -84,9 +84,10 @@ public:
     virtual void OnDispose();
     // Instead of OnCreate, for a room of a persisted type that comes back after
     // a restart (RoomServer::Restore): take the state from image and answer
-    // true, or false to refuse the image (the room is then disposed). The
-    // seats are there but held: OnLeave(client, false) follows for each one.
-    [[nodiscard]] virtual bool OnRestore(const RoomImage& image);
+    // true, or false with the reason to refuse the image (the room is then
+    // disposed). The seats are there but held: OnLeave(client, false) follows
+    // for each one.
+    [[nodiscard]] virtual bool OnRestore(const RoomImage& image, std::string& refusal);
     // The logic's word for a seat, kept in the room's image (RoomImage::Seat::role).
     [[nodiscard]] virtual std::string SeatRole(const RoomClient& client) const;
 

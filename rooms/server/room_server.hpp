@@ -131,7 +131,7 @@ public:
     [[nodiscard]] std::string Endpoint() const;
     [[nodiscard]] ServerMetrics Metrics() const noexcept;
 
-    // After Start: a room of a persisted type from its image, every seat held
+    // Before or after Start: a room of a persisted type from its image, every seat held
     // for a reconnection with its old token as if its client had just dropped.
     // False, with why, when the type is unknown or not persisted, the id is
     // taken or invalid, or the room logic refuses the image.

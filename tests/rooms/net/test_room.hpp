@@ -73,7 +73,10 @@ public:
     }
 
     void OnDispose() override { ++_shared.disposed; }
-    bool OnRestore(const RoomImage& image) override { return !_shared.refuseRestore && state.ApplyFull(image.state); }
+    bool OnRestore(const RoomImage& image, std::string& refusal) override {
+        refusal = "refused by the test room";
+        return !_shared.refuseRestore && state.ApplyFull(image.state);
+    }
     std::string SeatRole(const RoomClient& client) const override { return "role-" + client.SessionId(); }
 
     TimerId Every(std::chrono::milliseconds period, std::function<void()> fn) { return SetInterval(period, std::move(fn)); }
