@@ -86,6 +86,7 @@ void HostedRoom::SaveImage() {
         image.seats.push_back({seat->sessionId, seat->secretHash, seat->messagesReceived, std::move(role)});
     }
     savedSequence = sequence;
+    savedAt = host.Clock().Now();
     imageSaved = true;
     host.Guard("image sink", [&] { sink->Save(std::move(image)); });
 }
@@ -259,9 +260,15 @@ void RoomHost::TickSlice() {
         room->tickSlot = static_cast<std::size_t>(-1);
         if (room->disposing) continue;
         Guard("patch", [&] { room->FlushPatch(); });
-        // Changes made by timers (the devices' steps) reach the image at the
-        // patch rate; messages and joins save their own at once.
-        if (room->persisted && room->sequence != room->savedSequence) room->SaveImage();
+        // Changes made by timers (the devices' steps) reach the image at most
+        // once a second: a room whose valves move patches 20 times a second,
+        // and thousands of them encoding every tick would cost the thread
+        // more than their messages. Messages and joins save their own at once.
+        constexpr auto stepSavePeriod = std::chrono::seconds(1);
+        if (room->persisted && room->sequence != room->savedSequence &&
+            _scheduler.Now() - room->savedAt >= stepSavePeriod) {
+            room->SaveImage();
+        }
         ++done;
     }
     if (!_tickPending.empty() && _running) {

@@ -68,6 +68,7 @@ public:
     const bool persisted;           // its type keeps images (RoomTypeDefinition::persisted)
     bool imageSaved = false;        // an image went to the sink: a dispose for good removes it
     std::uint64_t savedSequence = 0; // sequence of the last image, so a tick saves only what changed
+    std::chrono::steady_clock::time_point savedAt{};
     struct Timer { TimerId scheduled = 0; std::chrono::nanoseconds period{0}; std::function<void()> callback; };
     std::unordered_map<TimerId, Timer> timers;
     TimerId nextTimerId = 0;

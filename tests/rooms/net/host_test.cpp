@@ -422,6 +422,29 @@ TEST_F(RoomHostTest, ARestartedHostTakesEachSeatBackByItsLatestTokenWithTheState
     EXPECT_EQ(sink->removed, std::vector<std::string>{roomId});
 }
 
+TEST_F(RoomHostTest, ATimersChangesReachTheImageOnceASecondAndAllOfThemAtAStop) {
+    ServerSettings settings;
+    settings.patchRate = 20;
+    Make(settings);
+    auto& a = Open();
+    Send(a, CreateFrame{"kept", {}});
+    ASSERT_TRUE(a.Joined());
+    const auto roomId = a.Joined()->roomId;
+    ASSERT_EQ(shared.live.size(), 1u);
+    auto& room = *shared.live[0];
+    std::int64_t steps = 0;
+    room.Every(50ms, [&] { room.state.Set("step", ++steps); });
+    const int before = sink->saves;
+    clock.Advance(3s); // 60 steps, each patched at the next tick
+    const int saved = sink->saves - before;
+    EXPECT_GE(saved, 2);
+    EXPECT_LE(saved, 4);
+    const Bytes full = room.state.EncodeFull();
+    EXPECT_NE(sink->latest.at(roomId).state, full);
+    host->Shutdown(CloseCode::ServerStopping);
+    EXPECT_EQ(sink->latest.at(roomId).state, full);
+}
+
 TEST_F(RoomHostTest, RoomsOfOtherTypesKeepNoImageAndAStopStillSends4001) {
     Make();
     auto& a = CreateRoom();
