@@ -196,9 +196,13 @@ void FileSnapshotStore::Write(const std::string& roomId, const Pending& pending)
     if (ok) ok = ::rename(temporary.c_str(), file.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
-        _log.Warn("snapshot.write_failed", {{"room", roomId}, {"error", std::strerror(error ? error : errno)}});
+        // Once until a write succeeds again: a full disk fails every room's write.
+        if (!std::exchange(_failing, true)) {
+            _log.Warn("snapshot.write_failed", {{"room", roomId}, {"error", std::strerror(error ? error : errno)}});
+        }
         return;
     }
+    if (std::exchange(_failing, false)) _log.Info("snapshot.write_recovered", {{"room", roomId}});
     const std::lock_guard lock(_mutex);
     ++_written;
 }

@@ -67,6 +67,7 @@ private:
     bool _writing = false;
     bool _closed = false;
     bool _reportedFull = false;
+    bool _failing = false; // the writer thread's own: the last write failed
     std::uint64_t _dropped = 0;
     std::uint64_t _written = 0;
     std::thread _writer;

@@ -188,6 +188,31 @@ TEST_F(SnapshotStoreTest, ASnapshotOlderThanTheSeatWindowAndAnUnfinishedWriteAre
     EXPECT_FALSE(std::filesystem::exists(folder / "ROOMAA.room"));
 }
 
+TEST_F(SnapshotStoreTest, FailedWritesKeepThePreviousSnapshotAndAreLoggedOnceUntilOneSucceeds)
+{
+    auto store = Open();
+    store->Save(Image("ROOMAA", 1));
+    store->Flush();
+    // Something in the way of both rooms' temporary files (as a full disk would be for every write).
+    std::filesystem::create_directory(folder / "ROOMAA.room.tmp");
+    std::filesystem::create_directory(folder / "ROOMBB.room.tmp");
+    store->Save(Image("ROOMAA", 2));
+    store->Save(Image("ROOMBB", 2));
+    store->Flush();
+    EXPECT_EQ(Lines("snapshot.write_failed"), 1);
+    EXPECT_FALSE(std::filesystem::exists(store->FileOf("ROOMBB")));
+    std::filesystem::remove(folder / "ROOMAA.room.tmp");
+    std::filesystem::remove(folder / "ROOMBB.room.tmp");
+    store->Save(Image("ROOMBB", 3));
+    store->Flush();
+    EXPECT_EQ(Lines("snapshot.write_recovered"), 1);
+    store->Close();
+    const auto images = Open()->LoadAll(now, 120s);
+    ASSERT_EQ(images.size(), 2u);
+    ExpectSame(images[0], Image("ROOMAA", 1));
+    ExpectSame(images[1], Image("ROOMBB", 3));
+}
+
 TEST_F(SnapshotStoreTest, AFolderThatCannotBeMadeIsRefusedWithTheFix)
 {
     WriteBytes(root / "plain-file", {1});
