@@ -61,22 +61,28 @@ Seat* HostedRoom::FindSeat(std::string_view sessionId) const noexcept {
 void HostedRoom::FlushPatch() {
     auto& state = logic->State();
     if (!state.HasChanges()) return;
-    const Bytes patch = state.EncodeChanges();
+    Bytes patch = state.EncodeChanges();
     ++sequence;
     const auto frame = Share(EncodeStateFrame(false, sequence, patch));
     for (const auto& seat : seats) {
         if (seat->connection) host.Send(*seat->connection, frame, Outbound::Patch);
     }
+    if (persisted && !nextImageFull && host.Settings().images) unsavedPatches.push_back(Share(std::move(patch)));
 }
 
 void HostedRoom::SaveImage() {
     const auto& sink = host.Settings().images;
     if (!persisted || !sink || disposing) return;
+    // Every change reaches the image as a patch (and the clients now, not at the tick).
+    FlushPatch();
     RoomImage image;
     image.roomId = id;
     image.roomType = type;
     image.sequence = sequence;
-    image.state = logic->State().EncodeFull();
+    image.full = std::exchange(nextImageFull, false);
+    if (image.full) image.state = logic->State().EncodeFull();
+    else image.patches = std::move(unsavedPatches);
+    unsavedPatches.clear();
     image.seats.reserve(seats.size());
     for (const auto& seat : seats) {
         // A joiner whose full state is not out yet has no token to come back with.
@@ -88,7 +94,9 @@ void HostedRoom::SaveImage() {
     savedSequence = sequence;
     savedAt = host.Clock().Now();
     imageSaved = true;
-    host.Guard("image sink", [&] { sink->Save(std::move(image)); });
+    bool taken = false;
+    host.Guard("image sink", [&] { taken = sink->Save(std::move(image)); });
+    if (!taken) nextImageFull = true;
 }
 
 void HostedRoom::SendTo(Seat& seat, std::shared_ptr<const Bytes> frame) {

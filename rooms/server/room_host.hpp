@@ -69,6 +69,8 @@ public:
     bool imageSaved = false;        // an image went to the sink: a dispose for good removes it
     std::uint64_t savedSequence = 0; // sequence of the last image, so a tick saves only what changed
     std::chrono::steady_clock::time_point savedAt{};
+    bool nextImageFull = true;      // the sink holds no state of this room to patch
+    std::vector<std::shared_ptr<const Bytes>> unsavedPatches; // sent since the last image
     struct Timer { TimerId scheduled = 0; std::chrono::nanoseconds period{0}; std::function<void()> callback; };
     std::unordered_map<TimerId, Timer> timers;
     TimerId nextTimerId = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,14 @@ struct RoomImage {
     std::string roomId;
     std::string roomType;
     std::uint64_t sequence = 0; // of the last patch sent
-    Bytes state;                // SyncRoot::EncodeFull
+    // The state: the whole tree (SyncRoot::EncodeFull) when `full`; else the
+    // patches sent to the clients since the room's previous image, in order,
+    // to apply on top of it. The host encodes the whole tree only for a
+    // room's first image or when the sink asks for it, so an image costs
+    // the game thread a copy of what it sent anyway.
+    bool full = true;
+    Bytes state;
+    std::vector<std::shared_ptr<const Bytes>> patches;
     std::vector<Seat> seats;    // in join order
 };
 
@@ -42,7 +50,9 @@ struct RoomImage {
 class RoomImageSink {
 public:
     virtual ~RoomImageSink() = default;
-    virtual void Save(RoomImage image) = 0;
+    // False: the image was not taken (patches without the state they apply
+    // to, a full queue); the room's next image must be full.
+    [[nodiscard]] virtual bool Save(RoomImage image) = 0;
     // The room ended for good (its seats are gone, or it was closed); a
     // stopping server keeps its images.
     virtual void Remove(const std::string& roomId) = 0;

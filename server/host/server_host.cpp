@@ -13,6 +13,7 @@
 #include "server/http/http_endpoint.hpp"
 #include "server/lobby/lobby_room.hpp"
 #include "server/persist/file_snapshot_store.hpp"
+#include "schema/game_state.hpp"
 #include "server/protocol/tables.hpp"
 #include "server/rules/puzzle_data.hpp"
 
@@ -68,7 +69,12 @@ std::shared_ptr<FileSnapshotStore> OpenSnapshots(const ServerSettings& s, std::u
     }
     const std::filesystem::path root = s.dataDirectory.empty() ? DefaultDataDirectory() : std::filesystem::path(s.dataDirectory);
     // One folder per game port: two game servers of one machine never take each other's rooms.
-    return std::make_shared<FileSnapshotStore>(root / ("game-rooms-" + std::to_string(gamePort)), log);
+    // The writer applies the game rooms' patches to trees of its own.
+    auto trees = [](std::string_view roomType) -> std::unique_ptr<Rooms::SyncRoot> {
+        if (roomType == "game") return std::make_unique<Schema::GameState>();
+        return nullptr;
+    };
+    return std::make_shared<FileSnapshotStore>(root / ("game-rooms-" + std::to_string(gamePort)), log, trees);
 }
 
 std::vector<std::string> RestoreRooms(FileSnapshotStore& store, Rooms::RoomServer& server, const ServerSettings& s,

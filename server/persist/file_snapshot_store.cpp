@@ -88,9 +88,9 @@ std::filesystem::path DefaultDataDirectory()
     return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "brindlecove";
 }
 
-FileSnapshotStore::FileSnapshotStore(std::filesystem::path folder, Logger& log, std::size_t maxPending,
-                                     WallClock clock)
-    : _folder(std::move(folder)), _log(log), _maxPending(maxPending), _clock(std::move(clock))
+FileSnapshotStore::FileSnapshotStore(std::filesystem::path folder, Logger& log, TreeFactory trees,
+                                     std::size_t maxPending, WallClock clock)
+    : _folder(std::move(folder)), _log(log), _trees(std::move(trees)), _maxPending(maxPending), _clock(std::move(clock))
 {
     std::error_code ec;
     std::filesystem::create_directories(_folder, ec);
@@ -110,29 +110,55 @@ std::filesystem::path FileSnapshotStore::FileOf(const std::string& roomId) const
     return _folder / (roomId + std::string(Extension));
 }
 
-void FileSnapshotStore::Save(Rooms::RoomImage image)
+bool FileSnapshotStore::Save(Rooms::RoomImage image)
 {
     // The id names a file: only the room host's own id characters may.
-    if (!IsSnapshotRoomId(image.roomId)) return;
+    if (!IsSnapshotRoomId(image.roomId)) return true; // never written: asking for a full image would not help
     std::unique_lock lock(_mutex);
-    if (_closed) return;
+    if (_closed) return true;
+    if (image.full) {
+        if (const auto need = _needFull.find(image.roomId); need != _needFull.end()) _needFull.erase(need);
+    } else if (_needFull.contains(image.roomId)) {
+        return false;
+    }
     auto it = _pending.find(image.roomId);
+    if (it != _pending.end() && it->second) {
+        // Joined with the image already waiting: a full state replaces it, patches follow it.
+        Rooms::RoomImage& waiting = *it->second;
+        if (image.full) {
+            waiting = std::move(image);
+            return true;
+        }
+        if (waiting.patches.size() + image.patches.size() > MaxPendingPatches) {
+            _needFull.insert(image.roomId);
+            return false;
+        }
+        waiting.patches.insert(waiting.patches.end(), std::make_move_iterator(image.patches.begin()),
+                               std::make_move_iterator(image.patches.end()));
+        waiting.sequence = image.sequence;
+        waiting.seats = std::move(image.seats);
+        return true;
+    }
     if (it != _pending.end()) {
+        // The room's removal waits: a later image means the id lives again.
+        if (!image.full) return false;
         it->second = std::move(image);
-        return;
+        return true;
     }
     if (_pending.size() >= _maxPending) {
         ++_dropped;
+        _needFull.insert(image.roomId);
         const bool report = !std::exchange(_reportedFull, true);
         lock.unlock();
         if (report) _log.Warn("snapshot.queue_full", {{"pending", static_cast<std::uint64_t>(_maxPending)}});
-        return;
+        return false;
     }
     _order.push_back(image.roomId);
     std::string id = image.roomId;
     _pending.emplace(std::move(id), std::move(image));
     lock.unlock();
     _wake.notify_one();
+    return true;
 }
 
 void FileSnapshotStore::Remove(const std::string& roomId)
@@ -140,6 +166,7 @@ void FileSnapshotStore::Remove(const std::string& roomId)
     if (!IsSnapshotRoomId(roomId)) return;
     std::unique_lock lock(_mutex);
     if (_closed) return;
+    _needFull.erase(roomId);
     auto it = _pending.find(roomId);
     if (it != _pending.end()) {
         it->second.reset();
@@ -177,15 +204,53 @@ void FileSnapshotStore::Run()
     _idle.notify_all();
 }
 
-void FileSnapshotStore::Write(const std::string& roomId, const Pending& pending)
+std::optional<Rooms::Bytes> FileSnapshotStore::StateAfter(const std::string& roomId, Rooms::RoomImage& image)
+{
+    Rooms::Bytes state;
+    if (image.full) {
+        state = std::move(image.state);
+    } else if (auto known = _states.find(roomId); known != _states.end()) {
+        state = known->second;
+    } else {
+        return std::nullopt; // patches of a room this store never had the state of
+    }
+    if (image.patches.empty()) return state;
+    // A tree for this write only: kept, thousands of rooms' trees would cost
+    // tens of megabytes; their bytes cost a few hundred each.
+    auto tree = _trees ? _trees(image.roomType) : nullptr;
+    if (!tree || !tree->ApplyFull(state)) return std::nullopt;
+    for (const auto& patch : image.patches) {
+        if (!patch || !tree->ApplyPatch(*patch)) return std::nullopt;
+    }
+    return tree->EncodeFull();
+}
+
+void FileSnapshotStore::Write(const std::string& roomId, Pending& pending)
 {
     const auto file = FileOf(roomId);
     if (!pending) {
+        _states.erase(roomId);
         if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
             _log.Warn("snapshot.remove_failed", {{"room", roomId}, {"error", std::strerror(errno)}});
         }
         return;
     }
+    auto state = StateAfter(roomId, *pending);
+    if (!state) {
+        // The file keeps the last state that applied; the room sends a full one next.
+        _states.erase(roomId);
+        {
+            const std::lock_guard lock(_mutex);
+            _needFull.insert(roomId);
+        }
+        // A bug of ours (the patches are the ones the clients applied): rare, so every one is told.
+        _log.Warn("snapshot.patch_failed", {{"room", roomId}});
+        return;
+    }
+    pending->full = true;
+    pending->state = std::move(*state);
+    pending->patches.clear();
+    _states[roomId] = pending->state;
     const auto bytes = EncodeSnapshot(*pending, UnixMs(_clock()));
     const auto temporary = _folder / (roomId + std::string(TemporaryExtension));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);

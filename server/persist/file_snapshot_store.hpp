@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace Brindlecove::Server {
@@ -21,20 +22,26 @@ class Logger;
 // files 0600), each written whole: a temporary file, fsync, rename, then the
 // folder's fsync, so a kill at any moment leaves the old snapshot or the new
 // one, never half of either. One writer thread; while it writes, newer
-// images of a room replace the one waiting (the latest wins), so a busy room
-// costs one write at a time however fast its messages come.
+// images of a room join the one waiting (a full state replaces it, patches
+// follow it), so a busy room costs one write at a time however fast its
+// messages come. The writer applies patches to the room's last state in a
+// tree of its own (the game thread encodes no full state for them) and
+// keeps only the resulting bytes, a few hundred per room.
 class FileSnapshotStore final : public SnapshotStore {
 public:
     using WallClock = std::function<std::chrono::system_clock::time_point()>;
+    // An empty state tree of a room type, for applying its patches; nullptr
+    // for a type it does not know (its images must then be full).
+    using TreeFactory = std::function<std::unique_ptr<Rooms::SyncRoot>(std::string_view roomType)>;
 
     // Creates the folder; throws std::runtime_error naming it when it cannot.
     // maxPending bounds the rooms waiting for a write; an image beyond it is
-    // dropped (and counted), the room's next one is written instead.
-    FileSnapshotStore(std::filesystem::path folder, Logger& log, std::size_t maxPending = 20000,
+    // refused (and counted), and the room's next image is full.
+    FileSnapshotStore(std::filesystem::path folder, Logger& log, TreeFactory trees, std::size_t maxPending = 20000,
                       WallClock clock = &std::chrono::system_clock::now);
     ~FileSnapshotStore() override; // Close()
 
-    void Save(Rooms::RoomImage image) override;
+    [[nodiscard]] bool Save(Rooms::RoomImage image) override;
     void Remove(const std::string& roomId) override;
     [[nodiscard]] std::vector<Rooms::RoomImage> LoadAll(std::chrono::system_clock::time_point now,
                                                         std::chrono::seconds maxAge) override;
@@ -49,14 +56,22 @@ public:
     [[nodiscard]] std::filesystem::path FileOf(const std::string& roomId) const;
 
 private:
-    // nullopt: the room ended, delete its file.
+    // What waits for the writer: the latest image (its state full, or the
+    // patches of every image since the last write), or nullopt when the room
+    // ended (its file goes).
     using Pending = std::optional<Rooms::RoomImage>;
+    // A room's patches waiting at most: far more than a second of a busy room
+    // (60 messages and 20 ticks); past it the room's next image is full.
+    static constexpr std::size_t MaxPendingPatches = 1024;
     void Run();
-    void Write(const std::string& roomId, const Pending& pending);
+    void Write(const std::string& roomId, Pending& pending);
+    // The room's whole state after the pending image, on the writer thread.
+    [[nodiscard]] std::optional<Rooms::Bytes> StateAfter(const std::string& roomId, Rooms::RoomImage& image);
     void SetAside(const std::filesystem::path& file, std::string_view reason);
 
     std::filesystem::path _folder;
     Logger& _log;
+    TreeFactory _trees;
     std::size_t _maxPending;
     WallClock _clock;
     mutable std::mutex _mutex;
@@ -70,6 +85,9 @@ private:
     bool _failing = false; // the writer thread's own: the last write failed
     std::uint64_t _dropped = 0;
     std::uint64_t _written = 0;
+    std::set<std::string, std::less<>> _needFull; // their patches could not be applied: refuse until a full image
+    // The writer thread's own: each room's state as last written.
+    std::map<std::string, Rooms::Bytes, std::less<>> _states;
     std::thread _writer;
 };
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // What keeping game rooms across a restart costs the game thread: one
 // applied message in a real game room of two players, with the file store
-// and without it, and the image alone (the full state encoded, the seats
-// copied, the queue push). The writes run on the store's own thread.
+// and without it (the image is the patch already sent and the seats, and a
+// queue push), and beside it the full-state encoding the image avoids. The
+// writes and the patches' application run on the store's own thread.
 #include "rooms/protocol/frames.hpp"
 #include "rooms/server/room_host.hpp"
+#include "schema/game_state.hpp"
 #include "server/core/live_rooms.hpp"
 #include "server/core/log.hpp"
 #include "server/core/metrics.hpp"
@@ -71,7 +73,9 @@ struct GameRoomOnAHost {
     {
         if (keep) {
             folder = TemporaryFolder();
-            store = std::make_shared<FileSnapshotStore>(folder / "rooms", log);
+            store = std::make_shared<FileSnapshotStore>(folder / "rooms", log, [](std::string_view) {
+                return std::make_unique<Schema::GameState>();
+            });
         }
         Rooms::ServerSettings settings;
         settings.messagesPerSecond = 0; // no rate limit: the bench sends back to back
@@ -130,21 +134,8 @@ void BM_AppliedMessage(benchmark::State& state)
 }
 BENCHMARK(BM_AppliedMessage)->Arg(0)->Arg(1)->ArgName("keep");
 
-// The part the store adds per message on the game thread: the image and the push.
-void BM_ImageAndPush(benchmark::State& state)
-{
-    GameRoomOnAHost room(true);
-    Rooms::Detail::HostedRoom* hosted = room.host->FindRoom("BENCH1");
-    if (hosted == nullptr) {
-        state.SkipWithError("no room");
-        return;
-    }
-    for (auto _ : state) hosted->SaveImage();
-    state.counters["state_bytes"] = static_cast<double>(hosted->logic->State().EncodeFull().size());
-}
-BENCHMARK(BM_ImageAndPush);
-
-// Of that, the full-state encoding alone.
+// What an image would cost if the game thread encoded the whole state for
+// each one (it sends the patches instead; the writer applies them).
 void BM_StateEncoding(benchmark::State& state)
 {
     GameRoomOnAHost room(false);

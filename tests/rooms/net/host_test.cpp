@@ -88,20 +88,39 @@ public:
     std::size_t queued = 0;
 };
 
-// Keeps every image in memory, as the server's store would on disk.
+// Keeps every image in memory, as the server's store would on disk: its
+// patches applied to the room's last state, so `latest` holds whole states.
 class RecordingSink final : public RoomImageSink {
 public:
-    void Save(RoomImage image) override {
+    bool Save(RoomImage image) override {
         ++saves;
+        fulls += image.full;
+        if (refuseNext) {
+            refuseNext = false;
+            return false;
+        }
+        auto& tree = trees[image.roomId];
+        if (image.full && !tree.ApplyFull(image.state)) return false;
+        for (const auto& patch : image.patches) {
+            if (!tree.ApplyPatch(*patch)) return false;
+        }
+        image.state = tree.EncodeFull();
+        image.full = true;
+        image.patches.clear();
         latest[image.roomId] = std::move(image);
+        return true;
     }
     void Remove(const std::string& roomId) override {
         latest.erase(roomId);
+        trees.erase(roomId);
         removed.push_back(roomId);
     }
     std::map<std::string, RoomImage> latest;
+    std::map<std::string, TestState> trees;
     std::vector<std::string> removed;
     int saves = 0;
+    int fulls = 0;
+    bool refuseNext = false;
 };
 
 class RoomHostTest : public ::testing::Test {
@@ -374,14 +393,21 @@ TEST_F(RoomHostTest, ARestartedHostTakesEachSeatBackByItsLatestTokenWithTheState
     auto& b2 = Open();
     Send(b2, ReconnectFrame{b.Joined()->reconnectionToken});
     ASSERT_TRUE(b2.Joined());
+    // Only the room's first image carries the whole state; the rest carry the patches sent.
+    EXPECT_EQ(sink->fulls, 1);
     Send(b2, MessageFrame{"Add", Payload{}.Set("key", "x").Set("by", 5)});
+    // A sink that could not take an image gets the whole state with the next one.
+    sink->refuseNext = true;
     Send(b2, MessageFrame{"Add", Payload{}.Set("key", "x").Set("by", 2)});
+    EXPECT_EQ(sink->fulls, 1);
+    Send(b2, MessageFrame{"Echo", Payload{}});
+    EXPECT_EQ(sink->fulls, 2);
     ASSERT_TRUE(sink->latest.contains(roomId));
     {
         const auto& image = sink->latest.at(roomId);
         ASSERT_EQ(image.seats.size(), 2u);
         EXPECT_EQ(image.seats[1].sessionId, b.Joined()->sessionId);
-        EXPECT_EQ(image.seats[1].messagesReceived, 2u);
+        EXPECT_EQ(image.seats[1].messagesReceived, 3u);
         EXPECT_EQ(image.seats[1].role, "role-" + b.Joined()->sessionId);
         // Only the hash of the secret is kept.
         const auto& token = b2.Joined()->reconnectionToken;
@@ -408,7 +434,7 @@ TEST_F(RoomHostTest, ARestartedHostTakesEachSeatBackByItsLatestTokenWithTheState
     Send(back, ReconnectFrame{b2.Joined()->reconnectionToken});
     ASSERT_TRUE(back.Joined());
     EXPECT_EQ(back.Joined()->sessionId, b.Joined()->sessionId);
-    EXPECT_EQ(back.Joined()->messagesReceived, 2u);
+    EXPECT_EQ(back.Joined()->messagesReceived, 3u);
     ASSERT_EQ(shared.live.size(), 1u);
     EXPECT_EQ(shared.live[0]->state.Get("x"), 7);
 

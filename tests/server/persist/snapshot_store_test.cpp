@@ -5,6 +5,7 @@
 
 #include "server/core/log.hpp"
 #include "server/persist/snapshot_format.hpp"
+#include "tests/rooms/net/test_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,11 @@ protected:
 
     std::unique_ptr<FileSnapshotStore> Open()
     {
-        return std::make_unique<FileSnapshotStore>(folder, log, 20000, [this] { return now; });
+        const auto trees = [](std::string_view type) -> std::unique_ptr<Rooms::SyncRoot> {
+            if (type == "game") return std::make_unique<Rooms::Testing::TestState>();
+            return nullptr;
+        };
+        return std::make_unique<FileSnapshotStore>(folder, log, trees, 20000, [this] { return now; });
     }
     [[nodiscard]] int Lines(std::string_view event) const
     {
@@ -88,9 +93,9 @@ protected:
 TEST_F(SnapshotStoreTest, TheLatestImageOfEachRoomComesBackAndAnEndedRoomDoesNot)
 {
     auto store = Open();
-    for (std::uint64_t i = 1; i <= 200; ++i) store->Save(Image("ROOMAA", i));
-    store->Save(Image("ROOMBB", 7));
-    store->Save(Image("ROOMCC", 3));
+    for (std::uint64_t i = 1; i <= 200; ++i) ASSERT_TRUE(store->Save(Image("ROOMAA", i)));
+    ASSERT_TRUE(store->Save(Image("ROOMBB", 7)));
+    ASSERT_TRUE(store->Save(Image("ROOMCC", 3)));
     store->Remove("ROOMCC");
     store->Flush();
     // Coalesced: never more writes than images, and the last one wins.
@@ -107,13 +112,68 @@ TEST_F(SnapshotStoreTest, TheLatestImageOfEachRoomComesBackAndAnEndedRoomDoesNot
     EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("secretA"), std::end("secretA") - 1), bytes.end());
 
     store->Close();
-    store->Save(Image("ROOMDD", 1)); // after Close: ignored, no write
+    (void)store->Save(Image("ROOMDD", 1)); // after Close: ignored, no write
     store = Open();
     const auto images = store->LoadAll(now, 120s);
     ASSERT_EQ(images.size(), 2u);
     ExpectSame(images[0], Image("ROOMAA", 200));
     ExpectSame(images[1], Image("ROOMBB", 7));
     EXPECT_EQ(Lines("snapshot.refused"), 0);
+}
+
+TEST_F(SnapshotStoreTest, TheWriterAppliesPatchesToTheRoomsLastStateAndAsksForTheWholeStateWhenOneFails)
+{
+    // The room's own tree, as the game thread has it.
+    Rooms::Testing::TestState room;
+    room.Set("a", 1);
+    (void)room.EncodeChanges();
+    auto store = Open();
+    auto image = Image("ROOMAA", 1);
+    image.state = room.EncodeFull();
+    ASSERT_TRUE(store->Save(image));
+    const auto patched = [&](std::uint64_t sequence, std::vector<Rooms::Bytes> patches) {
+        auto next = Image("ROOMAA", sequence);
+        next.full = false;
+        next.state.clear();
+        for (auto& p : patches) next.patches.push_back(std::make_shared<const Rooms::Bytes>(std::move(p)));
+        return next;
+    };
+    for (std::int64_t i = 2; i <= 50; ++i) {
+        room.Set("a", i);
+        room.Set("b" + std::to_string(i % 3), i);
+        ASSERT_TRUE(store->Save(patched(static_cast<std::uint64_t>(i), {room.EncodeChanges()})));
+    }
+    store->Flush();
+    // Patches of a room whose state the store never had: nothing to apply them to.
+    auto orphan = patched(1, {});
+    orphan.roomId = "ROOMZZ";
+    orphan.patches.push_back(std::make_shared<const Rooms::Bytes>(Rooms::Bytes{0x90}));
+    EXPECT_TRUE(store->Save(orphan)); // taken now, refused by the writer
+    store->Flush();
+    EXPECT_EQ(Lines("snapshot.patch_failed"), 1);
+    EXPECT_FALSE(store->Save(orphan)) << "the room must send its whole state";
+
+    // A patch that does not apply: the file keeps the last state, the room is asked for the whole one.
+    const Rooms::Bytes good = room.EncodeFull();
+    EXPECT_TRUE(store->Save(patched(51, {Rooms::Bytes{0x91, 0x93, 0xc2, 0xa1, 'z'}})));
+    store->Flush();
+    EXPECT_EQ(Lines("snapshot.patch_failed"), 2);
+    room.Set("a", 99);
+    EXPECT_FALSE(store->Save(patched(52, {room.EncodeChanges()})));
+    auto whole = Image("ROOMAA", 53);
+    whole.state = room.EncodeFull();
+    store->Close();
+    auto images = Open()->LoadAll(now, 120s);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].state, good);
+    EXPECT_EQ(images[0].sequence, 50u);
+
+    store = Open();
+    EXPECT_TRUE(store->Save(whole));
+    store->Close();
+    images = Open()->LoadAll(now, 120s);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].state, room.EncodeFull());
 }
 
 TEST_F(SnapshotStoreTest, AFileThatIsNotAnIntactSnapshotOfThisVersionIsRefusedOnceAndSetAside)
@@ -171,8 +231,8 @@ TEST_F(SnapshotStoreTest, ASnapshotOlderThanTheSeatWindowAndAnUnfinishedWriteAre
 {
     {
         auto store = Open();
-        store->Save(Image("ROOMAA", 1));
-        store->Save(Image("ROOMBB", 1));
+        ASSERT_TRUE(store->Save(Image("ROOMAA", 1)));
+        ASSERT_TRUE(store->Save(Image("ROOMBB", 1)));
         store->Flush();
     }
     // A kill in the middle of a write leaves the temporary file; the snapshot it replaces stands.
@@ -191,19 +251,19 @@ TEST_F(SnapshotStoreTest, ASnapshotOlderThanTheSeatWindowAndAnUnfinishedWriteAre
 TEST_F(SnapshotStoreTest, FailedWritesKeepThePreviousSnapshotAndAreLoggedOnceUntilOneSucceeds)
 {
     auto store = Open();
-    store->Save(Image("ROOMAA", 1));
+    ASSERT_TRUE(store->Save(Image("ROOMAA", 1)));
     store->Flush();
     // Something in the way of both rooms' temporary files (as a full disk would be for every write).
     std::filesystem::create_directory(folder / "ROOMAA.room.tmp");
     std::filesystem::create_directory(folder / "ROOMBB.room.tmp");
-    store->Save(Image("ROOMAA", 2));
-    store->Save(Image("ROOMBB", 2));
+    ASSERT_TRUE(store->Save(Image("ROOMAA", 2)));
+    ASSERT_TRUE(store->Save(Image("ROOMBB", 2)));
     store->Flush();
     EXPECT_EQ(Lines("snapshot.write_failed"), 1);
     EXPECT_FALSE(std::filesystem::exists(store->FileOf("ROOMBB")));
     std::filesystem::remove(folder / "ROOMAA.room.tmp");
     std::filesystem::remove(folder / "ROOMBB.room.tmp");
-    store->Save(Image("ROOMBB", 3));
+    ASSERT_TRUE(store->Save(Image("ROOMBB", 3)));
     store->Flush();
     EXPECT_EQ(Lines("snapshot.write_recovered"), 1);
     store->Close();
@@ -217,7 +277,7 @@ TEST_F(SnapshotStoreTest, AFolderThatCannotBeMadeIsRefusedWithTheFix)
 {
     WriteBytes(root / "plain-file", {1});
     try {
-        FileSnapshotStore store(root / "plain-file" / "rooms", log);
+        FileSnapshotStore store(root / "plain-file" / "rooms", log, {});
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("--data-dir"), std::string::npos) << e.what();
