@@ -2,6 +2,7 @@
 #include "server/host/server_host.hpp"
 
 #include "rooms/server/room_server.hpp"
+#include "schema/game_state.hpp"
 #include "server/cluster/in_memory.hpp"
 #include "server/core/close_codes.hpp"
 #include "server/core/live_rooms.hpp"
@@ -13,15 +14,14 @@
 #include "server/http/http_endpoint.hpp"
 #include "server/lobby/lobby_room.hpp"
 #include "server/persist/file_snapshot_store.hpp"
-#include "schema/game_state.hpp"
 #include "server/protocol/tables.hpp"
 #include "server/rules/puzzle_data.hpp"
 
 #include <atomic>
 #include <cmath>
-#include <filesystem>
 #include <condition_variable>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -68,12 +68,12 @@ std::shared_ptr<FileSnapshotStore> OpenSnapshots(const ServerSettings& s, std::u
         return nullptr;
     }
     const std::filesystem::path root = s.dataDirectory.empty() ? DefaultDataDirectory() : std::filesystem::path(s.dataDirectory);
-    // One folder per game port: two game servers of one machine never take each other's rooms.
     // The writer applies the game rooms' patches to trees of its own.
     auto trees = [](std::string_view roomType) -> std::unique_ptr<Rooms::SyncRoot> {
         if (roomType == "game") return std::make_unique<Schema::GameState>();
         return nullptr;
     };
+    // One folder per game port: two game servers of one machine never take each other's rooms.
     return std::make_shared<FileSnapshotStore>(root / ("game-rooms-" + std::to_string(gamePort)), log, trees);
 }
 
