@@ -126,11 +126,13 @@ void BM_AppliedMessage(benchmark::State& state)
     state.SetLabel(keep ? "file store" : "memory only");
     if (keep) {
         room.store->Flush();
-        // Coalesced: the writer keeps only the latest image of the room.
+        // Coalesced: the writer writes the room once a turn, with every patch since the last.
         state.counters["files_written_per_message"] =
             static_cast<double>(room.store->Written()) / static_cast<double>(state.iterations());
     }
-    state.counters["patch_bytes_out"] = static_cast<double>(room.oldDog.bytes);
+    // The partner's patches: the message really changed the state each time.
+    state.counters["patch_bytes_per_message"] =
+        static_cast<double>(room.oldDog.bytes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AppliedMessage)->Arg(0)->Arg(1)->ArgName("keep");
 
