@@ -16,6 +16,11 @@ function(bc_add_test name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+  # The server program keeps game rooms in its data folder: a test's own,
+  # never the user's, and never another test's (its rooms would come back
+  # there). A modification, so a test's own ENVIRONMENT does not undo it.
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    "BRINDLECOVE_DATA_DIR=set:${CMAKE_CURRENT_BINARY_DIR}/${name}-data")
 endfunction()
 
 # bc_add_bench(<area> SOURCES ... [LIBS ...]) -> target bench_<area>

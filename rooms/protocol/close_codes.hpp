@@ -14,6 +14,9 @@ inline constexpr int RoomClosed = 4000;      // default code when a room sends a
 // The server is stopping. Not 1001: clients reconnect on 1000-1015, and a
 // server that is going away has no seat to come back to.
 inline constexpr int ServerStopping = 4001;
+// The server is stopping but keeps this room's image (RFC 6455's "service
+// restart"): its clients reconnect to the server that comes back.
+inline constexpr int ServiceRestart = 1012;
 } // namespace CloseCode
 
 namespace ErrorCode {

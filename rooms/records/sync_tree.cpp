@@ -60,6 +60,14 @@ bool TreeRoot::ApplyFull(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+bool TreeRoot::LoadFull(std::span<const std::uint8_t> bytes) {
+    Detail::Tree& live = EnsureTree();
+    const bool loaded = ApplyFull(bytes);
+    // A refused state leaves a server tree a server tree as well.
+    live.ResumeTracking();
+    return loaded;
+}
+
 bool TreeRoot::ApplyPatch(std::span<const std::uint8_t> bytes) {
     Detail::Tree& live = EnsureTree();
     live.StopTracking();

@@ -34,7 +34,14 @@ public:
     [[nodiscard]] bool ApplyFull(std::span<const std::uint8_t> bytes) override;
     [[nodiscard]] bool ApplyPatch(std::span<const std::uint8_t> bytes) override;
 
-    // Why the last ApplyFull/ApplyPatch returned false, for the log.
+    // Server side: the tree becomes a full state a server tree encoded (a
+    // room brought back after a restart) and goes on as a server tree, its
+    // changes tracked for EncodeChanges. Malformed bytes return false and
+    // leave the records as they were; changes not yet encoded are forgotten
+    // either way.
+    [[nodiscard]] bool LoadFull(std::span<const std::uint8_t> bytes);
+
+    // Why the last ApplyFull/ApplyPatch/LoadFull returned false, for the log.
     [[nodiscard]] std::string_view LastError() const noexcept { return _lastError; }
 
 protected:

@@ -68,6 +68,13 @@ public:
         _tracking = false;
         _log.clear();
     }
+    // Server side again after a full state: changes are logged from here on,
+    // and new records take ids above every id the state held.
+    void ResumeTracking() noexcept {
+        _tracking = true;
+        _log.clear();
+        _nextId = std::max(_nextId, _highWater + 1);
+    }
     [[nodiscard]] bool IsFresh(const Record& record) const noexcept;
     [[nodiscard]] std::uint32_t Tick() const noexcept { return _tick; }
     void Log(LogEntry entry) { _log.push_back(std::move(entry)); }

@@ -46,8 +46,8 @@ bool RoomHost::Guard(std::string_view where, Fn&& fn) {
     }
 }
 
-HostedRoom::HostedRoom(RoomHost& host, std::string id, std::string type, std::unique_ptr<RoomLogic> logic)
-    : host(host), id(std::move(id)), type(std::move(type)), logic(std::move(logic)) {
+HostedRoom::HostedRoom(RoomHost& host, std::string id, std::string type, std::unique_ptr<RoomLogic> logic, bool persisted)
+    : host(host), id(std::move(id)), type(std::move(type)), logic(std::move(logic)), persisted(persisted) {
     this->logic->_room = this;
 }
 
@@ -61,12 +61,42 @@ Seat* HostedRoom::FindSeat(std::string_view sessionId) const noexcept {
 void HostedRoom::FlushPatch() {
     auto& state = logic->State();
     if (!state.HasChanges()) return;
-    const Bytes patch = state.EncodeChanges();
+    Bytes patch = state.EncodeChanges();
     ++sequence;
     const auto frame = Share(EncodeStateFrame(false, sequence, patch));
     for (const auto& seat : seats) {
         if (seat->connection) host.Send(*seat->connection, frame, Outbound::Patch);
     }
+    if (persisted && !nextImageFull && host.Settings().images) unsavedPatches.push_back(Share(std::move(patch)));
+}
+
+void HostedRoom::SaveImage() {
+    const auto& sink = host.Settings().images;
+    if (!persisted || !sink || disposing) return;
+    // Every change reaches the image as a patch (and the clients now, not at the tick).
+    FlushPatch();
+    RoomImage image;
+    image.roomId = id;
+    image.roomType = type;
+    image.sequence = sequence;
+    image.full = std::exchange(nextImageFull, false);
+    if (image.full) image.state = logic->State().EncodeFull();
+    else image.patches = std::move(unsavedPatches);
+    unsavedPatches.clear();
+    image.seats.reserve(seats.size());
+    for (const auto& seat : seats) {
+        // A joiner whose full state is not out yet has no token to come back with.
+        if (!seat->admitted) continue;
+        std::string role;
+        host.Guard("SeatRole", [&] { role = logic->SeatRole(seat->client); });
+        image.seats.push_back({seat->sessionId, seat->secretHash, seat->messagesReceived, std::move(role)});
+    }
+    savedSequence = sequence;
+    savedAt = host.Clock().Now();
+    imageSaved = true;
+    bool taken = false;
+    host.Guard("image sink", [&] { taken = sink->Save(std::move(image)); });
+    if (!taken) nextImageFull = true;
 }
 
 void HostedRoom::SendTo(Seat& seat, std::shared_ptr<const Bytes> frame) {
@@ -238,6 +268,15 @@ void RoomHost::TickSlice() {
         room->tickSlot = static_cast<std::size_t>(-1);
         if (room->disposing) continue;
         Guard("patch", [&] { room->FlushPatch(); });
+        // Changes made by timers (the devices' steps) reach the image at most
+        // once a second: a room whose valves move patches 20 times a second,
+        // and thousands of them encoding every tick would cost the thread
+        // more than their messages. Messages and joins save their own at once.
+        constexpr auto stepSavePeriod = std::chrono::seconds(1);
+        if (room->persisted && room->sequence != room->savedSequence &&
+            _scheduler.Now() - room->savedAt >= stepSavePeriod) {
+            room->SaveImage();
+        }
         ++done;
     }
     if (!_tickPending.empty() && _running) {
@@ -439,6 +478,9 @@ void RoomHost::HandleJoined(ServerConnection& connection, ClientFrame& frame) {
         if (!handled && connection.phase == ServerConnection::Phase::Joined) {
             Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RoomFailed, "the room failed to handle " + message->name})), Outbound::Error);
         }
+        // The state and the seat's count of messages go together: after a
+        // restart the client sends again exactly what the image lacks.
+        room.SaveImage();
         return;
     }
     if (std::holds_alternative<RequestFullStateFrame>(frame)) {
@@ -524,7 +566,7 @@ void RoomHost::Create(ServerConnection& connection, CreateFrame& frame) {
     if (!Guard("room factory", [&] { logic = definition.factory(); }) || !logic) {
         return Refuse(connection, ErrorCode::RoomFailed, "room could not be made");
     }
-    auto owned = std::make_unique<HostedRoom>(*this, id, definition.name, std::move(logic));
+    auto owned = std::make_unique<HostedRoom>(*this, id, definition.name, std::move(logic), definition.persisted);
     auto& room = *owned;
     _rooms.emplace(id, std::move(owned));
     Count(_metrics.roomsCreated, "roomsCreated");
@@ -586,7 +628,8 @@ void RoomHost::Join(ServerConnection& connection, HostedRoom& room, const Option
 void RoomHost::Admit(ServerConnection& connection, Seat& seat) {
     auto& room = seat.room;
     _scheduler.Cancel(std::exchange(connection.joinTimer, 0));
-    seat.secret = RandomId();
+    const std::string secret = RandomId();
+    seat.secretHash = HashToken(secret);
     // Whatever changed before this join (in OnJoin, or while nobody was
     // connected) goes to the others first; the joiner gets it in its full state.
     room.FlushPatch();
@@ -594,9 +637,11 @@ void RoomHost::Admit(ServerConnection& connection, Seat& seat) {
     seat.admitted = true;
     connection.seat = &seat;
     connection.phase = ServerConnection::Phase::Joined;
-    Send(connection, Share(EncodeServerFrame(JoinedFrame{room.id, room.type, seat.sessionId, room.id + ":" + seat.secret, seat.messagesReceived})), Outbound::Joined);
+    Send(connection, Share(EncodeServerFrame(JoinedFrame{room.id, room.type, seat.sessionId, room.id + ":" + secret, seat.messagesReceived})), Outbound::Joined);
     Send(connection, Share(EncodeStateFrame(true, room.sequence, room.logic->State().EncodeFull())), Outbound::FullState);
     for (auto& frame : std::exchange(seat.pending, {})) Send(connection, std::move(frame), Outbound::Message);
+    // Every Joined replaces the seat's token: the image must hold the new one.
+    room.SaveImage();
 }
 
 void RoomHost::Reconnect(ServerConnection& connection, const ReconnectFrame& frame) {
@@ -608,10 +653,13 @@ void RoomHost::Reconnect(ServerConnection& connection, const ReconnectFrame& fra
     const std::string_view token{frame.token};
     auto* room = FindRoom(token.substr(0, colon));
     if (!room || room->disposing) return RefuseJoin(connection, ErrorCode::RoomNotFound, unknownToken);
-    const auto secret = token.substr(colon + 1);
+    const auto hash = HashToken(token.substr(colon + 1));
+    const std::string_view presented{reinterpret_cast<const char*>(hash.data()), hash.size()};
+    constexpr TokenHash unset{};
     Seat* seat = nullptr;
     for (const auto& candidate : room->seats) {
-        if (candidate->admitted && ConstantTimeEquals(candidate->secret, secret)) seat = candidate.get();
+        const std::string_view held{reinterpret_cast<const char*>(candidate->secretHash.data()), candidate->secretHash.size()};
+        if (candidate->admitted && candidate->secretHash != unset && ConstantTimeEquals(held, presented)) seat = candidate.get();
     }
     if (!seat || seat->evicted) return RefuseJoin(connection, ErrorCode::RoomNotFound, unknownToken);
     if (_scheduler.Now() < seat->budget.reconnectNotBefore) {
@@ -638,6 +686,51 @@ void RoomHost::Reconnect(ServerConnection& connection, const ReconnectFrame& fra
     Count(_metrics.reconnections, "reconnections");
     Admit(connection, *seat);
     if (done) Guard("reconnection", [&] { done(true); });
+}
+
+bool RoomHost::Restore(const RoomImage& image, std::string* why) {
+    const auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    const auto type = _types.find(image.roomType);
+    if (type == _types.end() || !type->second.persisted) return fail("no persisted room type '" + image.roomType + "'");
+    if (!IsValidRoomId(image.roomId)) return fail("invalid room id");
+    if (FindRoom(image.roomId)) return fail("room id in use");
+    if (image.seats.empty() || image.seats.size() > _settings.maxClientsPerRoom) return fail("bad seat count");
+    std::unique_ptr<RoomLogic> logic;
+    if (!Guard("room factory", [&] { logic = type->second.factory(); }) || !logic) return fail("room could not be made");
+    auto owned = std::make_unique<HostedRoom>(*this, image.roomId, image.roomType, std::move(logic), true);
+    auto& room = *owned;
+    _rooms.emplace(room.id, std::move(owned));
+    Count(_metrics.roomsCreated, "roomsCreated");
+    Count(_metrics.roomsLive, "roomsLive");
+    room.sequence = image.sequence;
+    for (const auto& saved : image.seats) {
+        auto seat = std::make_unique<Seat>(room, saved.sessionId);
+        seat->secretHash = saved.tokenHash;
+        seat->messagesReceived = saved.messagesReceived;
+        seat->admitted = true;
+        seat->budget.tokens = _settings.messageBurst;
+        seat->budget.lastRefill = seat->budget.lastRefusal = _scheduler.Now();
+        room.seats.push_back(std::move(seat));
+    }
+    bool accepted = false;
+    std::string refusal = "the room failed";
+    if (!Guard("OnRestore", [&] { accepted = room.logic->OnRestore(image, refusal); }) || !accepted) {
+        room.imageSaved = true; // refused: it must not come back either
+        Dispose(room);
+        return fail(std::move(refusal));
+    }
+    // The seat window starts now, as for clients that dropped at this moment.
+    std::vector<Seat*> restored;
+    for (const auto& seat : room.seats) restored.push_back(seat.get());
+    for (auto* seat : restored) {
+        if (room.disposing || room.FindSeat(seat->sessionId) != seat) continue;
+        SeatLost(*seat, false);
+    }
+    if (!room.disposing && !room.seats.empty()) room.SaveImage();
+    return true;
 }
 
 void RoomHost::Leave(ServerConnection& connection, bool consented) {
@@ -676,6 +769,7 @@ void RoomHost::ReleaseSeat(Seat& seat) {
     _scheduler.Cancel(std::exchange(seat.holdTimer, 0));
     if (seat.connection) seat.connection->seat = nullptr;
     std::erase_if(room.seats, [&](const std::unique_ptr<Seat>& s) { return s.get() == &seat; });
+    if (!room.seats.empty()) room.SaveImage();
     ScheduleDisposeIfEmpty(room);
 }
 
@@ -701,6 +795,9 @@ void RoomHost::Dispose(HostedRoom& room) {
     if (room.tickSlot < _tickPending.size() && _tickPending[room.tickSlot] == &room) _tickPending[room.tickSlot] = nullptr;
     Count(_metrics.roomsDisposed, "roomsDisposed");
     Count(_metrics.roomsLive, "roomsLive", -1);
+    if (room.imageSaved && !_stopping && _settings.images) {
+        Guard("image sink", [&] { _settings.images->Remove(room.id); });
+    }
     _rooms.erase(room.id);
 }
 
@@ -710,14 +807,22 @@ void RoomHost::DropAll() {
 
 void RoomHost::Shutdown(int code) {
     _running = false;
+    _stopping = true;
     _scheduler.Cancel(std::exchange(_tickTimer, 0));
     _scheduler.Cancel(std::exchange(_tickSlice, 0));
     _tickPending.clear();
+    // The last images: a step since the last tick, or messages the rate limit refused (still counted).
+    for (const auto& [id, room] : _rooms) {
+        if (room->persisted && !room->disposing) room->SaveImage();
+    }
     for (auto* connection : std::vector<ServerConnection*>(_connections.begin(), _connections.end())) {
+        const bool kept = _settings.images && connection->seat && connection->seat->room.persisted &&
+                          !connection->seat->room.disposing;
         connection->seat = nullptr;
         if (connection->phase != ServerConnection::Phase::Closing) {
             connection->phase = ServerConnection::Phase::Closing;
-            connection->Close(code, "server stopping");
+            if (kept) connection->Close(CloseCode::ServiceRestart, "server restarting");
+            else connection->Close(code, "server stopping");
         }
     }
     std::vector<HostedRoom*> rooms;

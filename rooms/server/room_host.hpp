@@ -39,7 +39,7 @@ public:
 
     HostedRoom& room;
     const std::string sessionId;
-    std::string secret;                       // the private half of the reconnection token
+    TokenHash secretHash{};                   // SHA-256 of the private half of the reconnection token
     ServerConnection* connection = nullptr;   // null while held or before the joiner's full state
     RoomClient client;
     bool admitted = false;                    // false until its full state has been queued
@@ -55,7 +55,7 @@ public:
 
 class HostedRoom {
 public:
-    HostedRoom(RoomHost& host, std::string id, std::string type, std::unique_ptr<RoomLogic> logic);
+    HostedRoom(RoomHost& host, std::string id, std::string type, std::unique_ptr<RoomLogic> logic, bool persisted = false);
 
     RoomHost& host;
     const std::string id;
@@ -65,12 +65,20 @@ public:
     std::uint64_t sequence = 0;
     bool locked = false;
     bool disposing = false;
+    const bool persisted;           // its type keeps images (RoomTypeDefinition::persisted)
+    bool imageSaved = false;        // an image went to the sink: a dispose for good removes it
+    std::uint64_t savedSequence = 0; // sequence of the last image, so a tick saves only what changed
+    std::chrono::steady_clock::time_point savedAt{};
+    bool nextImageFull = true;      // the sink holds no state of this room to patch
+    std::vector<std::shared_ptr<const Bytes>> unsavedPatches; // sent since the last image
     struct Timer { TimerId scheduled = 0; std::chrono::nanoseconds period{0}; std::function<void()> callback; };
     std::unordered_map<TimerId, Timer> timers;
     TimerId nextTimerId = 0;
     std::size_t tickSlot = static_cast<std::size_t>(-1); // its place in RoomHost's pending tick, if any
 
     void FlushPatch();
+    // The room's image to the host's sink (persisted types only).
+    void SaveImage();
     void SendTo(Seat& seat, std::shared_ptr<const Bytes> frame);
     void SendMessage(Seat& seat, std::string_view name, const Payload& payload);
     void Broadcast(std::string_view name, const Payload& payload, const RoomClient* except);
@@ -129,7 +137,10 @@ public:
     void OnFrameRefusedByTransport(ServerConnection& connection);
 
     // Closes every connection with code, disposes every room, stops the tick.
+    // Clients of persisted rooms get 1012 instead, and their images stay.
     void Shutdown(int code);
+    // RoomServer::Restore on the I/O thread.
+    [[nodiscard]] bool Restore(const RoomImage& image, std::string* why);
     // Shuts every socket at once (after Shutdown, for peers that never answered).
     void DropAll();
     void Tick();
@@ -186,6 +197,7 @@ private:
     std::vector<HostedRoom*> _tickPending; // rooms of this tick not patched yet; null once disposed
     std::chrono::steady_clock::time_point _nextTick{};
     bool _running = false;
+    bool _stopping = false; // Shutdown's disposes are not for good: images stay
 };
 
 } // namespace Brindlecove::Rooms::Detail

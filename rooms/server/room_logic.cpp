@@ -29,6 +29,11 @@ JoinDecision RoomLogic::OnJoin(RoomClient&, const Options&) { return JoinDecisio
 void RoomLogic::OnLeave(RoomClient&, bool) {}
 void RoomLogic::OnMessage(RoomClient&, std::string_view, const Payload&) {}
 void RoomLogic::OnDispose() {}
+bool RoomLogic::OnRestore(const RoomImage&, std::string& refusal) {
+    refusal = "this room type cannot be restored";
+    return false;
+}
+std::string RoomLogic::SeatRole(const RoomClient&) const { return {}; }
 
 const std::string& RoomLogic::RoomId() const { return Attached(_room).id; }
 const std::string& RoomLogic::RoomType() const { return Attached(_room).type; }

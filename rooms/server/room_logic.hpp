@@ -4,6 +4,7 @@
 #include "rooms/core/sync_root.hpp"
 #include "rooms/protocol/close_codes.hpp"
 #include "rooms/protocol/payload.hpp"
+#include "rooms/server/room_image.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -81,6 +82,14 @@ public:
     virtual void OnMessage(RoomClient& client, std::string_view name, const Payload& payload);
     // Last call: the room is empty (reconnection windows included) or the server stops.
     virtual void OnDispose();
+    // Instead of OnCreate, for a room of a persisted type that comes back after
+    // a restart (RoomServer::Restore): take the state from image and answer
+    // true, or false with the reason to refuse the image (the room is then
+    // disposed). The seats are there but held: OnLeave(client, false) follows
+    // for each one.
+    [[nodiscard]] virtual bool OnRestore(const RoomImage& image, std::string& refusal);
+    // The logic's word for a seat, kept in the room's image (RoomImage::Seat::role).
+    [[nodiscard]] virtual std::string SeatRole(const RoomClient& client) const;
 
 protected:
     [[nodiscard]] const std::string& RoomId() const;

@@ -34,6 +34,9 @@ struct RoomTypeDefinition {
     // Join by name: the id of one of the candidates, or empty for none (4212).
     // Unset: joins by this type's name always fail with 4212.
     std::function<std::string(std::span<const RoomSummary> candidates, const Options& options)> matcher;
+    // Its rooms' images go to ServerSettings::images after every message, join
+    // and patch, and RoomServer::Restore brings them back (RoomLogic::OnRestore).
+    bool persisted = false;
 };
 
 // Counters since Start; read at any time from any thread.
@@ -98,6 +101,10 @@ struct ServerSettings {
     // Called on the I/O thread when room logic throws; the host refuses that
     // request or drops that message and goes on. Optional.
     std::function<void(std::string_view what)> onFault;
+    // Where the images of persisted room types go. Set: a stop closes their
+    // clients with 1012 (service restart), which clients retry, and keeps the
+    // images; unset: nothing is kept and a stop closes every client with 4001.
+    std::shared_ptr<RoomImageSink> images;
 };
 
 // The room host: WebSocket server, rooms, seats, patches. Runs its I/O on one
@@ -123,6 +130,12 @@ public:
     // "ws://127.0.0.1:port" or "wss://..." for clients of this server.
     [[nodiscard]] std::string Endpoint() const;
     [[nodiscard]] ServerMetrics Metrics() const noexcept;
+
+    // Before or after Start: a room of a persisted type from its image, every seat held
+    // for a reconnection with its old token as if its client had just dropped.
+    // False, with why, when the type is unknown or not persisted, the id is
+    // taken or invalid, or the room logic refuses the image.
+    [[nodiscard]] bool Restore(const RoomImage& image, std::string* why = nullptr);
 
     // Runs fn on the I/O thread (where it may touch rooms) and waits for it.
     void RunOnIoThread(std::function<void()> fn);

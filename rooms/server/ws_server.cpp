@@ -514,4 +514,10 @@ std::string RoomServer::Endpoint() const {
 ServerMetrics RoomServer::Metrics() const noexcept { return _impl->host.Metrics(); }
 void RoomServer::RunOnIoThread(std::function<void()> fn) { _impl->RunOnIoThread(std::move(fn)); }
 
+bool RoomServer::Restore(const RoomImage& image, std::string* why) {
+    bool restored = false;
+    _impl->RunOnIoThread([&] { restored = _impl->host.Restore(image, why); });
+    return restored;
+}
+
 } // namespace Brindlecove::Rooms

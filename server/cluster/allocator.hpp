@@ -44,6 +44,9 @@ public:
                                                     TimePoint now) = 0;
     // The game room is gone (or was never opened): its slot is free again.
     virtual void Release(std::string_view roomId) = 0;
+    // A registered server brought the room back after a restart: it holds a
+    // slot there again, until Release.
+    virtual void Adopt(std::string_view serverId, std::string_view roomId) = 0;
     [[nodiscard]] virtual std::size_t ServerCount() const = 0;
 };
 

@@ -201,6 +201,17 @@ void InMemoryAllocator::Release(std::string_view roomId)
     _roomToServer.erase(it);
 }
 
+void InMemoryAllocator::Adopt(std::string_view serverId, std::string_view roomId)
+{
+    const std::lock_guard lock(_mutex);
+    for (Entry& entry : _servers) {
+        if (entry.info.id != serverId) continue;
+        entry.rooms.emplace(roomId);
+        _roomToServer[std::string(roomId)] = entry.info.id;
+        return;
+    }
+}
+
 std::size_t InMemoryAllocator::ServerCount() const
 {
     const std::lock_guard lock(_mutex);

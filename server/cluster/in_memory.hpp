@@ -48,6 +48,7 @@ public:
     [[nodiscard]] AllocationResult Allocate(std::string_view roomId, std::string_view avoidServerId,
                                             TimePoint now) override;
     void Release(std::string_view roomId) override;
+    void Adopt(std::string_view serverId, std::string_view roomId) override;
     [[nodiscard]] std::size_t ServerCount() const override;
 
 private:

@@ -122,6 +122,9 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
         s.gameCapacity = static_cast<std::uint32_t>(capacity);
     }
     if (auto v = env("BRINDLECOVE_MATCHMAKER_URL")) s.matchmakerUrl = *v;
+    // A game server program keeps its rooms across a restart unless told not to.
+    s.snapshots = true;
+    if (auto v = env("BRINDLECOVE_DATA_DIR")) s.dataDirectory = *v;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -149,8 +152,12 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
             s.logToFile = false;
             continue;
         }
+        if (arg == "--no-snapshots") {
+            s.snapshots = false;
+            continue;
+        }
         const bool known = arg == "--role" || arg == "--port" || arg == "--game-port" || arg == "--metrics-port" ||
-                           arg == "--listen" || arg == "--log-level" || arg == "--log-dir";
+                           arg == "--listen" || arg == "--log-level" || arg == "--log-dir" || arg == "--data-dir";
         if (!known) return fail("unknown argument \"" + std::string(arg) + "\"; see --help");
         const auto v = next();
         if (!v) return fail(std::string(arg) + " needs a value; see --help");
@@ -170,6 +177,8 @@ SettingsResult ParseSettings(std::span<const std::string_view> args, const Envir
             s.listenAddress = std::string(*v);
         } else if (arg == "--log-dir") {
             s.logDirectory = std::string(*v);
+        } else if (arg == "--data-dir") {
+            s.dataDirectory = std::string(*v);
         } else if (arg == "--log-level") {
             const auto level = ParseLogLevel(*v);
             if (!level) return fail("--log-level: \"" + std::string(*v) + "\" is not one of debug, info, warn, error, off");
@@ -220,6 +229,10 @@ Options:
   --log-dir DIR                folder of brindlecove-server-<role>.log (default
                                $XDG_STATE_HOME/brindlecove, ~/.local/state/brindlecove)
   --no-log-file                log to stderr only
+  --data-dir DIR               where game rooms are kept across a restart, in
+                               DIR/game-rooms-<game port> (default
+                               $XDG_DATA_HOME/brindlecove, ~/.local/share/brindlecove)
+  --no-snapshots               game rooms live in memory only: a restart ends them
   --help                       this text
 
 Environment:
@@ -234,6 +247,7 @@ Environment:
   BRINDLECOVE_FAILED_JOINS_PER_MINUTE   and their refill per minute (default 1)
   BRINDLECOVE_LOG_LEVEL                 as --log-level
   BRINDLECOVE_LOG_DIR                   as --log-dir
+  BRINDLECOVE_DATA_DIR                  as --data-dir
   BRINDLECOVE_REGISTRATION_SECRET       shared secret of game-server registration
   BRINDLECOVE_ALLOW_ANY_ROOM_ID         1: game rooms for any id (development)
   BRINDLECOVE_GAME_CAPACITY             game rooms per game server (default 10000)

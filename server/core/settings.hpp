@@ -60,6 +60,13 @@ struct ServerSettings {
     std::uint32_t gameCapacity = 10000;          // game rooms per game server
     // role=game in its own process: the matchmaker's HTTP endpoint.
     std::string matchmakerUrl;
+    // Game rooms survive a restart: each one's state and seats are kept in
+    // <dataDirectory>/game-rooms-<game port>/ and restored at start (empty
+    // folder: the per-user data folder). Off here, so the client's embedded
+    // server and the tests keep rooms in memory; the program's settings
+    // (ParseSettings) turn it on unless --no-snapshots.
+    bool snapshots = false;
+    std::string dataDirectory;
 
     [[nodiscard]] bool UsesTls() const noexcept
     {

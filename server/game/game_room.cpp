@@ -12,6 +12,8 @@
 #include "server/protocol/tables.hpp"
 #include "server/rules/puzzle_data.hpp"
 
+#include <algorithm>
+
 namespace Brindlecove::Server {
 
 namespace {
@@ -53,10 +55,55 @@ void GameRoom::OnCreate(const Rooms::Options&)
         return;
     }
     Rules::InitLevel1(_state->level1(), _services.data);
+    StartSteps();
+    _services.log.Info("game.created", {{"room", _roomId}});
+}
+
+void GameRoom::StartSteps()
+{
     _lastStep = Now();
     const auto period = std::chrono::milliseconds(static_cast<long>(1000.0 / _services.stepHz));
     SetInterval(period, [this] { Step(); });
-    _services.log.Info("game.created", {{"room", _roomId}});
+}
+
+bool GameRoom::OnRestore(const Rooms::RoomImage& image, std::string& refusal)
+{
+    _roomId = RoomId();
+    const auto refuse = [this, &refusal](std::string_view reason) {
+        refusal = reason;
+        // OnDispose counts the players off: none were counted on.
+        _state = std::make_unique<Schema::GameState>();
+        return false;
+    };
+    if (!_state->LoadFull(image.state)) return refuse("the state does not decode");
+    // Every seat is a player of the state with the detective the seat names,
+    // each detective once: the rules act for a side by the sender's detective.
+    auto& players = _state->players();
+    std::vector<std::string> detectives;
+    for (const auto& seat : image.seats) {
+        const auto* player = players.Find(seat.sessionId);
+        const std::string character = player ? player->character().value_or("") : std::string();
+        if (!player || character != seat.role || !Schema::Messages::IndexOf(Schema::Messages::DetectiveNames, character) ||
+            std::find(detectives.begin(), detectives.end(), character) != detectives.end()) {
+            return refuse("a seat does not match its player");
+        }
+        detectives.push_back(character);
+    }
+    if (players.Count() != image.seats.size()) return refuse("a player has no seat");
+    _allocated = true;
+    _everJoined = true;
+    // The scene that chose the starting point was reported before the restart.
+    _sceneReported = !_state->level().value_or("").empty();
+    _services.metrics.gameClients.fetch_add(static_cast<std::int64_t>(players.Count()), std::memory_order_relaxed);
+    StartSteps();
+    _services.log.Info("game.restored", {{"room", _roomId}, {"players", static_cast<std::uint64_t>(players.Count())}});
+    return true;
+}
+
+std::string GameRoom::SeatRole(const Rooms::RoomClient& client) const
+{
+    const auto* player = _state->players().Find(client.SessionId());
+    return player ? player->character().value_or("") : std::string();
 }
 
 void GameRoom::Step()

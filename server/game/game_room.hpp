@@ -55,6 +55,8 @@ public:
     void OnLeave(Rooms::RoomClient& client, bool consented) override;
     void OnMessage(Rooms::RoomClient& client, std::string_view name, const Rooms::Payload& payload) override;
     void OnDispose() override;
+    [[nodiscard]] bool OnRestore(const Rooms::RoomImage& image, std::string& refusal) override;
+    [[nodiscard]] std::string SeatRole(const Rooms::RoomClient& client) const override;
     void CloseAll(std::uint16_t code, std::string_view reason) override;
     [[nodiscard]] const std::string& Id() const noexcept override { return _roomId; }
     [[nodiscard]] std::vector<std::uint8_t> EncodeState() const override;
@@ -62,6 +64,7 @@ public:
 private:
     void Apply(Rules::Side side, const std::string& sessionId, std::string_view name, const Rooms::Payload& payload);
     void RemovePlayer(const std::string& sessionId);
+    void StartSteps();
     void Step();
     // A handler or a step threw: what it changed before is not trusted.
     void Fault(std::string_view where, std::string_view what);

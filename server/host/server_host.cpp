@@ -2,6 +2,7 @@
 #include "server/host/server_host.hpp"
 
 #include "rooms/server/room_server.hpp"
+#include "schema/game_state.hpp"
 #include "server/cluster/in_memory.hpp"
 #include "server/core/close_codes.hpp"
 #include "server/core/live_rooms.hpp"
@@ -12,12 +13,15 @@
 #include "server/host/remote_fleet.hpp"
 #include "server/http/http_endpoint.hpp"
 #include "server/lobby/lobby_room.hpp"
+#include "server/persist/file_snapshot_store.hpp"
 #include "server/protocol/tables.hpp"
 #include "server/rules/puzzle_data.hpp"
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -55,6 +59,39 @@ constexpr auto HeartbeatPeriod = std::chrono::seconds(5);
 // (the clients give up on a game start after 30 s).
 constexpr auto ExpectationLifetime = std::chrono::minutes(5);
 
+std::shared_ptr<FileSnapshotStore> OpenSnapshots(const ServerSettings& s, std::uint16_t gamePort, Logger& log)
+{
+    if (!s.snapshots) return nullptr;
+    if (gamePort == 0) {
+        // A free port picked at start is another one after a restart: no client could come back.
+        log.Warn("snapshot.off", {{"reason", "the game port is picked at start"}});
+        return nullptr;
+    }
+    const std::filesystem::path root = s.dataDirectory.empty() ? DefaultDataDirectory() : std::filesystem::path(s.dataDirectory);
+    // The writer applies the game rooms' patches to trees of its own.
+    auto trees = [](std::string_view roomType) -> std::unique_ptr<Rooms::SyncRoot> {
+        if (roomType == "game") return std::make_unique<Schema::GameState>();
+        return nullptr;
+    };
+    // One folder per game port: two game servers of one machine never take each other's rooms.
+    return std::make_shared<FileSnapshotStore>(root / ("game-rooms-" + std::to_string(gamePort)), log, trees);
+}
+
+std::vector<std::string> RestoreRooms(FileSnapshotStore& store, Rooms::RoomServer& server, const ServerSettings& s,
+                                      Logger& log)
+{
+    // A room whose seat window passed while the server was down has no seat to come back to.
+    const auto window = std::chrono::seconds(static_cast<long>(std::ceil(s.seatReservationSeconds)));
+    std::vector<std::string> restored;
+    for (const Rooms::RoomImage& image : store.LoadAll(std::chrono::system_clock::now(), window)) {
+        std::string why;
+        if (server.Restore(image, &why)) restored.push_back(image.roomId);
+        else log.Warn("snapshot.refused", {{"room", image.roomId}, {"reason", why}});
+    }
+    log.Info("snapshot.loaded", {{"folder", store.Folder().string()}, {"rooms", static_cast<std::uint64_t>(restored.size())}});
+    return restored;
+}
+
 } // namespace
 
 struct ServerHost::Impl {
@@ -69,6 +106,8 @@ struct ServerHost::Impl {
     std::unique_ptr<GameServices> games;
     std::unique_ptr<Rooms::RoomServer> lobbyServer;
     std::unique_ptr<Rooms::RoomServer> gameServer;
+    std::shared_ptr<FileSnapshotStore> snapshots; // null: game rooms live in memory only
+    std::vector<std::string> restoredRooms;       // ids brought back at start, for the allocator
 
     [[nodiscard]] Rooms::RoomServer* Front() const noexcept
     {
@@ -146,6 +185,8 @@ void ServerHost::Start()
     hostSettings.acceptBatch = Rooms::ServerSettings{}.acceptBatch;
     if (HasGames(s.role)) {
         if (s.role == Role::All) hostSettings.port = s.gamePort;
+        m.snapshots = OpenSnapshots(s, hostSettings.port, *m.log);
+        hostSettings.images = m.snapshots;
         m.gameServer = std::make_unique<Rooms::RoomServer>(hostSettings);
     }
 
@@ -184,7 +225,11 @@ void ServerHost::Start()
             }
             return std::string();
         };
+        game.persisted = m.snapshots != nullptr;
         m.gameServer->Define(std::move(game));
+        // Before the port opens: a client that reconnects in the first
+        // moment must find its room, not 4212 (after which it gives up).
+        if (m.snapshots) m.restoredRooms = RestoreRooms(*m.snapshots, *m.gameServer, s, *m.log);
     }
 
     if (m.lobbyServer) m.lobbyServer->Start();
@@ -209,6 +254,7 @@ void ServerHost::Start()
         const GameServerInfo info{m.gameServerId, s.AdvertisedAddress(), m.gameServer->Port(), s.gameCapacity,
                                   s.UsesTls()};
         m.cluster->allocator.Register(info, std::chrono::steady_clock::now());
+        for (const std::string& roomId : std::exchange(m.restoredRooms, {})) m.cluster->allocator.Adopt(m.gameServerId, roomId);
         m.stopHeartbeat = false;
         m.heartbeat = std::thread([&m] {
             std::unique_lock lock(m.heartbeatMutex);
@@ -271,7 +317,9 @@ void ServerHost::Stop()
         });
     };
     closeRooms(m.lobbyServer.get(), m.lobbyRooms);
-    closeRooms(m.gameServer.get(), m.gameRooms);
+    // Kept game rooms stay: the room host closes their clients with 1012,
+    // which they retry, and the next start brings the rooms back.
+    if (!m.snapshots) closeRooms(m.gameServer.get(), m.gameRooms);
     if (m.heartbeat.joinable()) {
         {
             const std::lock_guard lock(m.heartbeatMutex);
@@ -288,6 +336,10 @@ void ServerHost::Stop()
     m.fleet.reset();
     if (m.lobbyServer) m.lobbyServer->Stop();
     if (m.gameServer) m.gameServer->Stop();
+    if (m.snapshots) {
+        m.snapshots->Close(); // the last images are on disk before the process ends
+        m.snapshots.reset();
+    }
     m.log->Info("server.stopped", {});
 }
 

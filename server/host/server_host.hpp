@@ -46,7 +46,8 @@ public:
     // Binds and starts; throws std::runtime_error naming what failed (port in use...).
     void Start();
     // Tells every room (its clients are closed with 4001, never a code that
-    // reads as a transport loss), leaves the allocator, then stops.
+    // reads as a transport loss; kept game rooms' clients with 1012, which
+    // they retry), leaves the allocator, then stops.
     void Stop();
     [[nodiscard]] bool IsRunning() const noexcept;
 

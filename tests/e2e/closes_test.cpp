@@ -5,12 +5,9 @@
 // (or, after Cancel, on the main menu at once), never on a screen with
 // nothing behind it.
 //
-// Quick by the clients' --manual-clock: game time, which every reconnection
-// delay counts, moves only when the test says, so the 10 attempts 5 s apart
-// of a game room and the 120 s seat window of a lobby pass in a few real
-// seconds. Network I/O still runs in real time.
-#include "tests/e2e/menu_player.hpp"
-#include "tests/e2e/process.hpp"
+// A game server that keeps its rooms across a restart has its own tests
+// (restart_test.cpp); these run it with --no-snapshots, as one that keeps nothing.
+#include "tests/e2e/server_under_players.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,162 +22,7 @@
 namespace Brindlecove::E2E {
 namespace {
 
-using namespace std::chrono_literals;
-namespace fs = std::filesystem;
-
-constexpr const char* Maintenance = "The server was restarted for maintenance";
-constexpr const char* Unreachable = "The server cannot be reached";
-constexpr const char* GameGone = "The game no longer exists on the server";
-
-class ClosesEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("bc-closes-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        host.reset();
-        guest.reset();
-        server.reset();
-        fs::remove_all(folder);
-    }
-
-    // A device of its own for each client: settings, preferences and logs in the test's folder.
-    std::unique_ptr<DriverClient> Client(const std::string& who, std::vector<std::string> arguments)
-    {
-        const std::vector<std::string> common{"--headless", "--test-driver", "--no-embedded-server"};
-        arguments.insert(arguments.begin(), common.begin(), common.end());
-        return std::make_unique<DriverClient>(
-            BC_CLIENT_PROGRAM, std::move(arguments),
-            std::map<std::string, std::string>{{"XDG_CONFIG_HOME", (folder / who / "config").string()},
-                                               {"XDG_STATE_HOME", (folder / who / "state").string()}});
-    }
-
-    // The server program with both roles (lobbies on port, games on port + 1).
-    void StartBothRoles()
-    {
-        port = FreePortPair();
-        server = StartServerWithBothRoles(BC_SERVER_PROGRAM, port);
-        ASSERT_TRUE(Listens(port)) << "the server program never listened";
-    }
-
-    // A game server alone on gamePort that opens any room a client names (the
-    // development shortcut's rooms).
-    void StartGameServer()
-    {
-        server = std::make_unique<Process>(
-            BC_SERVER_PROGRAM,
-            std::vector<std::string>{"--role", "game", "--port", std::to_string(gamePort), "--no-metrics"},
-            std::map<std::string, std::string>{{"BRINDLECOVE_ALLOW_ANY_ROOM_ID", "1"}});
-        for (int i = 0; i < 500 && !Listens(gamePort); ++i)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(Listens(gamePort)) << "the game server never listened";
-    }
-
-    void Signal(int signal)
-    {
-        ASSERT_EQ(::kill(server->Pid(), signal), 0);
-        const auto status = server->Wait(10s);
-        ASSERT_TRUE(status.has_value()) << "the server did not end";
-        if (signal == SIGTERM) {
-            EXPECT_EQ(*status, 0) << "a stopped server exits cleanly";
-        }
-    }
-
-    // Lets game time pass (1 s at a time, `seconds` at most) until the query shows pred.
-    // "ping" is the driver's own request (frame and game time).
-    static Json AdvanceUntil(DriverClient& client, const std::string& query, const std::function<bool(const Json&)>& pred,
-                             double seconds = 30.0)
-    {
-        const auto read = [&] { return query == "ping" ? Ping(client) : client.Query(query); };
-        Json value = read();
-        for (double passed = 0; passed < seconds && !pred(value); passed += 1.0) {
-            client.Request({{"cmd", "advance"}, {"seconds", 1.0}, {"step", 0.05}});
-            value = read();
-        }
-        EXPECT_TRUE(pred(value)) << query << ": " << value.dump();
-        return value;
-    }
-
-    static Json Ping(DriverClient& client) { return client.Request({{"cmd", "ping"}}); }
-
-    static bool HasAlert(const Json& modals, const std::string& text)
-    {
-        for (const auto& alert : modals["alerts"])
-            if (alert == text)
-                return true;
-        return false;
-    }
-
-    // A fresh device opens on the welcome: the player reads it once, as in a first run.
-    static void PastTheWelcome(DriverClient& client)
-    {
-        MenuPlayer::WaitShown(client, "demoWelcome");
-        // On a frozen clock the screen may not take clicks yet: again after each second.
-        for (int i = 0; i < 5 && !MenuPlayer::Shown(client, "mainMenu"); ++i) {
-            MenuPlayer::Click(client, "demoWelcome/Continue");
-            client.Request({{"cmd", "advance"}, {"seconds", 1.0}, {"step", 0.05}});
-        }
-        ASSERT_TRUE(MenuPlayer::Shown(client, "mainMenu")) << "the welcome never let the player past";
-    }
-
-    // Both detectives in one game room by the development shortcut, then in Level 1 with its cover lifted.
-    void BothInLevel1()
-    {
-        const std::string endpoint = "ws://127.0.0.1:" + std::to_string(gamePort);
-        const std::vector<std::string> autostart{"--manual-clock", "-autostart", "-autostartEndpoint", endpoint,
-                                                 "-autostartRoomId", "CLOSES"};
-        host = Client("host", autostart);
-        PastTheWelcome(*host);
-        host->Until("game", [](const Json& g) { return g["inRoom"].get<bool>(); });
-        guest = Client("guest", autostart);
-        PastTheWelcome(*guest);
-        for (auto* client : {host.get(), guest.get()})
-            client->Until("game", [](const Json& g) { return g["inRoom"].get<bool>() && g["players"].size() == 2; });
-        for (auto* client : {host.get(), guest.get()})
-            client->Action("moveToLevel", {{"level", "Level1"}});
-        for (auto* client : {host.get(), guest.get()})
-            AdvanceUntil(*client, "level1", [](const Json& l) { return l["active"] == true && l.value("visible", false); });
-    }
-
-    // What the player sees at the end: the main menu scene, the alert
-    // `text` drawn on top; once confirmed, the main menu screen itself.
-    void ExpectMainMenuWithAlert(DriverClient& client, const std::string& text, bool manualClock)
-    {
-        // 10 attempts 5 s apart is the longest a game room tries; a lobby's wait has its own test.
-        const Json modals = manualClock ? AdvanceUntil(client, "modals", [&](const Json& m) { return HasAlert(m, text); }, 60.0)
-                                        : client.Until("modals", [&](const Json& m) { return HasAlert(m, text); });
-        EXPECT_TRUE(modals["loading"].is_null()) << "the reconnection overlay is still up";
-        EXPECT_EQ(modals["alerts"].size(), 1u) << modals.dump();
-        // The player reads the drawn panel, not the record.
-        EXPECT_EQ(client.Request({{"cmd", "text"}, {"path", "Modals/Alert/Panel/Text"}}), text);
-        const auto inMain = [](const Json& s) { return s["active"] == "Main"; };
-        if (manualClock)
-            AdvanceUntil(client, "scene", inMain);
-        else
-            client.Until("scene", inMain);
-        client.Action("confirmAlert");
-        const auto menuShown = [&](const Json&) { return MenuPlayer::Shown(client, "mainMenu"); };
-        if (manualClock)
-            AdvanceUntil(client, "ping", menuShown, 5.0);
-        else
-            MenuPlayer::WaitShown(client, "mainMenu");
-        EXPECT_TRUE(MenuPlayer::Shown(client, "mainMenu"));
-        EXPECT_FALSE(client.Query("game")["inRoom"].get<bool>());
-        EXPECT_FALSE(client.Query("lobby")["inLobby"].get<bool>());
-    }
-
-    fs::path folder;
-    int port = 0;
-    int gamePort = FreePort();
-    std::unique_ptr<Process> server;
-    std::unique_ptr<DriverClient> host;
-    std::unique_ptr<DriverClient> guest;
-};
+class ClosesEndToEnd : public ServerUnderTwoPlayers {};
 
 TEST_F(ClosesEndToEnd, StoppedServerInTheLobbySendsBothPlayersToTheMainMenuWithWhy)
 {
@@ -205,7 +47,7 @@ TEST_F(ClosesEndToEnd, StoppedServerInTheLobbySendsBothPlayersToTheMainMenuWithW
 
 TEST_F(ClosesEndToEnd, StoppedServerInLevel1SendsBothPlayersToTheMainMenuWithWhy)
 {
-    StartGameServer();
+    StartGameServer({"--no-snapshots"});
     BothInLevel1();
     Signal(SIGTERM);
     for (auto* client : {host.get(), guest.get()}) {
@@ -236,7 +78,7 @@ TEST_F(ClosesEndToEnd, RestartedServerWithoutTheGameIsToldApartFromAnUnreachable
     for (auto* client : {host.get(), guest.get()})
         client->Until("logCount", [](const Json& n) { return n.get<int>() >= 1; }, {{"text", "Failed to reconnect"}});
     // Back on the same port, without the room: the next attempt is answered 4212.
-    StartGameServer();
+    StartGameServer({"--no-snapshots"});
     for (auto* client : {host.get(), guest.get()}) {
         ExpectMainMenuWithAlert(*client, GameGone, true);
         EXPECT_LT(client->Query("logCount", {{"text", "Game disconnected, attempting to reconnect"}}).get<int>(), 10);

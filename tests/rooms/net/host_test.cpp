@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 namespace Brindlecove::Rooms::Testing {
@@ -87,11 +88,50 @@ public:
     std::size_t queued = 0;
 };
 
+// Keeps every image in memory, as the server's store would on disk: its
+// patches applied to the room's last state, so `latest` holds whole states.
+class RecordingSink final : public RoomImageSink {
+public:
+    bool Save(RoomImage image) override {
+        ++saves;
+        fulls += image.full;
+        if (refuseNext) {
+            refuseNext = false;
+            return false;
+        }
+        auto& tree = trees[image.roomId];
+        if (image.full && !tree.ApplyFull(image.state)) return false;
+        for (const auto& patch : image.patches) {
+            if (!tree.ApplyPatch(*patch)) return false;
+        }
+        image.state = tree.EncodeFull();
+        image.full = true;
+        image.patches.clear();
+        latest[image.roomId] = std::move(image);
+        return true;
+    }
+    void Remove(const std::string& roomId) override {
+        latest.erase(roomId);
+        trees.erase(roomId);
+        removed.push_back(roomId);
+    }
+    std::map<std::string, RoomImage> latest;
+    std::map<std::string, TestState> trees;
+    std::vector<std::string> removed;
+    int saves = 0;
+    int fulls = 0;
+    bool refuseNext = false;
+};
+
 class RoomHostTest : public ::testing::Test {
 protected:
     void Make(ServerSettings settings = {}) {
+        settings.images = sink; // a second host (a restart) finds the first one's images
         host = std::make_unique<Detail::RoomHost>(settings, clock);
         host->Define({"test", [this] { return std::make_unique<TestRoom>(shared); }, {}, {}});
+        RoomTypeDefinition kept{"kept", [this] { return std::make_unique<TestRoom>(shared); }, {}, {}};
+        kept.persisted = true;
+        host->Define(std::move(kept));
         host->Start();
     }
     FakeConnection& Open(std::string address = "192.0.2.1") {
@@ -110,6 +150,7 @@ protected:
     void Lose(FakeConnection& c) { host->OnClosed(c); }
 
     TestRoom::Shared shared;
+    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
     ManualScheduler clock;
     std::vector<std::unique_ptr<FakeConnection>> connections;
     std::unique_ptr<Detail::RoomHost> host; // destroyed before the connections it points at
@@ -335,6 +376,138 @@ TEST_F(RoomHostTest, RoomTimersStopWithTheRoom) {
     Send(a, LeaveFrame{true});
     clock.Advance(1s);
     EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(RoomHostTest, ARestartedHostTakesEachSeatBackByItsLatestTokenWithTheStateAndMessageCount) {
+    shared.reconnectSeconds = 30;
+    Make();
+    auto& a = Open();
+    Send(a, CreateFrame{"kept", {}});
+    ASSERT_TRUE(a.Joined());
+    const auto roomId = a.Joined()->roomId;
+    auto& b = Open();
+    Send(b, JoinByIdFrame{roomId, {}});
+    ASSERT_TRUE(b.Joined());
+    // b drops and comes back: the image must hold the token of that last Joined.
+    Lose(b);
+    auto& b2 = Open();
+    Send(b2, ReconnectFrame{b.Joined()->reconnectionToken});
+    ASSERT_TRUE(b2.Joined());
+    // Only the room's first image carries the whole state; the rest carry the patches sent.
+    EXPECT_EQ(sink->fulls, 1);
+    Send(b2, MessageFrame{"Add", Payload{}.Set("key", "x").Set("by", 5)});
+    // A sink that could not take an image gets the whole state with the next one.
+    sink->refuseNext = true;
+    Send(b2, MessageFrame{"Add", Payload{}.Set("key", "x").Set("by", 2)});
+    EXPECT_EQ(sink->fulls, 1);
+    Send(b2, MessageFrame{"Echo", Payload{}});
+    EXPECT_EQ(sink->fulls, 2);
+    ASSERT_TRUE(sink->latest.contains(roomId));
+    {
+        const auto& image = sink->latest.at(roomId);
+        ASSERT_EQ(image.seats.size(), 2u);
+        EXPECT_EQ(image.seats[1].sessionId, b.Joined()->sessionId);
+        EXPECT_EQ(image.seats[1].messagesReceived, 3u);
+        EXPECT_EQ(image.seats[1].role, "role-" + b.Joined()->sessionId);
+        // Only the hash of the secret is kept.
+        const auto& token = b2.Joined()->reconnectionToken;
+        EXPECT_EQ(image.seats[1].tokenHash, HashToken(token.substr(token.rfind(':') + 1)));
+    }
+
+    host->Shutdown(CloseCode::ServerStopping);
+    EXPECT_EQ(a.closedWith, CloseCode::ServiceRestart);
+    EXPECT_EQ(b2.closedWith, CloseCode::ServiceRestart);
+    EXPECT_TRUE(sink->removed.empty());
+    const RoomImage image = sink->latest.at(roomId);
+
+    Make();
+    std::string why;
+    ASSERT_TRUE(host->Restore(image, &why)) << why;
+    EXPECT_EQ(shared.leaves.size(), 3u); // b's drop, then both restored seats held
+    const std::array<std::string, 3> stale{b.Joined()->reconnectionToken, roomId + ":nope", "other:" + roomId};
+    for (const auto& token : stale) {
+        auto& wrong = Open("198.51.100.9");
+        Send(wrong, ReconnectFrame{token});
+        EXPECT_EQ(wrong.LastError(), ErrorCode::RoomNotFound) << token;
+    }
+    auto& back = Open();
+    Send(back, ReconnectFrame{b2.Joined()->reconnectionToken});
+    ASSERT_TRUE(back.Joined());
+    EXPECT_EQ(back.Joined()->sessionId, b.Joined()->sessionId);
+    EXPECT_EQ(back.Joined()->messagesReceived, 3u);
+    ASSERT_EQ(shared.live.size(), 1u);
+    EXPECT_EQ(shared.live[0]->state.Get("x"), 7);
+
+    // a never comes back: its seat goes when the window (from the restore) ends, the room stays.
+    clock.Advance(31s);
+    EXPECT_EQ(host->RoomCount(), 1u);
+    EXPECT_EQ(sink->latest.at(roomId).seats.size(), 1u);
+    Send(back, LeaveFrame{true});
+    clock.Advance(0s);
+    EXPECT_EQ(host->RoomCount(), 0u);
+    EXPECT_EQ(sink->removed, std::vector<std::string>{roomId});
+}
+
+TEST_F(RoomHostTest, ATimersChangesReachTheImageOnceASecondAndAllOfThemAtAStop) {
+    ServerSettings settings;
+    settings.patchRate = 20;
+    Make(settings);
+    auto& a = Open();
+    Send(a, CreateFrame{"kept", {}});
+    ASSERT_TRUE(a.Joined());
+    const auto roomId = a.Joined()->roomId;
+    ASSERT_EQ(shared.live.size(), 1u);
+    auto& room = *shared.live[0];
+    std::int64_t steps = 0;
+    room.Every(50ms, [&] { room.state.Set("step", ++steps); });
+    const int before = sink->saves;
+    clock.Advance(3s); // 60 steps, each patched at the next tick
+    const int saved = sink->saves - before;
+    EXPECT_GE(saved, 2);
+    EXPECT_LE(saved, 4);
+    const Bytes full = room.state.EncodeFull();
+    EXPECT_NE(sink->latest.at(roomId).state, full);
+    host->Shutdown(CloseCode::ServerStopping);
+    EXPECT_EQ(sink->latest.at(roomId).state, full);
+}
+
+TEST_F(RoomHostTest, RoomsOfOtherTypesKeepNoImageAndAStopStillSends4001) {
+    Make();
+    auto& a = CreateRoom();
+    host->Shutdown(CloseCode::ServerStopping);
+    EXPECT_EQ(a.closedWith, CloseCode::ServerStopping);
+    EXPECT_EQ(sink->saves, 0);
+}
+
+TEST_F(RoomHostTest, RestoreRefusesWhatCannotComeBack) {
+    Make();
+    auto& a = Open();
+    Send(a, CreateFrame{"kept", {}});
+    ASSERT_TRUE(a.Joined());
+    const RoomImage good = sink->latest.at(a.Joined()->roomId);
+    struct Case {
+        const char* name;
+        std::function<void(RoomImage&)> change;
+        bool refuseInLogic = false;
+    };
+    const Case cases[] = {
+        {"id of a live room", [](RoomImage&) {}},
+        {"type not persisted", [](RoomImage& i) { i.roomId = "other"; i.roomType = "test"; }},
+        {"unknown type", [](RoomImage& i) { i.roomId = "other"; i.roomType = "nope"; }},
+        {"invalid id", [](RoomImage& i) { i.roomId = "bad id!"; }},
+        {"no seats", [](RoomImage& i) { i.roomId = "other"; i.seats.clear(); }},
+        {"state the logic cannot read", [](RoomImage& i) { i.roomId = "other"; i.state = {0xc1}; }},
+        {"logic refuses", [](RoomImage& i) { i.roomId = "other"; }, true},
+    };
+    for (const auto& c : cases) {
+        RoomImage image = good;
+        c.change(image);
+        shared.refuseRestore = c.refuseInLogic;
+        std::string why;
+        EXPECT_FALSE(host->Restore(image, &why)) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+        EXPECT_EQ(host->RoomCount(), 1u) << c.name;
+    }
 }
 
 } // namespace

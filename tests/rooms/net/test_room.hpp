@@ -24,6 +24,7 @@ public:
         std::vector<std::string> reconnects;  // "<session>:<reconnected>"
         int disposed = 0;
         double reconnectSeconds = 0;
+        bool refuseRestore = false;
     };
 
     explicit TestRoom(Shared& shared) : _shared(shared) { _shared.live.push_back(this); }
@@ -72,6 +73,11 @@ public:
     }
 
     void OnDispose() override { ++_shared.disposed; }
+    bool OnRestore(const RoomImage& image, std::string& refusal) override {
+        refusal = "refused by the test room";
+        return !_shared.refuseRestore && state.ApplyFull(image.state);
+    }
+    std::string SeatRole(const RoomClient& client) const override { return "role-" + client.SessionId(); }
 
     TimerId Every(std::chrono::milliseconds period, std::function<void()> fn) { return SetInterval(period, std::move(fn)); }
 

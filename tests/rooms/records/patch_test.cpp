@@ -352,6 +352,34 @@ TEST(FullState, JoinerFollowsPatchesAfterAFlushedFullState) {
     EXPECT_EQ(pair.client.EncodeFull(), pair.server.EncodeFull());
 }
 
+TEST(FullState, AServerTreeLoadedFromItsOwnFullStateGoesOnPatchingItsClients) {
+    // A restarted server: its tree comes from the full state the last one
+    // encoded, and a client that takes that full state follows its patches.
+    Sample before;
+    FillEveryType(before);
+    before.leaves().Emplace("y").SetCount(5);
+    const Bytes full = before.EncodeFull();
+    Sample server;
+    ASSERT_TRUE(server.LoadFull(full)) << server.LastError();
+    EXPECT_FALSE(server.HasChanges());
+    Sample client;
+    ASSERT_TRUE(client.ApplyFull(server.EncodeFull()));
+    // Scalars, a new record (its ids must not collide with the loaded ones) and a removal.
+    server.SetSmall(7);
+    server.leaves().Emplace("z").SetCount(9);
+    server.list().Push().SetCount(4);
+    server.leaves().Remove("x");
+    ASSERT_TRUE(server.HasChanges());
+    ASSERT_TRUE(client.ApplyPatch(server.EncodeChanges())) << client.LastError();
+    EXPECT_EQ(client.EncodeFull(), server.EncodeFull());
+    EXPECT_EQ(client.leaves().Find("z")->count(), 9);
+
+    Sample refused;
+    const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2));
+    EXPECT_FALSE(refused.LoadFull(cut));
+    EXPECT_EQ(refused.EncodeFull(), Sample().EncodeFull());
+}
+
 TEST(FullState, AResentRoundIsRefusedNotGuessed) {
     // Without the flush the joiner's state already holds the round's new
     // records; the patch names their ids again and is refused, and the

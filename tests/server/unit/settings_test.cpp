@@ -35,6 +35,10 @@ TEST(ServerSettings, DefaultsServeLocalPlayFromOneProcess)
     EXPECT_FALSE(s.allowAnyRoomId);
     EXPECT_TRUE(s.registrationSecret.empty());
     EXPECT_FALSE(s.UsesTls());
+    // The program keeps game rooms across a restart; a host made in code does not.
+    EXPECT_TRUE(s.snapshots);
+    EXPECT_TRUE(s.dataDirectory.empty());
+    EXPECT_FALSE(ServerSettings{}.snapshots);
 }
 
 TEST(ServerSettings, FlagsOverrideEnvironment)
@@ -72,6 +76,10 @@ TEST(ServerSettings, LogFolderFromTheEnvironmentOrTheFlagAndStderrOnly)
     EXPECT_EQ(Parse({"--log-dir", "/srv/logs"}, {{"BRINDLECOVE_LOG_DIR", "/var/log/bc"}}).settings->logDirectory,
               "/srv/logs");
     EXPECT_FALSE(Parse({"--no-log-file"}).settings->logToFile);
+    EXPECT_EQ(Parse({"--data-dir", "/srv/bc"}, {{"BRINDLECOVE_DATA_DIR", "/var/lib/bc"}}).settings->dataDirectory, "/srv/bc");
+    EXPECT_EQ(Parse({}, {{"BRINDLECOVE_DATA_DIR", "/var/lib/bc"}}).settings->dataDirectory, "/var/lib/bc");
+    EXPECT_FALSE(Parse({"--no-snapshots"}).settings->snapshots);
+    EXPECT_FALSE(Parse({"--data-dir"}).settings);
     EXPECT_FALSE(Parse({"--log-dir"}).settings);
 }
 
