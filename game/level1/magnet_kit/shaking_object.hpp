@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "engine/core/component.hpp"
+
+namespace Brindlecove::Effects {
+class EffectSequence;
+}
+
+namespace Brindlecove::Level1::Magnet {
+
+// A part of a machine that trembles while the machine runs (the crane desk's
+// lamps and levers): `_shake` plays again each time it ends until Shake(false).
+class ShakingObject final : public Core::Component {
+public:
+    Effects::EffectSequence* _shake = nullptr;
+
+    void Shake(bool shake);
+    [[nodiscard]] bool IsShaking() const noexcept;
+
+protected:
+    void Update(float deltaTime) override;
+    void OnDisable() override { Shake(false); }
+
+private:
+    bool _on = false;
+};
+
+} // namespace Brindlecove::Level1::Magnet
