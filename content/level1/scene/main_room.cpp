@@ -7,6 +7,7 @@
 
 #include "content/level1/scene/cat_mouse.hpp"
 #include "content/level1/scene/cell_texts.hpp"
+#include "content/level1/scene/magnet_maze.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
 #include "engine/core/game_object.hpp"
@@ -131,7 +132,7 @@ void CrossWindow(GameObject& view, Detective local, const Lines& lines)
 }
 
 // Ally's magnet wall: the desk that drives the crane, and the maze whose ball she follows.
-ZoomHandler& AllyMagnetWall(GameObject& view, const Lines& lines)
+ZoomHandler& AllyMagnetWall(GameObject& view, const ChapterContext& context, const Lines& lines)
 {
     auto& desk = Placeholder(view, "CraneDesk", {-3.4f, -2.2f}, {5.2f, 2.2f}, Palette::Wood, "L1R_CRANE_DESK",
                              lines.waiting);
@@ -140,24 +141,7 @@ ZoomHandler& AllyMagnetWall(GameObject& view, const Lines& lines)
         Rect(stick, "Shaft", {0, 0.3f}, {0.14f, 0.8f}, Palette::Iron, 5);
         Ellipse(stick, "Knob", {0, 0.75f}, {0.45f, 0.45f}, {0.6f, 0.15f, 0.12f, 1}, 6);
     }
-    auto& maze = Placeholder(view, "MazeBoard", {3.6f, 1.0f}, {5.0f, 4.2f}, Palette::StoneDark, "L1R_MAGNET_MAZE",
-                             nullptr);
-    Line(maze, "Walls", {{-2.0f, 1.6f}, {1.8f, 1.6f}, {1.8f, 0.4f}, {-1.0f, 0.4f}, {-1.0f, -0.8f}, {2.0f, -0.8f}}, 0.1f,
-         Palette::Brass, 5);
-    Ellipse(maze, "Ball", {-1.6f, 1.0f}, {0.4f, 0.4f}, Palette::Porcelain, 6);
-    auto& zoom = CloseUp(view, "MagnetMazeZoom", PlayerStayLocation::MagnetMaze, maze, {5.0f, 4.2f});
-    auto& big = Placeholder(*zoom.GetGameObject().FindChild("Panel"), "Maze", {0, 0.3f}, {9.0f, 6.0f},
-                            Palette::Stone, "L1R_MAGNET_MAZE", lines.waiting);
-    Line(big, "Walls",
-         {{-4.0f, 2.4f}, {3.6f, 2.4f}, {3.6f, 0.6f}, {-2.0f, 0.6f}, {-2.0f, -1.2f}, {4.0f, -1.2f}}, 0.2f, Palette::Brass,
-         5);
-    Line(big, "Walls2", {{-4.0f, -2.6f}, {1.0f, -2.6f}}, 0.2f, Palette::Brass, 5);
-    for (int i = 0; i < 2; ++i)
-        Ellipse(big, "Magnet" + std::to_string(i + 1), {(i == 0 ? -3.0f : 2.4f), (i == 0 ? -0.4f : 1.5f)},
-                {0.6f, 0.6f}, {0.6f, 0.15f, 0.12f, 1}, 6);
-    Ellipse(big, "Ball", {-3.2f, 1.6f}, {0.6f, 0.6f}, Palette::Porcelain, 6);
-    Lift(zoom.GetGameObject(), Layers::CloseUp);
-    return zoom;
+    return BuildMagnetMaze(view, context);
 }
 
 // OldDog's magnet wall: the crane itself on its rail.
@@ -188,17 +172,7 @@ void DoorsWall(GameObject& view, const ChapterContext& context, const Lines& lin
 {
     auto& cellDoor = DoorArt(view, "CellDoor", {-5.4f, -1.0f}, {2.6f, 5.6f}, "L1R_CELL_DOOR");
     ChapterDoor(cellDoor, {2.6f, 5.6f}, context.chapters, Chapter::Cell, false);
-    auto& plug = Placeholder(view, "Plug", {0, -1.6f}, {2.0f, 1.8f}, Palette::Stone, "L1R_PLUG", lines.waiting);
-    Rect(plug, "Head", {0, 0.2f}, {0.8f, 0.9f}, Palette::Ink, 5);
-    Line(plug, "Cord", {{0, -0.25f}, {0.3f, -0.7f}}, 0.08f, Palette::Ink, 5);
-    auto& sockets = Placeholder(view, "Sockets", {3.2f, 1.4f}, {3.2f, 1.6f}, Palette::Stone, "L1R_SOCKETS",
-                                lines.waiting);
-    for (int i = 0; i < 2; ++i) {
-        auto& socket = Child(sockets, "Socket" + std::to_string(i + 1), {(i == 0 ? -0.75f : 0.75f), 0});
-        Ellipse(socket, "Face", {}, {1.0f, 1.0f}, Palette::Porcelain, 5);
-        Ellipse(socket, "Pin1", {-0.18f, 0}, {0.12f, 0.12f}, Palette::Ink, 6);
-        Ellipse(socket, "Pin2", {0.18f, 0}, {0.12f, 0.12f}, Palette::Ink, 6);
-    }
+    BuildMazePlug(view, context);
     auto& brick = Placeholder(view, "LooseBrick", {6.2f, -0.6f}, {1.6f, 0.8f}, {0.42f, 0.3f, 0.26f, 1},
                               "L1R_LOOSE_BRICK", lines.waiting);
     Line(brick, "Crack", {{-0.6f, 0.3f}, {-0.2f, 0}, {0.1f, 0.25f}}, 0.04f, Palette::StoneDark, 5);
@@ -217,12 +191,12 @@ GameObject& BuildMainRoom(const ChapterContext& context)
                                  OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
     lines.window = &LineLimiter(talk, "Window", OneLinerKeys::OL_A_WINDOW_OLD_DOG, OneLinerKeys::OL_O_WINDOW_ALLY, 2);
     Panels panels;
-    // The door and its locks answer a touch; the water and magnet
-    // puzzles are stand-ins that only say "not yet": their panels describe
-    // nothing a player could try and say there are no hints here yet.
+    // The door and its locks answer a touch; the water puzzle is a stand-in
+    // that only says "not yet": its panel describes nothing a player could
+    // try and says there are no hints here yet. The magnet panel holds the maze's.
     panels.locks = &HintsPanel(context.hud, "LocksHints", [] { return IntroOnlyHints("L1R_HINT_LOCKS_INTRO"); });
     panels.water = &HintsPanel(context.hud, "WaterHints", StandInHints);
-    panels.magnet = &HintsPanel(context.hud, "MagnetHints", StandInHints);
+    panels.magnet = &HintsPanel(context.hud, "MagnetHints", [local] { return MagnetMazeHints(local); });
     panels.catMouse = &HintsPanel(context.hud, "CatMouseHints", [local] { return CatMouseHints(local); });
 
     // Ally: four walls, the way back to her cell beside the final door.
@@ -241,7 +215,7 @@ GameObject& BuildMainRoom(const ChapterContext& context)
 
     EscapeWall(escape, context, local == Detective::Ally);
     Sight(escape, panels.locks);
-    auto& magnetZoom = local == Detective::Ally ? AllyMagnetWall(magnet, lines) : OldDogMagnetWall(magnet, lines);
+    auto& magnetZoom = local == Detective::Ally ? AllyMagnetWall(magnet, context, lines) : OldDogMagnetWall(magnet, lines);
     Sight(magnet, panels.magnet);
     Sight(magnetZoom.GetGameObject(), panels.magnet);
     if (doors != nullptr) {

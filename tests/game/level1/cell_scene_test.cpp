@@ -350,11 +350,17 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     for (const auto& item : level.items()) keys.push_back(item.key());
     // The main room's computer (not yet shown, so no board is loaded) reports its level and the room's;
     // the final door its locks.
-    EXPECT_EQ(keys, (std::vector<std::string>{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
-                                              "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
-                                              "finalDoorLocks", "finalDoorOpen", "loaded", "numbers", "playedCutscene",
-                                              "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2", "view",
-                                              "visible"}));
+    std::vector<std::string> expected{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
+                                      "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
+                                      "finalDoorLocks", "finalDoorOpen", "loaded", "numbers", "playedCutscene",
+                                      "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2", "view",
+                                      "visible"};
+    // The magnet maze: Ally's maze and its ball, OldDog's plug.
+    const std::vector<std::string> maze = ally ? std::vector<std::string>{"mazeBall", "mazeBallFinished", "mazeBallInPlay", "mazeSide", "mazeSolved"}
+                                               : std::vector<std::string>{"mazePlug", "mazePlugFree", "mazePluggedSide"};
+    expected.insert(expected.end(), maze.begin(), maze.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected);
     const auto& radios = LocalState().level1().walkieTalkie();
     EXPECT_EQ(level["numbers"], TestDriver::Json::array({radios.number1(), radios.number2()}));
     EXPECT_EQ(level["powerOn"], true);
