@@ -50,6 +50,11 @@ void MazeBall::OnEnable()
 
 void MazeBall::OnDisable()
 {
+    // The body goes with its contacts: back in play, the ball lands afresh.
+    _metalContacts = _pipeContacts = 0;
+    _isOnMetal = _isOnPipe = false;
+    _leaveMetalIn.reset();
+    _leavePipeIn.reset();
     Loop(_rollMetalAudio, false);
     Loop(_rollPipeAudio, false);
 }
@@ -93,7 +98,17 @@ void MazeBall::Land(bool metal)
     // From the air only: rolling onto the next piece is no landing.
     if (!_isOnMetal && !_isOnPipe) Play(metal ? _fallOnMetalFeedback : _fallOnPipeFeedback);
     (metal ? _isOnMetal : _isOnPipe) = true;
+    ++(metal ? _metalContacts : _pipeContacts);
     (metal ? _leaveMetalIn : _leavePipeIn).reset();
+}
+
+void MazeBall::Leave(bool metal)
+{
+    // Rolling from one piece onto the next touches both for a moment: the
+    // ball leaves the floor when it touches none of its pieces.
+    int& contacts = metal ? _metalContacts : _pipeContacts;
+    if (contacts > 0) --contacts;
+    if (contacts == 0) (metal ? _leaveMetalIn : _leavePipeIn) = _leaveFloorAfter;
 }
 
 void MazeBall::OnCollisionEnter2D(const Physics::Collision2D& collision)
@@ -118,8 +133,8 @@ void MazeBall::OnCollisionExit2D(const Physics::Collision2D& collision)
 {
     const Physics::Collider2D* other = collision.other;
     if (other == nullptr) return;
-    if (other->CompareTag(MetalFloorTag)) _leaveMetalIn = _leaveFloorAfter;
-    if (other->CompareTag(PipeFloorTag)) _leavePipeIn = _leaveFloorAfter;
+    if (other->CompareTag(MetalFloorTag)) Leave(true);
+    if (other->CompareTag(PipeFloorTag)) Leave(false);
 }
 
 } // namespace Brindlecove::Level1::Magnet

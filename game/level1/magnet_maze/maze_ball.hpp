@@ -72,6 +72,7 @@ protected:
 
 private:
     void Land(bool metal);
+    void Leave(bool metal);
     [[nodiscard]] float Speed() const;
 
     BallMoveDirection _direction = BallMoveDirection::None;
@@ -79,6 +80,7 @@ private:
     bool _isOnMetal = false;
     bool _isOnPipe = false;
     bool _reachedFinish = false;
+    int _metalContacts = 0, _pipeContacts = 0;
     // Seconds left before leaving the metal or the pipe floor counts.
     std::optional<float> _leaveMetalIn, _leavePipeIn;
     RollSound _roll;

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/level1/scene/magnet_maze.hpp"
 #include "engine/core/engine.hpp"
@@ -282,6 +284,97 @@ TEST_P(PlugRoom, TheClampHoldsThePlugUntilThePlatformsAreDone)
     EXPECT_TRUE(PumpUntil([&] { return Room() == static_cast<int>(BallMoveDirection::Right); }));
 }
 
+
+// The ball on two metal floor pieces with a hair's gap between them and a
+// finish post at the end, in a physics world of its own.
+class BallOnFloors : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        physics = std::make_unique<Physics::Physics2D>(harness.GetEngine());
+        auto& world = harness.GetEngine().CreateObject("Maze", false);
+        Box(world, "FloorA", {-2.0f, 0}, {4.0f, 0.1f}, MazeBall::MetalFloorTag);
+        Box(world, "FloorB", {2.06f, 0}, {4.0f, 0.1f}, MazeBall::MetalFloorTag);
+        Box(world, "Finish", {4.3f, 0.4f}, {0.1f, 0.7f}, MazeBall::FinishTag);
+        Box(world, "Wall", {-4.2f, 0.5f}, {0.1f, 1.0f}, MazeBall::MetalWallTag);
+        auto& object = world.CreateChild("Ball");
+        object.GetTransform().SetPosition({-2.0f, 1.0f});
+        auto& body = object.AddComponent<Physics::Rigidbody2D>();
+        object.AddComponent<Physics::CircleCollider2D>().radius = 0.3f;
+        ball = &object.AddComponent<MazeBall>();
+        ball->_rigidbody = &body;
+        ball->_moveSpeed = 2.0f;
+        ball->_fallOnMetalFeedback = &Counter(world, "Land", landed);
+        ball->_fallOnButtonFeedback = &Counter(world, "Button", button);
+        ball->_hitMetalWallFeedback = &Counter(world, "Knock", knocked);
+        ball->_onFinished = {[this] { ++finished; }};
+        world.SetActive(true);
+    }
+    void TearDown() override
+    {
+        harness.GetEngine().FindObject("Maze")->Destroy();
+        harness.PumpFrames(2);
+        physics.reset();
+    }
+    void Box(Core::GameObject& world, const char* name, Core::Vec2 at, Core::Vec2 size, const char* tag)
+    {
+        auto& object = world.CreateChild(name);
+        object.GetTransform().SetPosition(at);
+        object.SetTag(tag);
+        object.AddComponent<Physics::BoxCollider2D>().size = size;
+    }
+    Effects::EffectSequence& Counter(Core::GameObject& parent, const char* name, int& count)
+    {
+        auto& sequence = parent.CreateChild(name).AddComponent<Effects::EffectSequence>();
+        sequence.Add<Effects::EventEffect>().onPlay.SubscribeForever([&count] { ++count; });
+        return sequence;
+    }
+    void Steps(double seconds)
+    {
+        for (double t = 0; t < seconds; t += kStep) harness.Advance(kStep);
+    }
+
+    TestSupport::ClientHarness harness;
+    std::unique_ptr<Physics::Physics2D> physics;
+    MazeBall* ball = nullptr;
+    int landed = 0, button = 0, knocked = 0, finished = 0;
+};
+
+TEST_F(BallOnFloors, LandsOnceRollsAcrossAJointAndFinishesOnce)
+{
+    Steps(1.0);
+    EXPECT_EQ(landed, 1) << "dropped onto metal from the air";
+    EXPECT_TRUE(ball->IsOnMetal());
+    EXPECT_FALSE(ball->IsMoving()) << "resting: the rolling loops are silent";
+    ball->SetDirection(BallMoveDirection::Right);
+    for (int i = 0; i < 300 && ball->GetTransform().Position().x < 1.0f; ++i) Steps(kStep);
+    ASSERT_GT(ball->GetTransform().Position().x, 1.0f);
+    EXPECT_TRUE(ball->IsMoving());
+    EXPECT_GT(ball->Rolling().metalVolume, 0.0f);
+    EXPECT_EQ(landed, 1) << "from one piece onto the next is no landing";
+    Steps(4.0);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(button, 1);
+    EXPECT_TRUE(ball->ReachedFinish());
+    // Back along the floors into the wall, and onto the finish again.
+    ball->SetDirection(BallMoveDirection::Left);
+    Steps(6.0);
+    EXPECT_GE(knocked, 1) << "the ball met the wall at speed";
+    ball->SetDirection(BallMoveDirection::Right);
+    Steps(6.0);
+    EXPECT_EQ(finished, 1) << "a second arrival plays nothing";
+    EXPECT_EQ(button, 1);
+    // Lifted off the floor for longer than 0.25 s, it lands again, once.
+    ball->SetDirection(BallMoveDirection::None);
+    Steps(2.0);
+    const int before = landed;
+    ball->GetTransform().SetPosition({-2.0f, 2.0f});
+    Steps(kStep); // the teleport reaches the body, which rested asleep
+    ball->_rigidbody->WakeUp();
+    Steps(1.5);
+    EXPECT_EQ(landed, before + 1);
+}
+
 } // namespace
 } // namespace Brindlecove::Level1::Magnet
 
@@ -412,6 +505,89 @@ TEST_P(MazeScene, EachDetectivePlaysTheirHalf)
     EXPECT_TRUE(Find("MainRoom/Views/MagnetWall/MagnetMazeZoom/Panel/Maze/Content/Button/Lit").ActiveSelf());
     Click("MainRoom/Views/MagnetWall/MagnetMazeZoom/Back");
     EXPECT_FALSE(zoom.ActiveSelf());
+}
+
+
+// Plays the recorded solution from inside the physics steps, so that the
+// run depends on nothing but the steps: the first side at once, each next
+// one when the ball has rested for 10 steps (0.2 s). Records the ball's
+// position after every step.
+class SolutionPlayer final : public Core::Component {
+public:
+    MG::MazeController* controller = nullptr;
+    MG::MazeBall* ball = nullptr;
+    std::vector<MG::BallMoveDirection> sides;
+    std::vector<Core::Vec2> trajectory;
+
+protected:
+    void FixedUpdate(float) override
+    {
+        if (ball->ReachedFinish() || !ball->_rigidbody->HasBody()) return;
+        trajectory.push_back(ball->GetTransform().Position());
+        _still = ball->_rigidbody->velocity().Length() < 0.02f ? _still + 1 : 0;
+        if (_next < sides.size() && (_next == 0 || _still >= 10)) {
+            controller->OnMagnetsActivatedChange(sides[_next++]);
+            _still = 0;
+        }
+    }
+
+private:
+    std::size_t _next = 0;
+    int _still = 0;
+};
+
+class MazeRun : public MazeScene {
+protected:
+    // The level loaded afresh (a new physics world), the ball rolled through
+    // the solution with frames of `frame` seconds.
+    std::vector<Core::Vec2> Run(double frame)
+    {
+        auto& scenes = harness.GetEngine().Scenes();
+        scenes.UnloadScene(Level1SceneName);
+        harness.PumpFrames(2);
+        scenes.LoadScene(Level1SceneName);
+        harness.PumpFrames(3);
+        Frame().EnterForTesting(Chapter::MainRoom);
+        harness.PumpFrames(2);
+        auto* controller = Find("MainRoom/MagnetMaze").GetComponent<MG::MazeController>();
+        if (controller == nullptr || !PumpUntil([&] { return controller->BallInPlay(); })) {
+            ADD_FAILURE() << "the ball never came into play";
+            return {};
+        }
+        auto& object = harness.GetEngine().CreateObject("SolutionPlayer");
+        auto& player = object.AddComponent<SolutionPlayer>();
+        player.controller = controller;
+        player.ball = Find("MainRoom/MagnetMaze/World/Ball").GetComponent<MG::MazeBall>();
+        for (const auto& side : Schema::Data::DefaultPuzzleData().magnetMaze.solution)
+            player.sides.push_back(side == "Left" ? MG::BallMoveDirection::Left : MG::BallMoveDirection::Right);
+        for (double t = 0; t < 60.0 && !player.ball->ReachedFinish(); t += frame) harness.Advance(frame);
+        EXPECT_TRUE(player.ball->ReachedFinish()) << "at " << 1.0 / frame << " frames a second";
+        auto trajectory = player.trajectory;
+        object.Destroy();
+        harness.PumpFrames(1);
+        return trajectory;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ally, MazeRun, ::testing::Values(Detective::Ally),
+                         [](const auto&) { return std::string("Ally"); });
+
+// The ball's run is a function of the physics steps alone: at 30, 60 and
+// 144 frames a second it passes the same points, step for step, and lands
+// on the button at the same step.
+TEST_P(MazeRun, TheBallRollsTheSameAtAnyFrameRate)
+{
+    PartnerSend("SetCraneSolvedCommand");
+    const auto reference = Run(1.0 / 60);
+    ASSERT_GT(reference.size(), 100u);
+    for (const double fps : {30.0, 144.0}) {
+        SCOPED_TRACE(fps);
+        const auto run = Run(1.0 / fps);
+        ASSERT_EQ(run.size(), reference.size());
+        float worst = 0;
+        for (std::size_t i = 0; i < run.size(); ++i) worst = std::max(worst, (run[i] - reference[i]).Length());
+        EXPECT_LT(worst, 1e-4f);
+    }
 }
 
 } // namespace
