@@ -5,6 +5,7 @@
 #include "content/level1/scene/magnet_maze.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -414,6 +415,18 @@ constexpr float kSocketSpacing = 0.85f;
 constexpr float kRailY = -2.4f;
 constexpr Vec2 kCableOutlet{-1.4f, -0.6f};
 
+// The plug and its rail share the wall's space with the crane's hall, which
+// runs on whatever wall OldDog looks at: they meet only each other.
+constexpr std::uint16_t kPlugCategory = 0x0100;
+
+template <class C>
+C& Apart(C& collider)
+{
+    collider.categoryBits = kPlugCategory;
+    collider.maskBits = kPlugCategory;
+    return collider;
+}
+
 MG::Socket& SocketArt(GameObject& plate, GameObject& fx, std::string name, Vec2 at, BallMoveDirection side)
 {
     auto& object = Child(plate, std::move(name), at);
@@ -472,9 +485,9 @@ void BuildMazePlug(GameObject& view, const ChapterContext& context)
 
     // The rail the plug lies on, and the floor it falls to when dropped short.
     auto& rail = Child(view, "PlugRail", {1.4f, kRailY - 0.1f});
-    rail.AddComponent<Physics::BoxCollider2D>().size = {8.6f, 0.2f};
+    Apart(rail.AddComponent<Physics::BoxCollider2D>()).size = {8.6f, 0.2f};
     auto& floor = Child(view, "PlugFloor", {1.4f, -5.0f});
-    floor.AddComponent<Physics::BoxCollider2D>().size = {12.0f, 0.2f};
+    Apart(floor.AddComponent<Physics::BoxCollider2D>()).size = {12.0f, 0.2f};
     auto& leftTop = Child(view, "PlugLeftTop", {-2.6f, 3.2f});
     auto& rightBottom = Child(view, "PlugRightBottom", {5.4f, kRailY + kPlugBody.y / 2 - 0.05f});
 
@@ -502,7 +515,7 @@ void BuildMazePlug(GameObject& view, const ChapterContext& context)
     auto& body = plugObject.AddComponent<Physics::Rigidbody2D>();
     body.mass = 0.3f;
     body.angularDrag = 2.0f;
-    plugObject.AddComponent<Physics::BoxCollider2D>().size = kPlugBody;
+    Apart(plugObject.AddComponent<Physics::BoxCollider2D>()).size = kPlugBody;
     Rect(plugObject, "Head", {}, kPlugBody, Look::Rubber, 7);
     Rect(plugObject, "Grip", {0, -0.1f}, {kPlugBody.x * 0.8f, 0.08f}, Palette::StoneDark, 8);
     Rect(plugObject, "Grip2", {0, 0.1f}, {kPlugBody.x * 0.8f, 0.08f}, Palette::StoneDark, 8);

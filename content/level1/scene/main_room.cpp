@@ -7,6 +7,7 @@
 
 #include "content/level1/scene/cat_mouse.hpp"
 #include "content/level1/scene/cell_texts.hpp"
+#include "content/level1/scene/magnet_crane.hpp"
 #include "content/level1/scene/magnet_maze.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
@@ -41,6 +42,18 @@ struct Panels {
     UI::Hints* magnet = nullptr;
     UI::Hints* catMouse = nullptr;
 };
+
+// The magnet panel: the crane's hints, then the maze's, each list ending in
+// its puzzle's solution.
+PuzzleHints MagnetHints(Detective local)
+{
+    PuzzleHints h = MagnetCraneHints(local);
+    PuzzleHints maze = MagnetMazeHints(local);
+    h.intro += "\n" + maze.intro;
+    h.ally.insert(h.ally.end(), maze.ally.begin(), maze.ally.end());
+    h.oldDog.insert(h.oldDog.end(), maze.oldDog.begin(), maze.oldDog.end());
+    return h;
+}
 
 void Sight(GameObject& view, UI::Hints* panel) { view.AddComponent<HintsInSight>().panel = panel; }
 
@@ -132,39 +145,14 @@ void CrossWindow(GameObject& view, Detective local, const Lines& lines)
 }
 
 // Ally's magnet wall: the desk that drives the crane, and the maze whose ball she follows.
-ZoomHandler& AllyMagnetWall(GameObject& view, const ChapterContext& context, const Lines& lines)
+ZoomHandler& AllyMagnetWall(GameObject& view, const ChapterContext& context)
 {
-    auto& desk = Placeholder(view, "CraneDesk", {-3.4f, -2.2f}, {5.2f, 2.2f}, Palette::Wood, "L1R_CRANE_DESK",
-                             lines.waiting);
-    for (int i = 0; i < 2; ++i) {
-        auto& stick = Child(desk, "Stick" + std::to_string(i + 1), {(i == 0 ? -1.2f : 1.2f), 0.1f});
-        Rect(stick, "Shaft", {0, 0.3f}, {0.14f, 0.8f}, Palette::Iron, 5);
-        Ellipse(stick, "Knob", {0, 0.75f}, {0.45f, 0.45f}, {0.6f, 0.15f, 0.12f, 1}, 6);
-    }
+    CraneDesk(view, {-3.4f, -2.2f});
     return BuildMagnetMaze(view, context);
 }
 
-// OldDog's magnet wall: the crane itself on its rail.
-ZoomHandler& OldDogMagnetWall(GameObject& view, const Lines& lines)
-{
-    auto& crane = Placeholder(view, "Crane", {0, 0.6f}, {11.0f, 5.4f}, {0.22f, 0.24f, 0.3f, 1}, "L1R_MAGNET_CRANE",
-                              nullptr);
-    Rect(crane, "Rail", {0, 2.2f}, {10.4f, 0.3f}, Palette::Iron, 5);
-    Rect(crane, "Trolley", {-1.5f, 1.9f}, {1.0f, 0.5f}, Palette::Brass, 6);
-    Line(crane, "Cable", {{-1.5f, 1.7f}, {-1.5f, -0.6f}}, 0.05f, Palette::Iron, 6);
-    Ellipse(crane, "Magnet", {-1.5f, -0.8f}, {0.8f, 0.5f}, {0.6f, 0.15f, 0.12f, 1}, 7);
-    for (int i = 0; i < 3; ++i)
-        Rect(crane, "Can" + std::to_string(i + 1), {2.0f + i * 0.9f, -2.0f}, {0.5f, 0.7f}, Palette::Scratch, 6);
-    auto& zoom = CloseUp(view, "MagnetCraneZoom", PlayerStayLocation::MagnetCrane, crane, {11.0f, 5.4f});
-    auto& big = Placeholder(*zoom.GetGameObject().FindChild("Panel"), "CraneCloseUp", {0, 0.3f}, {9.0f, 6.0f},
-                            {0.22f, 0.24f, 0.3f, 1}, "L1R_MAGNET_CRANE", lines.waiting);
-    Rect(big, "Hook", {-1.0f, 2.2f}, {0.16f, 1.6f}, Palette::Iron, 5);
-    Ellipse(big, "Magnet", {-1.0f, 1.2f}, {1.6f, 0.9f}, {0.6f, 0.15f, 0.12f, 1}, 6);
-    Ellipse(big, "Ball", {1.5f, -1.8f}, {0.9f, 0.9f}, Palette::Porcelain, 6);
-    Rect(big, "Finish", {3.4f, -2.3f}, {1.6f, 0.6f}, Palette::Brass, 5);
-    Lift(zoom.GetGameObject(), Layers::CloseUp);
-    return zoom;
-}
+// OldDog's magnet wall: the crane hall, the crane on its rail.
+ZoomHandler& OldDogMagnetWall(GameObject& view) { return CraneHall(view); }
 
 // OldDog's doors wall: the way back to his cell, the plug and sockets that
 // switch Ally's maze, and the loose brick.
@@ -193,10 +181,11 @@ GameObject& BuildMainRoom(const ChapterContext& context)
     Panels panels;
     // The door and its locks answer a touch; the water puzzle is a stand-in
     // that only says "not yet": its panel describes nothing a player could
-    // try and says there are no hints here yet. The magnet panel holds the maze's.
+    // try and says there are no hints here yet. The magnet panel holds the
+    // crane's hints, then the maze's.
     panels.locks = &HintsPanel(context.hud, "LocksHints", [] { return IntroOnlyHints("L1R_HINT_LOCKS_INTRO"); });
     panels.water = &HintsPanel(context.hud, "WaterHints", StandInHints);
-    panels.magnet = &HintsPanel(context.hud, "MagnetHints", [local] { return MagnetMazeHints(local); });
+    panels.magnet = &HintsPanel(context.hud, "MagnetHints", [local] { return MagnetHints(local); });
     panels.catMouse = &HintsPanel(context.hud, "CatMouseHints", [local] { return CatMouseHints(local); });
 
     // Ally: four walls, the way back to her cell beside the final door.
@@ -215,7 +204,7 @@ GameObject& BuildMainRoom(const ChapterContext& context)
 
     EscapeWall(escape, context, local == Detective::Ally);
     Sight(escape, panels.locks);
-    auto& magnetZoom = local == Detective::Ally ? AllyMagnetWall(magnet, context, lines) : OldDogMagnetWall(magnet, lines);
+    auto& magnetZoom = local == Detective::Ally ? AllyMagnetWall(magnet, context) : OldDogMagnetWall(magnet);
     Sight(magnet, panels.magnet);
     Sight(magnetZoom.GetGameObject(), panels.magnet);
     if (doors != nullptr) {

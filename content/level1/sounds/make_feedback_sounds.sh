@@ -19,3 +19,27 @@ sox -R -n "${fmt[@]}" a.wav synth 0.12 brownnoise lowpass 400 fade q 0.002 0.12 
 sox -R -n "${fmt[@]}" b.wav synth 0.18 pinknoise bandpass 2400 600 fade q 0.001 0.18 0.16 gain -6
 sox a.wav b.wav door_unlocked.wav
 rm -f a.wav b.wav
+
+# The magnet crane. Motor: a sawtooth hum at 70 Hz with its fifth, 1.2 s,
+# sliding in and out; its stop: a low clunk. The magnet: a 50 Hz buzz
+# rising (on) or falling (off) through a band-pass; a grab is a short
+# metallic clank. Impacts are short noise bursts, bright for metal, dull for
+# the toys. The stick clicks; the solved chime is the radio's fifth an
+# octave lower with a third on top.
+sox -R -n "${fmt[@]}" a.wav synth 1.2 sawtooth 70 fade q 0.15 1.2 0.3 lowpass 600 gain -14
+sox -R -n "${fmt[@]}" b.wav synth 1.2 sawtooth 105 fade q 0.15 1.2 0.3 lowpass 600 gain -18
+sox -R -m a.wav b.wav crane_move.wav
+sox -R -n "${fmt[@]}" crane_stop.wav synth 0.25 brownnoise lowpass 300 fade q 0.002 0.25 0.2 gain -5
+sox -R -n "${fmt[@]}" magnet_on.wav synth 0.5 square 50-120 bandpass 240 120 fade q 0.02 0.5 0.15 gain -10
+sox -R -n "${fmt[@]}" magnet_off.wav synth 0.45 square 120-40 bandpass 240 120 fade q 0.01 0.45 0.2 gain -10
+sox -R -n "${fmt[@]}" magnet_grab.wav synth 0.2 pinknoise bandpass 3200 800 fade q 0.001 0.2 0.17 gain -6
+sox -R -n "${fmt[@]}" hit_metal.wav synth 0.15 pinknoise bandpass 1800 700 fade q 0.001 0.15 0.13 gain -6
+sox -R -n "${fmt[@]}" hit_soft.wav synth 0.12 brownnoise lowpass 700 fade q 0.001 0.12 0.1 gain -6
+sox -R -n "${fmt[@]}" can_recycled.wav synth 0.45 pinknoise bandpass 2600 1200 tremolo 18 80 fade q 0.002 0.45 0.3 gain -8
+sox -R -n "${fmt[@]}" stick_click.wav synth 0.04 square 900 fade q 0.001 0.04 0.03 gain -12
+sox -R -n "${fmt[@]}" stick_release.wav synth 0.05 square 600 fade q 0.001 0.05 0.04 gain -14
+sox -R -n "${fmt[@]}" a.wav synth 0.25 sine 329.6 fade q 0.01 0.25 0.12 gain -8
+sox -R -n "${fmt[@]}" b.wav synth 0.25 sine 415.3 fade q 0.01 0.25 0.12 gain -8
+sox -R -n "${fmt[@]}" c.wav synth 0.5 sine 493.9 fade q 0.01 0.5 0.4 gain -8
+sox -R a.wav b.wav c.wav crane_solved.wav
+rm -f a.wav b.wav c.wav

@@ -20,7 +20,9 @@ public:
 
 protected:
     void Update(float deltaTime) override;
-    void OnDisable() override { Shake(false); }
+    // The shake's own sequence stops itself as it goes; it may already be
+    // gone when the scene is torn down, so it is not touched here.
+    void OnDisable() override { _on = false; }
 
 private:
     bool _on = false;

@@ -349,12 +349,13 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     std::vector<std::string> keys;
     for (const auto& item : level.items()) keys.push_back(item.key());
     // The main room's computer (not yet shown, so no board is loaded) reports its level and the room's;
-    // the final door its locks.
+    // the final door its locks; the crane its hall on OldDog's side, its desk on Ally's.
     std::vector<std::string> expected{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
                                       "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
                                       "finalDoorLocks", "finalDoorOpen", "loaded", "numbers", "playedCutscene",
                                       "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2", "view",
                                       "visible"};
+    expected.push_back(ally ? "craneDesk" : "crane");
     // The magnet maze: Ally's maze and its ball, OldDog's plug.
     const std::vector<std::string> maze = ally ? std::vector<std::string>{"mazeBall", "mazeBallFinished", "mazeBallInPlay", "mazeSide", "mazeSolved"}
                                                : std::vector<std::string>{"mazePlug", "mazePlugFree", "mazePluggedSide"};

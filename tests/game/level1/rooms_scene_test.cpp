@@ -207,7 +207,7 @@ TEST_P(Level1Frame, EveryViewOfEveryChapterReportsItsPlaceAndCarriesTheMenuHints
 // The hints of a view only speak of what a player can play there: the main
 // room's stand-in puzzle (water) and the final room's
 // say there are no hints yet and offer no hint button; the locks' panel keeps
-// its introduction. The cell's puzzles and the computer keep their hints and buttons.
+// its introduction. The cell's puzzles, the crane and the computer keep their hints and buttons.
 TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
 {
     const std::string none = L10n::StringStore::Shared().GetText("Main", "UI_HINTS_NONE");
@@ -218,7 +218,7 @@ TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
     };
     const Expectation expected[] = {{"Hud/DoorHints", true, true},       {"Hud/WalkieHints", true, true},
                                     {"Hud/LocksHints", false, true},     {"Hud/WaterHints", false, false},
-                                    {"Hud/MagnetHints", true, true},    {"Hud/CatMouseHints", true, true},
+                                    {"Hud/MagnetHints", true, true},     {"Hud/CatMouseHints", true, true},
                                     {"Hud/FinalDeviceHints", false, false}};
     for (const Expectation& e : expected) {
         SCOPED_TRACE(e.panel);
@@ -277,16 +277,17 @@ TEST_P(Level1Frame, CloseUpsReportTheirPlaceWhileOpenAndTheViewsPlaceAgainWhenCl
         const char* zoom;
         PlayerStayLocation where;
     };
-    const Case magnet = Ally() ? Case{"MagnetWall", "MazeBoard", "MagnetMazeZoom", PlayerStayLocation::MagnetMaze}
-                               : Case{"MagnetWall", "Crane", "MagnetCraneZoom", PlayerStayLocation::MagnetCrane};
-    for (const Case& c : {magnet, Case{"CrossWindow", "Computer", "CatMouseZoom", PlayerStayLocation::CatMouse}}) {
+    // The crane's cab opens from its trolley, which runs in the hall beside the views.
+    const Case magnet = Ally() ? Case{"MagnetWall", "MainRoom/Views/MagnetWall/MazeBoard", "MagnetMazeZoom", PlayerStayLocation::MagnetMaze}
+                               : Case{"MagnetWall", "MainRoom/CraneHall/CraneBase", "MagnetCraneZoom", PlayerStayLocation::MagnetCrane};
+    for (const Case& c : {magnet, Case{"CrossWindow", "MainRoom/Views/CrossWindow/Computer", "CatMouseZoom", PlayerStayLocation::CatMouse}}) {
         SCOPED_TRACE(c.zoom);
         const std::string view = std::string("MainRoom/Views/") + c.view;
         for (int v = 0; v < views.ViewCount(); ++v)
             if (views._viewObjects[static_cast<std::size_t>(v)].Get() == &Find(view.c_str())) views.UpdateView(v);
         const int wall = static_cast<int>(ShownKey());
         ASSERT_TRUE(PumpUntil([&] { return ReportedLocation() == wall; }));
-        Click((view + "/" + c.opener).c_str());
+        Click(c.opener);
         auto& zoom = Find((view + "/" + c.zoom).c_str());
         ASSERT_TRUE(zoom.ActiveSelf());
         EXPECT_FALSE(Find(Paths::Left).ActiveInHierarchy());
@@ -346,7 +347,7 @@ TEST_P(Level1Frame, EachDetectiveSeesOnlyTheirOwnJoysticksOfTheFinalDevice)
 // The voice a player hears is their own detective's, line by line: each
 // line's clip is named after its key, so the clip on the bubble tells whose
 // line it is and which one.
-TEST_P(Level1Frame, EachDetectiveSaysTheirOwnLineAtTheRadioTheDoorsAndTheCrane)
+TEST_P(Level1Frame, EachDetectiveSaysTheirOwnLineAtTheRadioAndTheDoors)
 {
     auto& voices = harness.GetEngine().CreateObject("OneLiner", false);
     auto& service = voices.AddComponent<OneLiners::OneLiner>();
@@ -369,22 +370,11 @@ TEST_P(Level1Frame, EachDetectiveSaysTheirOwnLineAtTheRadioTheDoorsAndTheCrane)
     Click(Paths::RadioUp);
     EXPECT_EQ(heard(), own("OL_A_ELECTRONICS", "OL_O_ELECTRONICS"));
 
-    // The main room's final door, then the magnet wall: Ally's crane desk,
-    // OldDog's crane close-up.
+    // The main room's final door. (The crane is played now: its desk and
+    // its cab no longer say there is nothing to do yet.)
     Frame().EnterForTesting(Chapter::MainRoom);
     Click("MainRoom/Views/EscapeWall/FinalDoor");
     EXPECT_EQ(heard(), own("OL_A_THREE_LOCKS", "OL_O_THREE_LOCKS"));
-    Frame().CurrentViews()->UpdateView(1);
-    Settle(1.0);
-    ASSERT_EQ(ShownKey(), PlayerStayLocation::MagnetWall);
-    if (Ally()) {
-        Click("MainRoom/Views/MagnetWall/CraneDesk");
-    } else {
-        Find("MainRoom/Views/MagnetWall/MagnetCraneZoom").GetComponent<ZoomHandler>()->Show();
-        Settle(0.5);
-        Click("MainRoom/Views/MagnetWall/MagnetCraneZoom/Panel/CraneCloseUp");
-    }
-    EXPECT_EQ(heard(), own("OL_A_NOTHING_TO_DO_YET_1", "OL_O_NOTHING_TO_DO_YET_1"));
 
     // The final room's exit, on each detective's own wall.
     Frame().EnterForTesting(Chapter::FinalRoom);
