@@ -405,7 +405,9 @@ namespace {
 
 // The plug's shape: its origin at the middle of the rubber head, the pins
 // pointing up, the cord leaving at the bottom.
-constexpr Vec2 kPlugStart{0.8f, -1.9f};
+// The plug lies on the rail under the sockets: lifted straight to either
+// one it leans about 17 degrees, and its pins still meet the socket.
+constexpr Vec2 kPlugStart{3.2f, -1.9f};
 constexpr Vec2 kPlugBody{0.7f, 0.9f};
 constexpr Vec2 kPlugTip{0, 0.6f};
 constexpr Vec2 kPlugTail{0, -0.5f};
@@ -413,7 +415,7 @@ constexpr Vec2 kSocketsAt{3.2f, 1.4f};
 constexpr float kSocketSpacing = 0.85f;
 // The rail of the wainscot the plug lies on (its top edge), and the floor.
 constexpr float kRailY = -2.4f;
-constexpr Vec2 kCableOutlet{-1.4f, -0.6f};
+constexpr Vec2 kCableOutlet{1.0f, -0.6f};
 
 // The plug and its rail share the wall's space with the crane's hall, which
 // runs on whatever wall OldDog looks at: they meet only each other.
