@@ -196,7 +196,8 @@ MG::MazeBall& MazePhysics(GameObject& world, GameObject& fx)
 }
 
 // The drawing of the maze in its own units: floors, walls, the button, and
-// the ball's picture (returned). `lit` is the button's solved look.
+// the ball's picture (returned). `lit` is the button's solved look; line
+// widths are world units, so a small drawing passes a smaller lineScale.
 GameObject& MazeArt(GameObject& content, GameObject*& lit, float lineScale)
 {
     const auto& maze = Maze();
@@ -305,7 +306,7 @@ MG::MazePicture& Window(GameObject& parent, std::string name, Vec2 at, Vec2 size
     mask.shape = Render::ShapeKind::Rectangle;
     mask.size = size;
     auto& content = Child(window, "Content");
-    auto& ballPicture = MazeArt(content, lit, scale < 0.5f ? 1.6f : 1.0f);
+    auto& ballPicture = MazeArt(content, lit, scale < 0.5f ? 0.4f : 1.0f);
     InsideMask(content);
     auto& picture = window.AddComponent<MG::MazePicture>();
     picture._world = &world;
