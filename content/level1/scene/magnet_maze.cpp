@@ -571,11 +571,16 @@ void BuildMazePlug(GameObject& view, const ChapterContext& context)
     controller._clamp = &clamp;
     controller._freedFeedback = &freed;
     controller._solvedFeedback = &Sound(fx, "Solved", "maze_solved", 0.6f);
-    // The keys act on the plug while its wall is in sight and nothing covers it.
+    // The keys act on the plug while its wall is in sight and nothing covers
+    // it: no close-up or menu (they hide the navigation), no level cover
+    // (its click blocker is on while the partner is awaited).
     controller._keysAvailable = [wall = Core::Handle<GameObject>(&view), &scene = context.scene] {
         const GameObject* w = wall.Get();
         const GameObject* navigation = scene.FindObject("Navigation");
-        return w != nullptr && w->ActiveInHierarchy() && (navigation == nullptr || navigation->ActiveInHierarchy());
+        const GameObject* cover = scene.FindObject("Cover");
+        const auto* blocker = cover != nullptr ? cover->GetComponent<Input::PointerTarget>() : nullptr;
+        return w != nullptr && w->ActiveInHierarchy() && (navigation == nullptr || navigation->ActiveInHierarchy()) &&
+               (blocker == nullptr || !blocker->Enabled());
     };
 }
 

@@ -28,7 +28,11 @@ void MazeSteeringController::OnEnable()
     if (_cableRenderer == nullptr && _cableParent != nullptr)
         _cableRenderer = _cableParent->GetComponentInChildren<Render::LineRenderer>(true);
     if (_cableRenderer != nullptr) _cableRenderer->maskInteraction = Render::MaskInteraction::VisibleInsideMask;
-    if (_plug != nullptr) _plug->_free = [this] { return _plugFree; };
+    if (_plug != nullptr)
+        _plug->_free = [self = Core::Handle<MazeSteeringController>(this)] {
+            const MazeSteeringController* c = self.Get();
+            return c != nullptr && c->_plugFree;
+        };
     NetworkBehaviour::OnEnable();
     if (auto* runtime = Input::InputRuntime::TryCurrent()) {
         _controls = std::make_unique<Controls>(runtime->System());
