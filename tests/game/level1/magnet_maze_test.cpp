@@ -19,11 +19,14 @@
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/testdriver/query_fields.hpp"
 #include "game/flow/views/zoom_handler.hpp"
+#include "game/interaction/hints/hint.hpp"
+#include "game/interaction/hints/hints.hpp"
 #include "game/level1/magnet_maze/maze_ball.hpp"
 #include "game/level1/magnet_maze/maze_controller.hpp"
 #include "game/level1/magnet_maze/maze_math.hpp"
@@ -447,6 +450,20 @@ TEST_P(MazeScene, EachDetectivePlaysTheirHalf)
 {
     Level1Screenshots shots(harness.GetEngine());
     const std::string who = Ally() ? "Ally" : "OldDog";
+    // The magnet panel: the crane's hints, then the maze's, its solution last.
+    auto& hints = *Find("Hud/MagnetHints").GetComponent<UI::Hints>();
+    hints.Show();
+    harness.PumpFrames(2);
+    const auto& order = Schema::Data::DefaultPuzzleData().magnetMaze.solution;
+    const std::string last = L10n::StringStore::Shared().GetText("Main", order.back() == "Left" ? "L1_MAZE_LEFT" : "L1_MAZE_RIGHT");
+    const auto& list = Find("Hud/MagnetHints/List");
+    ASSERT_FALSE(list.Children().empty());
+    const auto* solution = list.Children().back()->GetComponent<UI::Hint>();
+    ASSERT_NE(solution, nullptr);
+    EXPECT_NE((Ally() ? solution->hintAlly : solution->hintOldDog).find(last), std::string::npos) << "the maze's solution closes the list";
+    shots.Shoot("level1_" + who + "_magnet_hints", 540);
+    hints.Hide();
+    harness.PumpFrames(2);
     if (!Ally()) {
         ShowWall("DoorsWall");
         Network::Send(Schema::Messages::SetPassedWaterParticles{.passedParticles = 40});
