@@ -323,6 +323,8 @@ GameObject& CraneDesk(GameObject& view, Vec2 at)
     Caption(desk, {0, -1.55f}, "L1R_CRANE_DESK");
     auto& logic = Child(desk, "Logic");
     auto& steering = logic.AddComponent<Magnet::CraneSteeringController>();
+    // Each device awards its own player: Ally's counts the cans OldDog drops in.
+    logic.AddComponent<Magnet::CansAchievement>();
 
     // The stick: dragged from its knob, the knob leans the way it is pushed.
     auto& stick = Child(desk, "Stick", {-1.5f, 0.1f});
@@ -356,6 +358,7 @@ GameObject& CraneDesk(GameObject& view, Vec2 at)
     auto& on = EventSequence(Child(logic, "MagnetOn"), [&lamp] { lamp.SetColor(kLampOn); });
     on.Add<Effects::SoundEffect>().SetClip("magnet_on");
     auto& off = EventSequence(Child(logic, "MagnetOff"), [&lamp] { lamp.SetColor(kLampOff); });
+    off.Add<Effects::SoundEffect>().SetClip("magnet_off");
     steering._activateMagnetFeedback = &on;
     steering._deactivateMagnetFeedback = &off;
     auto& solvedLamp = Ellipse(desk, "SolvedLamp", {2.0f, 0.65f}, {0.22f, 0.22f}, {0.1f, 0.2f, 0.12f, 1}, 3);

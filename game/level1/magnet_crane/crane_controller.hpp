@@ -38,8 +38,8 @@ public:
     Core::Handle<Core::GameObject> _follow;
     std::optional<Utils::BoundingShape> _cameraBoundingShape;
     // Hook speed = direction * step length * _movementSpeed: 100 makes 2
-    // units per second at the 0.02 s step (25000 reference pixels at the
-    // pixel scale of the first layout, rescaled to units and to the hall).
+    // units per second at the 0.02 s step, the hall's 21.8 units of travel in
+    // about 11 s (docs/level1.md, "Units").
     float _movementSpeed = 100.0f;
     Core::Handle<Core::GameObject> _topLeftPoint;
     Core::Handle<Core::GameObject> _bottomRightPoint;

@@ -46,6 +46,8 @@ void CraneScenario::RunTo(int step, const std::vector<CraneCue>& cues)
     }
 }
 
+Core::Engine& CraneScenario::GetEngine() noexcept { return _world->engine; }
+
 std::uint64_t CraneScenario::Hash() const { return _world->physics.World().StateHash(); }
 
 int CraneScenario::RecycledCans() const

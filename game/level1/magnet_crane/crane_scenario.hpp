@@ -9,6 +9,10 @@
 #include "game/level1/magnet_crane/crane_rig.hpp"
 #include "game/level1/magnet_crane/direction.hpp"
 
+namespace Brindlecove::Core {
+class Engine;
+}
+
 namespace Brindlecove::Level1::Magnet {
 
 // One change of the shared state in a scripted run, at a physics step.
@@ -43,6 +47,8 @@ public:
     [[nodiscard]] std::uint64_t Hash() const;
     [[nodiscard]] const CraneRig& Rig() const noexcept { return _rig; }
     [[nodiscard]] int RecycledCans() const;
+    // The scenario's own engine (to lay more of a world beside the hall).
+    [[nodiscard]] Core::Engine& GetEngine() noexcept;
 
 private:
     struct World;

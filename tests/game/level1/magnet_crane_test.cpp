@@ -125,6 +125,12 @@ TEST_F(CraneRoom, AllysStickAndKeysAndMagnetButtonReachTheRoom)
     ASSERT_TRUE(PumpUntil([&] { return !Partner().activated(); })) << "only the press switches";
     harness.PumpFrames(5);
     EXPECT_FALSE(Local().activated());
+
+    // The desk going away (Ally turns to another wall) stops the crane.
+    joystick->ChangeDirection(Direction::Down);
+    ASSERT_TRUE(PumpUntil([&] { return Partner().axisY() == -1.0f; }));
+    desk.GetGameObject().SetActive(false);
+    EXPECT_TRUE(PumpUntil([&] { return Partner().axisY() == 0.0f; }));
 }
 
 TEST_F(CraneRoom, TheRoomsDirectionMovesTheHookOnOldDogsScreen)

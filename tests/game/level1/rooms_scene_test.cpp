@@ -499,6 +499,38 @@ TEST_P(Level1Frame, TheComputerDrawsTheLevelInPlayAndHidesWhatThePartnerSees)
     screenshots.Shoot("level1_" + std::string(ToName(GetParam())) + "_mainroom_catmouse_board", 500);
 }
 
+// OldDog's camera runs with the crane's hook while his magnet wall is shown
+// (the hook starts near the hall's left end, so the camera rests at its left
+// bound, 2.4 units over) and comes back when he turns away or opens the cab;
+// Ally's camera never moves for the crane.
+TEST_P(Level1Frame, TheCameraFollowsTheCraneOnlyForOldDogWhileHisMagnetWallIsShown)
+{
+    Frame().EnterForTesting(Chapter::MainRoom);
+    harness.PumpFrames(2);
+    auto& views = *Frame().CurrentViews();
+    const auto show = [&](const char* path) {
+        for (int v = 0; v < views.ViewCount(); ++v)
+            if (views._viewObjects[static_cast<std::size_t>(v)].Get() == &Find(path)) views.UpdateView(v);
+        Settle(0.5);
+    };
+    const auto cameraX = [&] { return Find("Main Camera").GetTransform().Position().x; };
+    show("MainRoom/Views/MagnetWall");
+    if (Ally()) {
+        EXPECT_EQ(cameraX(), 0.0f);
+    } else {
+        EXPECT_NEAR(cameraX(), -2.4f, 0.01f);
+        auto& cab = *Find("MainRoom/Views/MagnetWall/MagnetCraneZoom").GetComponent<ZoomHandler>();
+        cab.Show();
+        Settle(0.3);
+        EXPECT_EQ(cameraX(), 0.0f) << "the cab's close-up is drawn where the camera rests";
+        cab.Hide();
+        Settle(0.3);
+        EXPECT_NEAR(cameraX(), -2.4f, 0.01f);
+    }
+    show("MainRoom/Views/EscapeWall");
+    EXPECT_EQ(cameraX(), 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Detectives, Level1Frame, ::testing::Values(Detective::Ally, Detective::OldDog),
                          [](const auto& info) { return std::string(ToName(info.param)); });
 

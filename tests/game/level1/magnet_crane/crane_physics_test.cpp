@@ -9,17 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/level1/magnet_crane/crane_ball.hpp"
 #include "game/level1/magnet_crane/crane_controller.hpp"
+#include "game/level1/magnet_crane/crane_joystick.hpp"
 #include "game/level1/magnet_crane/crane_magnet.hpp"
 #include "game/level1/magnet_crane/crane_scenario.hpp"
+#include "game/level1/magnet_crane/crane_steering_controller.hpp"
 #include "game/level1/magnet_crane/direction.hpp"
 #include "game/level1/magnet_crane/magnetic_obstacle.hpp"
 #include "game/level1/magnet_crane/rope_joint.hpp"
+#include "game/level1/magnet_kit/gear.hpp"
+#include "game/level1/magnet_kit/shaking_object.hpp"
 
 namespace Brindlecove::Level1::Magnet {
 namespace {
@@ -211,6 +216,40 @@ TEST_F(CraneHall, TheBallArrivingFirstPlaysTheSolvedEffectOnce)
     solved->Stop();
     rig.ball->OnFinished();
     EXPECT_FALSE(solved->IsPlaying());
+}
+
+// The stick's way through the desk: a repeated way plays nothing and turns
+// nothing new; letting go stops the gears and the shaking.
+TEST(CraneStick, ARepeatedWayDoesNothingAndLettingGoStopsTheDesk)
+{
+    CraneScenario scenario;  // an engine to hold the desk; no room, so nothing is sent
+    auto& desk = scenario.GetEngine().CreateObject("Desk");
+    auto& steering = desk.AddComponent<CraneSteeringController>();
+    auto& joystick = desk.CreateChild("Stick").AddComponent<CraneJoystick>();
+    joystick._controller = &steering;
+    auto& move = desk.CreateChild("Move").AddComponent<Effects::EffectSequence>();
+    move.Add<Effects::SoundEffect>();
+    int moves = 0;
+    const auto counting = move.OnComplete().Subscribe([&moves] { ++moves; });
+    joystick._moveJoystickFeedback = &move;
+    joystick._moveClips = {"left", "right", "down", "up"};
+    steering._horizontalGear = &desk.CreateChild("Gear").AddComponent<Gear>();
+    auto& shake = desk.CreateChild("Shake").AddComponent<Effects::EffectSequence>();
+    shake.Add<Effects::WaitEffect>(0.2f);
+    auto& shaking = desk.CreateChild("Needle").AddComponent<ShakingObject>();
+    shaking._shake = &shake;
+    steering._shakingObjects = {&shaking};
+
+    joystick.ChangeDirection(Direction::Right);
+    joystick.ChangeDirection(Direction::Right);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(move.Find<Effects::SoundEffect>()->clip, "right") << "the clip of the way pushed";
+    EXPECT_EQ(steering._horizontalGear->Turning(), -1);
+    EXPECT_TRUE(shaking.IsShaking());
+    joystick.ChangeDirection(Direction::None);
+    EXPECT_EQ(steering._horizontalGear->Turning(), 0);
+    EXPECT_FALSE(shaking.IsShaking());
+    EXPECT_EQ(joystick.CurrentDirection(), Direction::None);
 }
 
 TEST(CraneStick, DragsAndKeysGiveTheWays)
