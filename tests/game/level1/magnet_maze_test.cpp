@@ -153,10 +153,17 @@ protected:
         for (int i = 0; i < n; ++i) harness.Advance(kStep);
     }
     int Room() { return LocalState().level1().magnetMaze().magnetsActivated(); }
-    // The room's value after the messages sent so far have come back.
+    // The room's value once everything sent so far has been applied: the
+    // room keeps a client's order, so a marker sent last (this side's water
+    // count, which no maze rule reads) comes back after all of it.
     int RoomSettled()
     {
-        harness.PumpFrames(20);
+        const int marker = ++_marker;
+        Network::Send(Schema::Messages::SetPassedWaterParticles{.passedParticles = marker});
+        const auto& water = LocalState().level1().waterPhysics();
+        EXPECT_TRUE(PumpUntil([&] {
+            return (GetParam() == Detective::Ally ? water.passedParticlesA() : water.passedParticlesB()) == marker;
+        }));
         return Room();
     }
     Core::Vec2 At() { return plug->GetTransform().Position(); }
@@ -180,6 +187,9 @@ protected:
     int plugged[2] = {0, 0};
     int unplugged[2] = {0, 0};
     int heldFast = 0;
+
+private:
+    int _marker = 0; // kept below the 40 drops that would solve a side
 };
 
 INSTANTIATE_TEST_SUITE_P(BothDetectives, PlugRoom, ::testing::Values(Detective::Ally, Detective::OldDog),
@@ -279,7 +289,8 @@ TEST_P(PlugRoom, TheClampHoldsThePlugUntilThePlatformsAreDone)
     EXPECT_EQ(RoomSettled(), 0);
     // One side's platforms are not enough.
     Network::Send(Schema::Messages::SetPassedWaterParticles{.passedParticles = 40});
-    harness.PumpFrames(20);
+    const auto& water = LocalState().level1().waterPhysics();
+    ASSERT_TRUE(PumpUntil([&] { return GetParam() == Detective::Ally ? water.solvedForPlayerA() : water.solvedForPlayerB(); }));
     EXPECT_FALSE(controller->PlugFree());
     PartnerSend("SetPassedWaterParticlesCommand", Rooms::Payload().Set("passedParticles", 40));
     ASSERT_TRUE(PumpUntil([&] { return controller->PlugFree(); }));
