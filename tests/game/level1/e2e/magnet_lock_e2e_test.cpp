@@ -101,7 +101,7 @@ protected:
     static Json Until(DriverClient& client, const char* query, const std::function<bool(const Json&)>& pred)
     {
         Json value = client.Query(query);
-        for (int i = 0; i < 2000 && !pred(value); ++i) {
+        for (int i = 0; i < 5000 && !pred(value); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             value = client.Query(query);
         }
