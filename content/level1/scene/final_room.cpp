@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Chapter 3, the room behind the final door: the final device with its
 // joysticks split between the two halves, the UV light, the sliding-brick
-// board and the exit, all stand-ins until their puzzles are built.
+// board and the exit (the device and the exit stand-ins until built).
 #include <cmath>
 #include <string>
 
 #include "content/level1/scene/cell_texts.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
+#include "content/level1/scene/sliders.hpp"
+#include "content/level1/scene/uv_light.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/shape_renderer.hpp"
@@ -86,8 +88,7 @@ void FinalDevice(GameObject& view, Detective local, OneLiners::OneLinerLimiter& 
     auto& submit = Placeholder(view, "SubmitButton", {3.6f, -3.0f}, {1.8f, 1.4f}, Palette::Stone, "L1R_SUBMIT",
                                &waiting);
     Ellipse(submit, "Key", {}, {0.8f, 0.8f}, {0.25f, 0.6f, 0.3f, 1}, 5);
-    auto& uv = Placeholder(view, "UvButton", {6.2f, -3.0f}, {1.8f, 1.4f}, Palette::Stone, "L1R_UV_BUTTON", &waiting);
-    Ellipse(uv, "Key", {}, {0.8f, 0.8f}, {0.45f, 0.25f, 0.75f, 1}, 5);
+    BuildUvButton(view, {6.2f, -3.0f});
 }
 
 void ExitDoor(GameObject& view, Vec2 at, OneLiners::OneLinerLimiter& locked)
@@ -113,27 +114,14 @@ void AllyEscapeWall(GameObject& view, const ChapterContext& context, OneLiners::
     auto& light = Placeholder(view, "FinalLight", {1.0f, 4.35f}, {2.4f, 1.0f}, Palette::StoneDark, "L1R_FINAL_LIGHT",
                               &waiting);
     Ellipse(light, "Bulb", {}, {0.8f, 0.8f}, Palette::EyeOff, 5);
-    auto& goal = Placeholder(view, "SliderGoal", {5.6f, 0.8f}, {3.0f, 3.0f}, Palette::Paper, "L1R_SLIDER_GOAL",
-                             &waiting);
-    for (int i = 0; i < 4; ++i)
-        Line(goal, "Row" + std::to_string(i), {{-1.2f, -1.1f + i * 0.7f}, {1.2f, -1.1f + i * 0.7f}}, 0.03f,
-             Palette::Ink, 5);
-    Rect(goal, "Goal", {0.35f, -0.05f}, {1.3f, 0.6f}, {0.6f, 0.15f, 0.12f, 0.7f}, 6);
+    BuildSliderGoal(view, {5.6f, 0.8f});
     DoorBack(view, context, {-5.6f, -1.0f});
 }
 
 // OldDog's doors wall: the sliding-brick board, the exit and the way back.
-void OldDogDoorsWall(GameObject& view, const ChapterContext& context, OneLiners::OneLinerLimiter& waiting,
-                     OneLiners::OneLinerLimiter& locked)
+void OldDogDoorsWall(GameObject& view, const ChapterContext& context, OneLiners::OneLinerLimiter& locked)
 {
-    auto& board = Placeholder(view, "Sliders", {-0.6f, 0.8f}, {5.0f, 5.0f}, Palette::StoneDark, "L1R_SLIDERS",
-                              &waiting);
-    const Vec2 bricks[][2] = {{{-1.5f, 1.5f}, {1.8f, 0.8f}}, {{1.2f, 1.0f}, {0.8f, 1.8f}}, {{-0.3f, -0.4f}, {2.6f, 0.8f}},
-                              {{-1.8f, -1.6f}, {0.8f, 1.8f}}, {{0.9f, -1.7f}, {1.8f, 0.8f}}};
-    // The third brick is the key brick, in the red of the cells' valves.
-    for (int i = 0; i < 5; ++i)
-        Rect(board, "Brick" + std::to_string(i + 1), bricks[i][0], bricks[i][1],
-             i == 2 ? Render::Color{0.6f, 0.15f, 0.12f, 1} : Palette::Wood, 5);
+    BuildSliderBoard(view, {-0.6f, 0.8f});
     ExitDoor(view, {5.4f, -1.0f}, locked);
     DoorBack(view, context, {-6.4f, -1.0f});
 }
@@ -149,10 +137,10 @@ GameObject& BuildFinalRoom(const ChapterContext& context)
     auto& waiting = LineLimiter(talk, "Waiting", OneLinerKeys::OL_A_NOTHING_TO_DO_YET_1,
                                 OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
     auto& locked = LineLimiter(talk, "Locked", OneLinerKeys::OL_A_LOCKED_1, OneLinerKeys::OL_O_LOCKED_1, 3);
-    // Every puzzle of this room is a stand-in for now (see the main room).
+    // The final device is a stand-in for now (see the main room).
     auto& finalHints = HintsPanel(context.hud, "FinalDeviceHints", StandInHints);
-    auto& uvHints = HintsPanel(context.hud, "UvHints", StandInHints);
-    auto& sliderHints = HintsPanel(context.hud, "SliderHints", StandInHints);
+    auto& uvHints = HintsPanel(context.hud, "UvHints", UvHints);
+    auto& sliderHints = HintsPanel(context.hud, "SliderHints", SliderHints);
 
     auto& device = View(viewsObject, "FinalDevice", PlayerStayLocation::FinalDevice);
     FinalDevice(device, local, waiting);
@@ -164,11 +152,12 @@ GameObject& BuildFinalRoom(const ChapterContext& context)
         second->AddComponent<HintsInSight>().panel = &uvHints;
     } else {
         second = &View(viewsObject, "DoorsWall", PlayerStayLocation::DoorsWall);
-        OldDogDoorsWall(*second, context, waiting, locked);
+        OldDogDoorsWall(*second, context, locked);
         second->AddComponent<HintsInSight>().panel = &sliderHints;
     }
     for (GameObject* view : {&device, second}) Rect(*view, "Dusk", {0, 0.6f}, {19.2f, 9.6f}, {0.05f, 0.02f, 0.12f, 0.25f}, -7);
 
+    BuildUvLight(room);
     ChapterViews(room, viewsObject, {&device, second}, Chapter::FinalRoom).UpdateView(0);
     return room;
 }

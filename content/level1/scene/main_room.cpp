@@ -7,10 +7,12 @@
 
 #include "content/level1/scene/cat_mouse.hpp"
 #include "content/level1/scene/cell_texts.hpp"
+#include "content/level1/scene/loose_brick.hpp"
 #include "content/level1/scene/magnet_crane.hpp"
 #include "content/level1/scene/magnet_maze.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
+#include "content/level1/scene/water_network.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/shape_renderer.hpp"
@@ -34,6 +36,7 @@ namespace {
 struct Lines {
     OneLiners::OneLinerLimiter* waiting = nullptr;
     OneLiners::OneLinerLimiter* window = nullptr;
+    OneLiners::OneLinerLimiter* noWater = nullptr;
 };
 
 struct Panels {
@@ -73,7 +76,7 @@ void EscapeWall(GameObject& view, const ChapterContext& context, bool withCellDo
     }
 }
 
-void WaterWall(GameObject& view, const Lines& lines)
+void WaterWall(GameObject& view, const ChapterContext& context, const Lines& lines)
 {
     auto& wheel = Placeholder(view, "ValveWheel", {-5.6f, -1.4f}, {2.4f, 2.4f}, Palette::Stone, "L1R_VALVE_WHEEL",
                               lines.waiting);
@@ -90,13 +93,7 @@ void WaterWall(GameObject& view, const Lines& lines)
         Ellipse(dial, "Face", {}, {1.7f, 1.7f}, Palette::Paper, 5);
         Line(dial, "Needle", {{0, 0}, {-0.45f, 0.45f}}, 0.07f, Palette::Ink, 6);
     }
-    auto& pipes = Child(view, "Pipes");
-    Line(pipes, "Run1", {{-2.0f, 2.6f}, {0.2f, 2.6f}, {0.2f, 0.4f}, {2.0f, 0.4f}}, 0.3f, Palette::Iron, 1);
-    Line(pipes, "Run2", {{-4.4f, 1.4f}, {-4.4f, 0.2f}, {-1.0f, 0.2f}, {-1.0f, -2.0f}, {2.0f, -2.0f}}, 0.3f,
-         Palette::Iron, 1);
-    for (const auto& [name, at] : {std::pair{"Junction1", Vec2{0.2f, 2.6f}}, std::pair{"Junction2", Vec2{-1.0f, 0.2f}}})
-        Ellipse(pipes, name, at, {0.6f, 0.6f}, Palette::Brass, 2);
-    Caption(pipes, {-0.6f, 3.3f}, "L1R_PIPES");
+    BuildWaterNetwork(view, context.local, lines.noWater);
     auto& grille = Placeholder(view, "Grille", {2.4f, -0.8f}, {2.6f, 3.4f}, Palette::StoneDark, "L1R_GRILLE",
                                lines.waiting);
     auto& safe = Child(grille, "Safe");
@@ -140,7 +137,7 @@ void CrossWindow(GameObject& view, Detective local, const Lines& lines)
     Rect(desk, "Top", {0, 0.9f}, {4.0f, 0.3f}, Palette::Brass, 1);
     Rect(desk, "Legs", {0, 0}, {3.6f, 1.6f}, Palette::Wood, 0);
     Rect(desk, "Drawer", {0.8f, 0.2f}, {1.4f, 0.6f}, Palette::WoodDark, 1);
-    auto& zoom = CatMouseComputer(view, {5.6f, -1.2f});
+    auto& zoom = CatMouseComputer(view, {5.6f, -1.2f}, local);
     Lift(zoom.GetGameObject(), Layers::CloseUp);
 }
 
@@ -156,14 +153,12 @@ ZoomHandler& OldDogMagnetWall(GameObject& view) { return CraneHall(view); }
 
 // OldDog's doors wall: the way back to his cell, the plug and sockets that
 // switch Ally's maze, and the loose brick.
-void DoorsWall(GameObject& view, const ChapterContext& context, const Lines& lines)
+void DoorsWall(GameObject& view, const ChapterContext& context)
 {
     auto& cellDoor = DoorArt(view, "CellDoor", {-5.4f, -1.0f}, {2.6f, 5.6f}, "L1R_CELL_DOOR");
     ChapterDoor(cellDoor, {2.6f, 5.6f}, context.chapters, Chapter::Cell, false);
     BuildMazePlug(view, context);
-    auto& brick = Placeholder(view, "LooseBrick", {6.2f, -0.6f}, {1.6f, 0.8f}, {0.42f, 0.3f, 0.26f, 1},
-                              "L1R_LOOSE_BRICK", lines.waiting);
-    Line(brick, "Crack", {{-0.6f, 0.3f}, {-0.2f, 0}, {0.1f, 0.25f}}, 0.04f, Palette::StoneDark, 5);
+    BuildLooseBrick(view, {6.2f, -0.6f});
 }
 
 } // namespace
@@ -178,13 +173,13 @@ GameObject& BuildMainRoom(const ChapterContext& context)
     lines.waiting = &LineLimiter(talk, "Waiting", OneLinerKeys::OL_A_NOTHING_TO_DO_YET_1,
                                  OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
     lines.window = &LineLimiter(talk, "Window", OneLinerKeys::OL_A_WINDOW_OLD_DOG, OneLinerKeys::OL_O_WINDOW_ALLY, 2);
+    // A valve turned before this side's water runs: the turn counts, nothing flows yet.
+    lines.noWater = &LineLimiter(talk, "NoWater", OneLinerKeys::OL_A_NOTHING_TO_DO_YET_1, OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
     Panels panels;
-    // The door and its locks answer a touch; the water puzzle is a stand-in
-    // that only says "not yet": its panel describes nothing a player could
-    // try and says there are no hints here yet. The magnet panel holds the
-    // crane's hints, then the maze's.
+    // The door and its locks answer a touch; each lock's puzzles have their
+    // panel (the magnet panel: the crane's hints, then the maze's).
     panels.locks = &HintsPanel(context.hud, "LocksHints", [] { return IntroOnlyHints("L1R_HINT_LOCKS_INTRO"); });
-    panels.water = &HintsPanel(context.hud, "WaterHints", StandInHints);
+    panels.water = &HintsPanel(context.hud, "WaterHints", [local] { return WaterNetworkHints(local); });
     panels.magnet = &HintsPanel(context.hud, "MagnetHints", [local] { return MagnetHints(local); });
     panels.catMouse = &HintsPanel(context.hud, "CatMouseHints", [local] { return CatMouseHints(local); });
 
@@ -208,10 +203,10 @@ GameObject& BuildMainRoom(const ChapterContext& context)
     Sight(magnet, panels.magnet);
     Sight(magnetZoom.GetGameObject(), panels.magnet);
     if (doors != nullptr) {
-        DoorsWall(*doors, context, lines);
+        DoorsWall(*doors, context);
         Sight(*doors, panels.magnet);
     }
-    WaterWall(water, lines);
+    WaterWall(water, context, lines);
     Sight(water, panels.water);
     CrossWindow(window, local, lines);
     Sight(window, panels.catMouse);

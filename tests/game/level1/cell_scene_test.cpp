@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -348,18 +349,27 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     const TestDriver::Json level = ask();
     std::vector<std::string> keys;
     for (const auto& item : level.items()) keys.push_back(item.key());
-    // The main room's computer (not yet shown, so no board is loaded) reports its level and the room's;
-    // the final door its locks; the crane its hall on OldDog's side, its desk on Ally's.
-    std::vector<std::string> expected{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
-                                      "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
-                                      "finalDoorLocks", "finalDoorOpen", "loaded", "numbers", "playedCutscene",
-                                      "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2", "view",
-                                      "visible"};
-    expected.push_back(ally ? "craneDesk" : "crane");
-    // The magnet maze: Ally's maze and its ball, OldDog's plug.
-    const std::vector<std::string> maze = ally ? std::vector<std::string>{"mazeBall", "mazeBallFinished", "mazeBallInPlay", "mazeSide", "mazeSolved"}
-                                               : std::vector<std::string>{"mazePlug", "mazePlugFree", "mazePluggedSide"};
-    expected.insert(expected.end(), maze.begin(), maze.end());
+    // Every puzzle of the level reports its keys (one line each below, so each puzzle adds its own):
+    // the main room's computer (not yet shown, so no board is loaded) its level and the room's, the
+    // final door its locks, the UV light its flags, the cell's sink its water, the crane its hall on
+    // OldDog's side and its desk on Ally's; OldDog's brick board and loose brick theirs; the maze
+    // its ball on Ally's side, OldDog's plug on his.
+    std::vector<std::string> expected{"active",  "doorOpen",   "loaded",  "numbers", "playedCutscene", "playedCutscenes",
+                                      "powerOn", "radioSolved", "solved1", "solved2", "view",           "visible"};
+    const auto add = [&expected](std::initializer_list<const char*> more) { expected.insert(expected.end(), more.begin(), more.end()); };
+    add({"catMouseBonus", "catMouseBonusCleared", "catMouseCleared", "catMouseLevel", "catMouseRoomLevel",
+         "catMouseScreen", "catMouseSolved", "catMouseStarted"});
+    add({"canEnterFinalRoom", "finalDoorLocks", "finalDoorOpen"});
+    add({"uvHolding", "uvLightOn", "uvSolved"});
+    add({"sinkAchievement", "sinkWater"});
+    if (!ally)
+        add({"looseBrickNoteShown", "looseBrickSteps", "sliderBricks", "sliderNoteTaken", "sliderRoomSolved",
+             "sliderSolved", "sliderWiggles"});
+    add({ally ? "craneDesk" : "crane"});
+    if (ally)
+        add({"mazeBall", "mazeBallFinished", "mazeBallInPlay", "mazeSide", "mazeSolved"});
+    else
+        add({"mazePlug", "mazePlugFree", "mazePluggedSide"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
     const auto& radios = LocalState().level1().walkieTalkie();
