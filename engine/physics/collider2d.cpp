@@ -109,6 +109,8 @@ void Collider2D::Build() {
     def.density = density;
     def.friction = friction;
     def.restitution = bounciness;
+    def.categoryBits = categoryBits;
+    def.maskBits = maskBits;
     def.tag = GetGameObject().Tag();
     def.userId = _key;
     try {

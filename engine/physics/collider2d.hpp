@@ -4,6 +4,7 @@
 #include "engine/core/component.hpp"
 #include "engine/physics/physics_types.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace Brindlecove::Physics {
@@ -22,6 +23,10 @@ public:
     float density = 1.0f;
     float friction = 0.4f;
     float bounciness = 0.0f;
+    // Two colliders meet only when each one's category is in the other's
+    // mask: props of one wall stay apart from a rig that shares the space.
+    std::uint16_t categoryBits = 0x0001;
+    std::uint16_t maskBits = 0xFFFF;
 
     [[nodiscard]] bool HasShape() const noexcept;
     [[nodiscard]] ColliderId Id() const noexcept { return _collider; }

@@ -53,6 +53,60 @@ std::string Room(const json& object, std::string_view section, const char* key)
     return room;
 }
 
+MazePoint Point(const json& object, std::string_view section, const char* key)
+{
+    const auto xy = Get<std::vector<double>>(object, section, key);
+    if (xy.size() != 2) {
+        throw std::invalid_argument("content/level1/puzzles.json: " + std::string(section) + "." + key +
+                                    " needs two numbers (x, y)");
+    }
+    return {xy[0], xy[1]};
+}
+
+std::vector<MazeSegment> Segments(const json& maze, const char* key)
+{
+    const std::string section = std::string("magnetMaze.") + key;
+    std::vector<MazeSegment> segments;
+    for (const json& s : At(maze, "magnetMaze", key)) {
+        MazeSegment segment{Get<std::string>(s, section, "kind"), Point(s, section, "from"), Point(s, section, "to")};
+        if (segment.kind != "Metal" && segment.kind != "Pipe") {
+            throw std::invalid_argument("content/level1/puzzles.json: " + section + ".kind must be \"Metal\" or \"Pipe\"");
+        }
+        segments.push_back(std::move(segment));
+    }
+    return segments;
+}
+
+MagnetMazeData MagnetMaze(const json& root)
+{
+    const json& mm = At(root, "", "magnetMaze");
+    MagnetMazeData m;
+    m.width = Get<double>(mm, "magnetMaze", "width");
+    m.height = Get<double>(mm, "magnetMaze", "height");
+    m.ballRadius = Get<double>(mm, "magnetMaze", "ballRadius");
+    m.ballMass = Get<double>(mm, "magnetMaze", "ballMass");
+    m.ballStart = Point(mm, "magnetMaze", "ballStart");
+    m.moveSpeed = Get<double>(mm, "magnetMaze", "moveSpeed");
+    m.rollFeedbackMagnitude = Get<double>(mm, "magnetMaze", "rollFeedbackMagnitude");
+    m.hitWallMagnitude = Get<double>(mm, "magnetMaze", "hitWallMagnitude");
+    m.leaveFloorAfter = Get<double>(mm, "magnetMaze", "leaveFloorAfter");
+    m.floors = Segments(mm, "floors");
+    m.walls = Segments(mm, "walls");
+    const json& finish = At(mm, "magnetMaze", "finish");
+    m.finishAt = Point(finish, "magnetMaze.finish", "at");
+    m.finishSize = Point(finish, "magnetMaze.finish", "size");
+    m.solution = Get<std::vector<std::string>>(mm, "magnetMaze", "solution");
+    for (const auto& side : m.solution) {
+        if (side != "Left" && side != "Right") {
+            throw std::invalid_argument("content/level1/puzzles.json: magnetMaze.solution holds \"Left\" or \"Right\"");
+        }
+    }
+    if (m.width <= 0 || m.height <= 0 || m.ballRadius <= 0 || m.ballMass <= 0) {
+        throw std::invalid_argument("content/level1/puzzles.json: magnetMaze sizes and the ball's mass must be positive");
+    }
+    return m;
+}
+
 // "#rrggbb" or "#rrggbbaa".
 std::array<float, 4> Colour(const json& object, std::string_view section, const char* key)
 {
@@ -227,6 +281,7 @@ PuzzleData ParsePuzzleData(std::string_view text)
         if (name == "comment") continue;
         d.startingPoints.emplace(name, Get<std::vector<std::string>>(points, "startingPoints", name.c_str()));
     }
+    d.magnetMaze = MagnetMaze(root);
     return d;
 }
 

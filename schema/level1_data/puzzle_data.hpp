@@ -99,6 +99,29 @@ struct SliderData {
     std::vector<int> solution;
 };
 
+// The magnet maze, in world units (100 reference pixels), maze-local with y
+// up and the origin at the maze's centre. Floors carry the ball, walls stop
+// it sideways; "Metal" or "Pipe" says which rolling and landing sounds play.
+struct MazePoint {
+    double x = 0, y = 0;
+};
+
+struct MazeSegment {
+    std::string kind; // "Metal" or "Pipe"
+    MazePoint from, to;
+};
+
+struct MagnetMazeData {
+    double width = 8, height = 14, ballRadius = 0.3, ballMass = 1;
+    MazePoint ballStart;
+    double moveSpeed = 1, rollFeedbackMagnitude = 0.2, hitWallMagnitude = 0.1, leaveFloorAfter = 0.25;
+    std::vector<MazeSegment> floors, walls;
+    MazePoint finishAt, finishSize;
+    // The sides to switch on, in order ("Left", "Right"): each held until the
+    // ball rests on the next floor, the last one drops it onto the finish.
+    std::vector<std::string> solution;
+};
+
 struct PuzzleData {
     WalkieTalkieData walkieTalkie;
     DoorKnockData doorKnock;
@@ -112,6 +135,7 @@ struct PuzzleData {
     SliderData slider;
     // Cutscene name -> puzzles that count as solved when a room starts there.
     std::map<std::string, std::vector<std::string>, std::less<>> startingPoints;
+    MagnetMazeData magnetMaze;
 };
 
 // Throws std::invalid_argument naming the missing or wrong entry: the data

@@ -9,6 +9,7 @@
 #include "content/level1/scene/cell_texts.hpp"
 #include "content/level1/scene/loose_brick.hpp"
 #include "content/level1/scene/magnet_crane.hpp"
+#include "content/level1/scene/magnet_maze.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
 #include "content/level1/scene/water_network.hpp"
@@ -44,6 +45,18 @@ struct Panels {
     UI::Hints* magnet = nullptr;
     UI::Hints* catMouse = nullptr;
 };
+
+// The magnet panel: the crane's hints, then the maze's, each list ending in
+// its puzzle's solution.
+PuzzleHints MagnetHints(Detective local)
+{
+    PuzzleHints h = MagnetCraneHints(local);
+    PuzzleHints maze = MagnetMazeHints(local);
+    h.intro += "\n" + maze.intro;
+    h.ally.insert(h.ally.end(), maze.ally.begin(), maze.ally.end());
+    h.oldDog.insert(h.oldDog.end(), maze.oldDog.begin(), maze.oldDog.end());
+    return h;
+}
 
 void Sight(GameObject& view, UI::Hints* panel) { view.AddComponent<HintsInSight>().panel = panel; }
 
@@ -129,27 +142,10 @@ void CrossWindow(GameObject& view, Detective local, const Lines& lines)
 }
 
 // Ally's magnet wall: the desk that drives the crane, and the maze whose ball she follows.
-ZoomHandler& AllyMagnetWall(GameObject& view, const Lines& lines)
+ZoomHandler& AllyMagnetWall(GameObject& view, const ChapterContext& context)
 {
     CraneDesk(view, {-3.4f, -2.2f});
-    auto& maze = Placeholder(view, "MazeBoard", {3.6f, 1.0f}, {5.0f, 4.2f}, Palette::StoneDark, "L1R_MAGNET_MAZE",
-                             nullptr);
-    Line(maze, "Walls", {{-2.0f, 1.6f}, {1.8f, 1.6f}, {1.8f, 0.4f}, {-1.0f, 0.4f}, {-1.0f, -0.8f}, {2.0f, -0.8f}}, 0.1f,
-         Palette::Brass, 5);
-    Ellipse(maze, "Ball", {-1.6f, 1.0f}, {0.4f, 0.4f}, Palette::Porcelain, 6);
-    auto& zoom = CloseUp(view, "MagnetMazeZoom", PlayerStayLocation::MagnetMaze, maze, {5.0f, 4.2f});
-    auto& big = Placeholder(*zoom.GetGameObject().FindChild("Panel"), "Maze", {0, 0.3f}, {9.0f, 6.0f},
-                            Palette::Stone, "L1R_MAGNET_MAZE", lines.waiting);
-    Line(big, "Walls",
-         {{-4.0f, 2.4f}, {3.6f, 2.4f}, {3.6f, 0.6f}, {-2.0f, 0.6f}, {-2.0f, -1.2f}, {4.0f, -1.2f}}, 0.2f, Palette::Brass,
-         5);
-    Line(big, "Walls2", {{-4.0f, -2.6f}, {1.0f, -2.6f}}, 0.2f, Palette::Brass, 5);
-    for (int i = 0; i < 2; ++i)
-        Ellipse(big, "Magnet" + std::to_string(i + 1), {(i == 0 ? -3.0f : 2.4f), (i == 0 ? -0.4f : 1.5f)},
-                {0.6f, 0.6f}, {0.6f, 0.15f, 0.12f, 1}, 6);
-    Ellipse(big, "Ball", {-3.2f, 1.6f}, {0.6f, 0.6f}, Palette::Porcelain, 6);
-    Lift(zoom.GetGameObject(), Layers::CloseUp);
-    return zoom;
+    return BuildMagnetMaze(view, context);
 }
 
 // OldDog's magnet wall: the crane hall, the crane on its rail.
@@ -157,21 +153,11 @@ ZoomHandler& OldDogMagnetWall(GameObject& view) { return CraneHall(view); }
 
 // OldDog's doors wall: the way back to his cell, the plug and sockets that
 // switch Ally's maze, and the loose brick.
-void DoorsWall(GameObject& view, const ChapterContext& context, const Lines& lines)
+void DoorsWall(GameObject& view, const ChapterContext& context)
 {
     auto& cellDoor = DoorArt(view, "CellDoor", {-5.4f, -1.0f}, {2.6f, 5.6f}, "L1R_CELL_DOOR");
     ChapterDoor(cellDoor, {2.6f, 5.6f}, context.chapters, Chapter::Cell, false);
-    auto& plug = Placeholder(view, "Plug", {0, -1.6f}, {2.0f, 1.8f}, Palette::Stone, "L1R_PLUG", lines.waiting);
-    Rect(plug, "Head", {0, 0.2f}, {0.8f, 0.9f}, Palette::Ink, 5);
-    Line(plug, "Cord", {{0, -0.25f}, {0.3f, -0.7f}}, 0.08f, Palette::Ink, 5);
-    auto& sockets = Placeholder(view, "Sockets", {3.2f, 1.4f}, {3.2f, 1.6f}, Palette::Stone, "L1R_SOCKETS",
-                                lines.waiting);
-    for (int i = 0; i < 2; ++i) {
-        auto& socket = Child(sockets, "Socket" + std::to_string(i + 1), {(i == 0 ? -0.75f : 0.75f), 0});
-        Ellipse(socket, "Face", {}, {1.0f, 1.0f}, Palette::Porcelain, 5);
-        Ellipse(socket, "Pin1", {-0.18f, 0}, {0.12f, 0.12f}, Palette::Ink, 6);
-        Ellipse(socket, "Pin2", {0.18f, 0}, {0.12f, 0.12f}, Palette::Ink, 6);
-    }
+    BuildMazePlug(view, context);
     BuildLooseBrick(view, {6.2f, -0.6f});
 }
 
@@ -190,10 +176,11 @@ GameObject& BuildMainRoom(const ChapterContext& context)
     // A valve turned before this side's water runs: the turn counts, nothing flows yet.
     lines.noWater = &LineLimiter(talk, "NoWater", OneLinerKeys::OL_A_NOTHING_TO_DO_YET_1, OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
     Panels panels;
-    // The door and its locks answer a touch; each lock's puzzles have their panel.
+    // The door and its locks answer a touch; each lock's puzzles have their
+    // panel (the magnet panel: the crane's hints, then the maze's).
     panels.locks = &HintsPanel(context.hud, "LocksHints", [] { return IntroOnlyHints("L1R_HINT_LOCKS_INTRO"); });
     panels.water = &HintsPanel(context.hud, "WaterHints", [local] { return WaterNetworkHints(local); });
-    panels.magnet = &HintsPanel(context.hud, "MagnetHints", [local] { return MagnetCraneHints(local); });
+    panels.magnet = &HintsPanel(context.hud, "MagnetHints", [local] { return MagnetHints(local); });
     panels.catMouse = &HintsPanel(context.hud, "CatMouseHints", [local] { return CatMouseHints(local); });
 
     // Ally: four walls, the way back to her cell beside the final door.
@@ -212,11 +199,11 @@ GameObject& BuildMainRoom(const ChapterContext& context)
 
     EscapeWall(escape, context, local == Detective::Ally);
     Sight(escape, panels.locks);
-    auto& magnetZoom = local == Detective::Ally ? AllyMagnetWall(magnet, lines) : OldDogMagnetWall(magnet);
+    auto& magnetZoom = local == Detective::Ally ? AllyMagnetWall(magnet, context) : OldDogMagnetWall(magnet);
     Sight(magnet, panels.magnet);
     Sight(magnetZoom.GetGameObject(), panels.magnet);
     if (doors != nullptr) {
-        DoorsWall(*doors, context, lines);
+        DoorsWall(*doors, context);
         Sight(*doors, panels.magnet);
     }
     WaterWall(water, context, lines);

@@ -139,6 +139,30 @@ TEST_F(PhysicsComponentsTest, ObjectSwitchedOffByATriggerHandlerStillExits) {
     EXPECT_EQ(log, (std::vector<std::string>{"Zone:triggerEnter:Ball", "Zone:triggerExit:Ball"}));
 }
 
+// A ball outside the floor's mask falls through it; one in the floor's
+// category and mask lands on it.
+TEST_F(PhysicsComponentsTest, CollidersMeetOnlyWhenEachIsInTheOthersMask) {
+    Core::GameObject& shelf = engine.CreateObject("Shelf", false);
+    shelf.GetTransform().SetPosition({8, 1});
+    auto& box = shelf.AddComponent<BoxCollider2D>();
+    box.size = {4, 0.2f};
+    box.categoryBits = 0x0100;
+    box.maskBits = 0x0100;
+    shelf.SetActive(true);
+    Core::GameObject& apart = Ball("Apart", {7.5f, 3}, false);
+    Core::GameObject& together = engine.CreateObject("Together", false);
+    together.GetTransform().SetPosition({8.5f, 3});
+    together.AddComponent<Rigidbody2D>();
+    auto& circle = together.AddComponent<CircleCollider2D>();
+    circle.radius = 0.25f;
+    circle.categoryBits = 0x0100;
+    circle.maskBits = 0x0100;
+    together.SetActive(true);
+    Steps(100);
+    EXPECT_NEAR(together.GetTransform().Position().y, 1.35f, 0.02f) << "on the shelf";
+    EXPECT_NEAR(apart.GetTransform().Position().y, 0.25f, 0.02f) << "through the shelf onto the floor";
+}
+
 TEST_F(PhysicsComponentsTest, MovingTheTransformByHandTeleportsTheBody) {
     Core::GameObject& ball = Ball("Ball", {0, 5}, false);
     auto& body = *ball.GetComponent<Rigidbody2D>();

@@ -352,7 +352,8 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     // Every puzzle of the level reports its keys (one line each below, so each puzzle adds its own):
     // the main room's computer (not yet shown, so no board is loaded) its level and the room's, the
     // final door its locks, the UV light its flags, the cell's sink its water, the crane its hall on
-    // OldDog's side and its desk on Ally's; OldDog's brick board and loose brick theirs.
+    // OldDog's side and its desk on Ally's; OldDog's brick board and loose brick theirs; the maze
+    // its ball on Ally's side, OldDog's plug on his.
     std::vector<std::string> expected{"active",  "doorOpen",   "loaded",  "numbers", "playedCutscene", "playedCutscenes",
                                       "powerOn", "radioSolved", "solved1", "solved2", "view",           "visible"};
     const auto add = [&expected](std::initializer_list<const char*> more) { expected.insert(expected.end(), more.begin(), more.end()); };
@@ -365,6 +366,10 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
         add({"looseBrickNoteShown", "looseBrickSteps", "sliderBricks", "sliderNoteTaken", "sliderRoomSolved",
              "sliderSolved", "sliderWiggles"});
     add({ally ? "craneDesk" : "crane"});
+    if (ally)
+        add({"mazeBall", "mazeBallFinished", "mazeBallInPlay", "mazeSide", "mazeSolved"});
+    else
+        add({"mazePlug", "mazePlugFree", "mazePluggedSide"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
     const auto& radios = LocalState().level1().walkieTalkie();

@@ -17,6 +17,7 @@
 #include "apps/brindlecove/driver_input.hpp"
 #include "content/cutscenes/cutscene_scenes.hpp"
 #include "content/level1/scene/cell_scene.hpp"
+#include "content/level1/scene/level1_driver.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -33,9 +34,12 @@
 #include "game/level1/walkie_talkie/manager.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/network_manager.hpp"
+#include "game/network/send.hpp"
 #include "game/services/sequence_runner.hpp"
 #include "rooms/client/client.hpp"
 #include "schema/game_state.hpp"
+#include "schema/level1_data/puzzle_data.hpp"
+#include "schema/messages/game_messages.hpp"
 
 namespace {
 
@@ -129,6 +133,9 @@ int main()
     auto driverPump = engine.OnPollInput().Subscribe([&driver] { driver.Pump(); });
     Input::InputRuntime input(engine, Input::InputRuntime::Options{false, {}});
     App::AttachDriverInput(driver, engine, input, [](Core::Vec2 world) { return world; });
+    // Screen pixels are world units here: a drag starts after a hundredth of
+    // a unit, as after a pixel or so on a screen.
+    input.Pointers().dragThreshold = 0.01f;
 
     for (auto* keep : {&engine.CreateObject("Modals"), &engine.CreateObject("SequenceRunner"),
                        &engine.CreateObject("Player"), &engine.CreateObject("NetworkManager")})
@@ -142,7 +149,15 @@ int main()
     Content::RegisterCutscenes(engine.Scenes());
 
     Entering entering;
+    LoadableLevel startAt = LoadableLevel::Level1;
     driver.RegisterAction("enterGame", [&](const Json& args) {
+        // "level": where the game starts, as the lobby's starting level
+        // (a save point's cutscene); Level1 when not given.
+        if (args.contains("level")) {
+            const auto level = ParseLoadableLevel(args.value("level", ""));
+            if (!level) return Json(false);
+            startAt = *level;
+        }
         const auto detective = ParseDetective(args.value("detective", ""));
         if (!detective) return Json(false);
         player.detective = *detective;
@@ -158,7 +173,7 @@ int main()
         entering.done = true;
         try {
             entering.task->TakeResult();
-            player.MoveToLevel(LoadableLevel::Level1);
+            player.MoveToLevel(startAt);
         } catch (const std::exception& error) {
             entering.error = error.what();
         }
@@ -166,6 +181,15 @@ int main()
     driver.RegisterQuery("entered", [&](const Json&) { return Json{{"done", entering.done}, {"error", entering.error}}; });
     driver.RegisterQuery("cell", [&](const Json&) { return CellJson(engine); });
     driver.RegisterQuery("cutscene", [&](const Json&) { return CutsceneJson(engine); });
+    L1::RegisterLevel1Driver(driver);
+    // The water platforms' counted finish, which no scene plays yet: this
+    // detective's side reports the drops it needs, as the platforms' finish
+    // will, so that the plug they free can be played.
+    driver.RegisterAction("finishWaterPlatforms", [](const Json&) {
+        const int drops = Schema::Data::DefaultPuzzleData().waterPhysics.particlesToSolve;
+        Network::Send(Schema::Messages::SetPassedWaterParticles{.passedParticles = drops});
+        return Json(Network::NetworkManager::IsInRoom());
+    });
     driver.AttachStdio();
 
     std::signal(SIGTERM, OnStop);
