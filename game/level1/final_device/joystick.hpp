@@ -5,6 +5,7 @@
 #include "engine/core/math.hpp"
 #include "engine/input/input_controls.hpp"
 #include "engine/input/pointer_events.hpp"
+#include "game/network/level1_enums.hpp"
 
 namespace Brindlecove::Core {
 class GameObject;
@@ -16,7 +17,6 @@ class EffectSequence;
 namespace Brindlecove::Level1::FinalDevice {
 
 // The arms in the order of the shared record and of ArmSymbolNames.
-enum class ArmSymbol { Triangle = 0, Square = 1, Pentagon = 2, Circle = 3 };
 inline constexpr int kArms = 4;
 
 // One arm's joystick: a sideways drag tilts the stick and sends the arm's

@@ -205,9 +205,9 @@ TEST_P(Level1Frame, EveryViewOfEveryChapterReportsItsPlaceAndCarriesTheMenuHints
 }
 
 // The hints of a view only speak of what a player can play there: the main
-// room's stand-in puzzles (water, magnet) and the final room's
-// say there are no hints yet and offer no hint button; the locks' panel keeps
-// its introduction. The cell's puzzles and the computer keep their hints and buttons.
+// room's stand-in puzzles (water, magnet) say there are no hints yet and
+// offer no hint button; the locks' panel keeps its introduction. The cell's
+// puzzles, the computer and the final device keep their hints and buttons.
 TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
 {
     const std::string none = L10n::StringStore::Shared().GetText("Main", "UI_HINTS_NONE");
@@ -219,7 +219,7 @@ TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
     const Expectation expected[] = {{"Hud/DoorHints", true, true},       {"Hud/WalkieHints", true, true},
                                     {"Hud/LocksHints", false, true},     {"Hud/WaterHints", false, false},
                                     {"Hud/MagnetHints", false, false},   {"Hud/CatMouseHints", true, true},
-                                    {"Hud/FinalDeviceHints", false, false}};
+                                    {"Hud/FinalDeviceHints", true, true}};
     for (const Expectation& e : expected) {
         SCOPED_TRACE(e.panel);
         auto& hints = *Find(e.panel).GetComponent<UI::Hints>();
