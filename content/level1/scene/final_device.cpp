@@ -5,6 +5,7 @@
 #include "content/level1/scene/final_device.hpp"
 
 #include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@
 #include "engine/render/screen_effect.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "game/flow/levels/walk_in.hpp"
-#include "game/flow/player/player.hpp"
 #include "game/flow/views/detective_variants.hpp"
 #include "game/flow/views/player_location.hpp"
 #include "game/flow/views/views_switch.hpp"
@@ -160,17 +160,6 @@ protected:
     }
 };
 
-// The game began at the save point of Cutscene4: it played as its own scene
-// right before this level, so the device must not ask for it again.
-bool SeenCutscene4()
-{
-    const Player* player = Player::Instance();
-    if (player == nullptr) return false;
-    const auto& levels = player->RequestedLevels();
-    return levels.size() >= 2 && levels.back() == LoadableLevel::Level1 &&
-           levels[levels.size() - 2] == LoadableLevel::Cutscene4;
-}
-
 void Arms(GameObject& device, FD::Manager& manager)
 {
     const auto& data = DeviceData();
@@ -205,13 +194,13 @@ void Arms(GameObject& device, FD::Manager& manager)
             flash.duration = 0.35f;
             *slot = &side;
         }
-        // Both holding: the tips glow until one lets go.
+        // Both holding: the tips swell once, together, and settle.
         auto& together = Sequence(Child(fx, "Together"));
-        auto& glow = together.Add<Effects::ColorFade>();
-        glow.target = Core::Handle<Render::RendererComponent>(arm.FindChild("Tip")->GetComponent<Render::ShapeRenderer>());
-        glow.mode = Effects::ColorFade::Mode::Color;
-        glow.toColor = {1.0f, 0.92f, 0.6f, 1};
-        glow.duration = 0.4f;
+        auto& swell = together.Add<Effects::ScaleTween>();
+        swell.target = arm.FindChild("Tip");
+        swell.from = Vec2{1.35f, 1.35f};
+        swell.to = {1, 1};
+        swell.duration = 0.5f;
         component._holdingTogetherFeedback = &together;
         manager._arms[static_cast<std::size_t>(i)] = &component;
     }
@@ -337,12 +326,19 @@ FD::Manager& BuildFinalDevice(GameObject& room, GameObject& view, const ChapterC
 {
     auto& logic = Child(room, "Device");
     auto& manager = logic.AddComponent<FD::Manager>();
-    manager._cutscenes = RoomKit::DoorCutsceneHooks(SeenCutscene4());
+    // A game started at the save point of Cutscene4 played it as its own
+    // scene right before this level: the device must not ask for it again.
+    manager._cutscenes = RoomKit::DoorCutsceneHooks(context.startCutscene == LoadableLevel::Cutscene4);
 
     auto& device = Child(view, "FinalDevice", {0, 1.2f});
     Rect(device, "Frame", {0, 0.1f}, {9.4f, 6.0f}, Palette::Iron, 0);
     Rect(device, "Panel", {0, 0.1f}, {9.0f, 5.6f}, {0.2f, 0.21f, 0.27f, 1}, 1);
-    Ellipse(device, "Face", kHub + Vec2{0, 0.3f}, {8.2f, 8.2f}, {0.16f, 0.17f, 0.22f, 1}, 2);
+    // The dial's face: the half disc the arms sweep (-90..90 degrees).
+    std::vector<Vec2> face;
+    for (int a = -90; a <= 90; a += 10) face.push_back(Along(static_cast<float>(a), 4.0f));
+    face.push_back(kHub + Vec2{-4.0f, -0.3f});
+    face.push_back(kHub + Vec2{4.0f, -0.3f});
+    Polygon(device, "Face", std::move(face), {0.16f, 0.17f, 0.22f, 1}, 2);
     Dial(device);
     const bool ally = context.local == Detective::Ally;
     const auto& data = DeviceData();
