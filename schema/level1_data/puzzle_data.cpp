@@ -54,6 +54,26 @@ std::string Room(const json& object, std::string_view section, const char* key)
     return room;
 }
 
+// "#rrggbb" or "#rrggbbaa".
+std::array<float, 4> Colour(const json& object, std::string_view section, const char* key)
+{
+    const auto text = Get<std::string>(object, section, key);
+    const auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#';
+    for (std::size_t i = 1; ok && i < text.size(); ++i) ok = hex(text[i]) >= 0;
+    if (!ok) throw std::invalid_argument("content/level1/puzzles.json: " + std::string(section) + "." + key + " is no #rrggbb colour");
+    std::array<float, 4> rgba{0, 0, 0, 1};
+    for (std::size_t i = 1; i + 1 < text.size(); i += 2) rgba[i / 2] = static_cast<float>(hex(text[i]) * 16 + hex(text[i + 1])) / 255.0f;
+    return rgba;
+}
+
+BrickTemplateData BrickTemplate(const json& templates, const char* key)
+{
+    const json& t = At(templates, "slider.templates", key);
+    const std::string section = std::string("slider.templates.") + key;
+    return {Colour(t, section, "color"), Get<double>(t, section, "inset")};
+}
+
 } // namespace
 
 PuzzleData ParsePuzzleData(std::string_view text)
@@ -187,6 +207,21 @@ PuzzleData ParsePuzzleData(std::string_view text)
     }
     if (s.keyBrick < 0 || s.keyBrick >= static_cast<int>(s.bricks.size())) {
         throw std::invalid_argument("content/level1/puzzles.json: slider.keyBrick names no brick");
+    }
+    s.rowSpacing = Get<double>(sl, "slider", "rowSpacing");
+    s.columnSpacing = Get<double>(sl, "slider", "columnSpacing");
+    if (s.rowSpacing <= 0 || s.columnSpacing <= 0)
+        throw std::invalid_argument("content/level1/puzzles.json: slider.rowSpacing and columnSpacing must be positive");
+    const json& templates = At(sl, "slider", "templates");
+    s.brick1x2Green = BrickTemplate(templates, "brick1x2Green");
+    s.brick1x3Green = BrickTemplate(templates, "brick1x3Green");
+    s.brick2x1Blue = BrickTemplate(templates, "brick2x1Blue");
+    s.brick3x1Blue = BrickTemplate(templates, "brick3x1Blue");
+    s.keyBrickColor = Colour(templates, "slider.templates", "keyBrickColor");
+    s.solution = Get<std::vector<int>>(sl, "slider", "solution");
+    for (const int id : s.solution) {
+        if (id < 0 || id >= static_cast<int>(s.bricks.size()))
+            throw std::invalid_argument("content/level1/puzzles.json: slider.solution names no brick");
     }
 
     const json& points = At(root, "", "startingPoints");

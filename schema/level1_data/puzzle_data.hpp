@@ -77,9 +77,23 @@ struct BrickData {
     int row = 0, column = 0;
 };
 
+// The look of one kind of brick: its colour (red, green, blue, alpha in
+// 0..1) and the gap left round it inside its cells, in world units.
+struct BrickTemplateData {
+    std::array<float, 4> color{1, 1, 1, 1};
+    double inset = 0.05;
+};
+
 struct SliderData {
     int width = 0, height = 0, keyBrick = 0, goalRow = 0, goalColumn = 0;
     std::vector<BrickData> bricks;
+    // World units between the centres of neighbouring rows and columns.
+    double rowSpacing = 0.8, columnSpacing = 0.8;
+    // Horizontal bricks of length 2 and 3, vertical ones of length 2 and 3.
+    BrickTemplateData brick1x2Green, brick1x3Green, brick2x1Blue, brick3x1Blue;
+    std::array<float, 4> keyBrickColor{1, 0, 0, 1};
+    // The recorded solution: the ids of the bricks pressed, in order.
+    std::vector<int> solution;
 };
 
 struct PuzzleData {

@@ -322,7 +322,7 @@ void Chest(GameObject& view, FD::Manager& manager, OneLiners::OneLinerLimiter& w
 } // namespace
 
 FD::Manager& BuildFinalDevice(GameObject& room, GameObject& view, const ChapterContext& context,
-                              OneLiners::OneLinerLimiter& done)
+                              OneLiners::OneLinerLimiter& waiting, OneLiners::OneLinerLimiter& done)
 {
     auto& logic = Child(room, "Device");
     auto& manager = logic.AddComponent<FD::Manager>();
@@ -357,9 +357,7 @@ FD::Manager& BuildFinalDevice(GameObject& room, GameObject& view, const ChapterC
 
     Joysticks(view);
     Submit(view);
-    auto& talk = *room.FindChild("Lines");
-    auto* waiting = talk.FindChild("Waiting")->GetComponent<OneLiners::OneLinerLimiter>();
-    Chest(view, manager, *waiting, done);
+    Chest(view, manager, waiting, done);
     return manager;
 }
 

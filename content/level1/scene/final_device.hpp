@@ -37,10 +37,11 @@ inline constexpr const char* LightVolume = "FinalRoom/FinalLightVolume";
 // The device on its view (hub, the four arms, the partner's target marks,
 // both detectives' joysticks, the submit button, the chest) with its
 // manager on the room's object "Device", outside the views, so it follows
-// the room while the other wall is on screen. The hints panel comes from
-// FinalDeviceHints.
+// the room while the other wall is on screen. The chest says `waiting`
+// before it opens and `done` after. The hints panel comes from FinalDeviceHints.
 Brindlecove::Level1::FinalDevice::Manager& BuildFinalDevice(Core::GameObject& room, Core::GameObject& view,
                                                             const ChapterContext& context,
+                                                            OneLiners::OneLinerLimiter& waiting,
                                                             OneLiners::OneLinerLimiter& done);
 // What the device's hints say for each detective: the joysticks, the marks
 // in the partner's room, the order of moves and the angles, from the data.

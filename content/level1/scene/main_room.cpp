@@ -7,6 +7,7 @@
 
 #include "content/level1/scene/cat_mouse.hpp"
 #include "content/level1/scene/cell_texts.hpp"
+#include "content/level1/scene/loose_brick.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
 #include "engine/core/game_object.hpp"
@@ -199,9 +200,7 @@ void DoorsWall(GameObject& view, const ChapterContext& context, const Lines& lin
         Ellipse(socket, "Pin1", {-0.18f, 0}, {0.12f, 0.12f}, Palette::Ink, 6);
         Ellipse(socket, "Pin2", {0.18f, 0}, {0.12f, 0.12f}, Palette::Ink, 6);
     }
-    auto& brick = Placeholder(view, "LooseBrick", {6.2f, -0.6f}, {1.6f, 0.8f}, {0.42f, 0.3f, 0.26f, 1},
-                              "L1R_LOOSE_BRICK", lines.waiting);
-    Line(brick, "Crack", {{-0.6f, 0.3f}, {-0.2f, 0}, {0.1f, 0.25f}}, 0.04f, Palette::StoneDark, 5);
+    BuildLooseBrick(view, {6.2f, -0.6f});
 }
 
 } // namespace

@@ -1,37 +1,41 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes the final room's clips with sox; the results are committed next to
-# this script. Run it again after changing a line here:
+# Makes the clips of the brick board, the loose brick, its notes and the UV
+# light with sox; the results are committed next to this script. Run it again
+# after changing a line here:
 #   content/level1/sounds/make_final_room_sounds.sh
 # 22050 Hz mono 16-bit, as the other level sounds; -R keeps the noise the same on every run.
 set -euo pipefail
 cd "$(dirname "$0")"
 fmt=(-r 22050 -c 1 -b 16)
 
-# An arm's motor, looped while it turns: a low hum with a gear's flutter, 1 s (loops without a click: whole periods).
-sox -n "${fmt[@]}" arm_motor.wav synth 1.0 sine 110 sine 220 tremolo 12 40 gain -14
-# An arm knocking its neighbour: a short metallic clank.
-sox -R -n "${fmt[@]}" a.wav synth 0.05 pinknoise bandpass 1800 400 fade q 0.001 0.05 0.04 gain -4
-sox -n "${fmt[@]}" b.wav synth 0.25 sine 523 sine 790 fade q 0.002 0.25 0.22 gain -10
-sox -m a.wav b.wav arm_knock.wav
+# A brick slides one cell: a short scrape of filtered noise, 0.18 s.
+sox -R -n "${fmt[@]}" brick_slide.wav synth 0.18 brownnoise bandpass 700 400 fade q 0.01 0.18 0.08 gain -6
+
+# A brick that cannot move: two dull knocks 0.09 s apart.
+sox -R -n "${fmt[@]}" a.wav synth 0.07 brownnoise lowpass 300 fade q 0.002 0.07 0.05 gain -2
+sox -n "${fmt[@]}" gap.wav trim 0 0.02
+sox a.wav gap.wav a.wav brick_blocked.wav
+rm -f a.wav gap.wav
+
+# The board gives: a stone thud, then three rising notes (C5, E5, G5).
+sox -R -n "${fmt[@]}" a.wav synth 0.15 brownnoise lowpass 350 fade q 0.002 0.15 0.12 gain -4
+sox -n "${fmt[@]}" b.wav synth 0.14 sine 523.3 fade q 0.01 0.14 0.06 gain -9
+sox -n "${fmt[@]}" c.wav synth 0.14 sine 659.3 fade q 0.01 0.14 0.06 gain -9
+sox -n "${fmt[@]}" d.wav synth 0.36 sine 784.0 fade q 0.01 0.36 0.26 gain -9
+sox a.wav b.wav c.wav d.wav slider_solved.wav
+rm -f a.wav b.wav c.wav d.wav
+
+# Paper unfolded: a crisp rustle of high noise, 0.35 s.
+sox -R -n "${fmt[@]}" note_paper.wav synth 0.35 whitenoise gain -14 highpass 2500 tremolo 18 70 fade q 0.02 0.35 0.15
+
+# The UV lamp: a low hum that rises on (0.3 s), a soft click off (0.08 s).
+sox -n "${fmt[@]}" uv_on.wav synth 0.3 sine 110-220 sine 220-440 remix 1-2 fade q 0.02 0.3 0.1 gain -10
+sox -R -n "${fmt[@]}" uv_off.wav synth 0.08 pinknoise bandpass 1800 500 fade q 0.002 0.08 0.06 gain -10
+
+# The loose brick: a grinding pull (0.3 s); on the last step it drops on the floor.
+sox -R -n "${fmt[@]}" brick_pull.wav synth 0.3 brownnoise bandpass 500 300 tremolo 25 60 fade q 0.02 0.3 0.1 gain -5
+sox -R -n "${fmt[@]}" a.wav synth 0.2 brownnoise bandpass 500 300 fade q 0.02 0.2 0.05 gain -6
+sox -R -n "${fmt[@]}" b.wav synth 0.25 brownnoise lowpass 250 fade q 0.002 0.25 0.2 gain -1
+sox a.wav b.wav brick_drop.wav
 rm -f a.wav b.wav
-# A joystick or a submit key taken in hand: a dry click.
-sox -R -n "${fmt[@]}" device_press.wav synth 0.04 whitenoise gain -10 highpass 2000 fade q 0.001 0.04 0.03
-# The door behind the players slams: a deep thud and the bolt 0.15 s later.
-sox -R -n "${fmt[@]}" a.wav synth 0.3 brownnoise lowpass 250 fade q 0.003 0.3 0.25 gain -1
-sox -R -n "${fmt[@]}" b.wav synth 0.2 pinknoise bandpass 1500 500 fade q 0.001 0.2 0.17 gain -6
-sox a.wav b.wav door_slam.wav
-rm -f a.wav b.wav
-# The chest opens: a creak rising over 0.6 s, then a soft chime.
-sox -n "${fmt[@]}" a.wav synth 0.6 sawtooth 180-320 lowpass 900 fade q 0.05 0.6 0.1 gain -16
-sox -n "${fmt[@]}" b.wav synth 0.5 sine 1046.5 fade q 0.005 0.5 0.45 gain -10
-sox a.wav b.wav chest_open.wav
-rm -f a.wav b.wav
-# The final light filling while both hold: a warm chord, 1 s, looped.
-sox -n "${fmt[@]}" final_light_hum.wav synth 1.0 sine 220 sine 277.2 sine 329.6 gain -18
-# The final light is lit: a rising bright arpeggio, 0.9 s.
-sox -n "${fmt[@]}" a.wav synth 0.25 sine 523.3 fade q 0.005 0.25 0.1 gain -9
-sox -n "${fmt[@]}" b.wav synth 0.25 sine 659.3 fade q 0.005 0.25 0.1 gain -9
-sox -n "${fmt[@]}" c.wav synth 0.4 sine 784 fade q 0.005 0.4 0.3 gain -9
-sox a.wav b.wav c.wav final_light_done.wav
-rm -f a.wav b.wav c.wav

@@ -33,8 +33,6 @@ void ListenToFinalLightHold::AddQueryFields(TestDriver::Json& level) const
 {
     level["finalLightProgress"] = Progress();
     level["finalLightSolved"] = Solved();
-    if (const Schema::GameState* state = Network::NetworkManager::State())
-        level["uvSolved"] = state->level1().uvLight().solved();
 }
 
 } // namespace Brindlecove::Level1::FinalDevice

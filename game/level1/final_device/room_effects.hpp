@@ -58,7 +58,7 @@ public:
     [[nodiscard]] bool Holding() const noexcept { return _isHolding; }
     [[nodiscard]] bool Solved() const noexcept { return _isSolved; }
 
-    // "finalLightProgress", "finalLightSolved" and "uvSolved" (the room's flag).
+    // "finalLightProgress" and "finalLightSolved".
     void AddQueryFields(TestDriver::Json& level) const override;
 
 protected:

@@ -349,15 +349,21 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     std::vector<std::string> keys;
     for (const auto& item : level.items()) keys.push_back(item.key());
     // The main room's computer (not yet shown, so no board is loaded) reports its level and the room's;
-    // the final door its locks; the final room's device and light theirs.
-    EXPECT_EQ(keys, (std::vector<std::string>{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
-                                              "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
-                                              "finalDeviceArms", "finalDeviceCutsceneRequests", "finalDeviceDoorClosed",
-                                              "finalDeviceHolding", "finalDeviceRoomArms", "finalDeviceStages",
-                                              "finalDeviceTargets", "finalDoorLocks", "finalDoorOpen",
-                                              "finalLightProgress", "finalLightSolved", "loaded", "numbers",
-                                              "playedCutscene", "playedCutscenes", "powerOn", "radioSolved", "solved1",
-                                              "solved2", "uvSolved", "view", "visible"}));
+    // the final door its locks, the UV light its flags, the final device and light theirs; OldDog's
+    // brick board and loose brick theirs.
+    std::vector<std::string> expected{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
+                                      "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
+                                      "finalDeviceArms", "finalDeviceCutsceneRequests", "finalDeviceDoorClosed",
+                                      "finalDeviceHolding", "finalDeviceRoomArms", "finalDeviceStages",
+                                      "finalDeviceTargets", "finalDoorLocks", "finalDoorOpen", "finalLightProgress",
+                                      "finalLightSolved", "loaded", "numbers", "playedCutscene",
+                                      "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2", "uvHolding",
+                                      "uvLightOn", "uvSolved", "view", "visible"};
+    if (!ally)
+        expected.insert(expected.end(), {"looseBrickNoteShown", "looseBrickSteps", "sliderBricks", "sliderNoteTaken",
+                                         "sliderRoomSolved", "sliderSolved", "sliderWiggles"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected);
     const auto& radios = LocalState().level1().walkieTalkie();
     EXPECT_EQ(level["numbers"], TestDriver::Json::array({radios.number1(), radios.number2()}));
     EXPECT_EQ(level["powerOn"], true);

@@ -69,7 +69,7 @@ void GameRoomFixture::Open(Detective local, bool partnerFirst)
         return;
     }
     player->detective = local;
-    auto task = network->CreateRoom(_host->Endpoint(), _roomId, local);
+    auto task = network->CreateRoom(LocalEndpoint(), _roomId, local);
     harness.Await(task);
     ASSERT_TRUE(harness.PumpUntil([&] { return _connects == 1; }));
     std::optional<Rooms::JoinResult> joined;
@@ -97,10 +97,20 @@ void GameRoomFixture::OpenPartnerOnly(Detective partner)
 void GameRoomFixture::JoinLocal(Detective local)
 {
     player->detective = local;
-    auto task = network->JoinRoom(_host->Endpoint(), _roomId, local);
+    auto task = network->JoinRoom(LocalEndpoint(), _roomId, local);
     harness.Await(task);
     ASSERT_TRUE(harness.PumpUntil([&] { return _connects >= 1 && LocalState().players().Count() == 2; }));
 }
+
+void GameRoomFixture::RelayLocalConnection() { _relay = std::make_unique<TestSupport::TcpRelay>(_host->Port()); }
+
+void GameRoomFixture::DropLocalConnection()
+{
+    ASSERT_TRUE(_relay) << "RelayLocalConnection() before Open()";
+    _relay->Reset();
+}
+
+std::string GameRoomFixture::LocalEndpoint() const { return _relay ? _relay->Endpoint() : _host->Endpoint(); }
 
 void GameRoomFixture::PartnerSend(std::string_view name, const Rooms::Payload& payload)
 {

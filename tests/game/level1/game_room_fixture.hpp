@@ -9,6 +9,7 @@
 #include "game/flow/player/detective.hpp"
 #include "rooms/client/client.hpp"
 #include "tests/game/support/loopback.hpp"
+#include "tests/game/support/tcp_relay.hpp"
 
 namespace Brindlecove {
 class Player;
@@ -41,6 +42,11 @@ public:
     // Local client joins a room the partner has already created with OpenPartnerOnly.
     void OpenPartnerOnly(Detective partner);
     void JoinLocal(Detective local);
+    // Before Open: the local client reaches the server through a relay, so
+    // that DropLocalConnection can cut its transport (the client sees 1006
+    // and reconnects through the relay; the partner stays connected).
+    void RelayLocalConnection();
+    void DropLocalConnection();
 
     // Sends from the partner's seat and waits until the local state shows pred.
     void PartnerSend(std::string_view name, const Rooms::Payload& payload = {});
@@ -54,7 +60,10 @@ public:
     Network::NetworkManager* network = nullptr;
 
 private:
+    [[nodiscard]] std::string LocalEndpoint() const;
+
     std::unique_ptr<Server::ServerHost> _host;
+    std::unique_ptr<TestSupport::TcpRelay> _relay;
     std::unique_ptr<Rooms::Client> _partnerClient;
     std::shared_ptr<Rooms::Room> _partner;
     std::string _roomId = "CELL01";
