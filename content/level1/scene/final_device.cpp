@@ -17,6 +17,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/effects/standard_effects.hpp"
+#include "engine/input/input_runtime.hpp"
 #include "engine/input/pointer_target.hpp"
 #include "engine/localization/string_store.hpp"
 #include "engine/render/screen_effect.hpp"
@@ -158,6 +159,34 @@ protected:
             t.SetLocalScale({0.8f + life, 0.8f + life});
         }
     }
+};
+
+// Runs its actions while a key is held down; letting go, or leaving sight
+// while held, runs the release.
+class HoldKey final : public Core::Component {
+public:
+    Input::Key key = Input::Key::None;
+    std::function<void()> down;
+    std::function<void()> up;
+
+protected:
+    void Update(float) override
+    {
+        auto* runtime = Input::InputRuntime::TryCurrent();
+        if (runtime == nullptr || key == Input::Key::None) return;
+        const bool held = runtime->System().state().IsKeyDown(key);
+        if (held == _held) return;
+        _held = held;
+        if (auto& action = held ? down : up) action();
+    }
+    void OnDisable() override
+    {
+        if (_held && up) up();
+        _held = false;
+    }
+
+private:
+    bool _held = false;
 };
 
 void Arms(GameObject& device, FD::Manager& manager)
@@ -376,6 +405,14 @@ PuzzleHints FinalDeviceHints()
     h.ally = {Text("L1_HINT_DEVICE_1"), Text("L1_HINT_DEVICE_2_ALLY"), Text("L1_HINT_DEVICE_3"), solution};
     h.oldDog = {Text("L1_HINT_DEVICE_1"), Text("L1_HINT_DEVICE_2_OLDDOG"), Text("L1_HINT_DEVICE_3"), solution};
     return h;
+}
+
+void BindHoldKey(GameObject& object, Input::Key key, std::function<void()> down, std::function<void()> up)
+{
+    auto& hold = object.AddComponent<HoldKey>();
+    hold.key = key;
+    hold.down = std::move(down);
+    hold.up = std::move(up);
 }
 
 void BuildFinalExit(GameObject& view, Vec2 at, OneLiners::OneLinerLimiter& locked)

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
+
 #include "engine/core/math.hpp"
+#include "engine/input/input_controls.hpp"
 
 namespace Brindlecove::Core {
 class GameObject;
@@ -46,6 +49,11 @@ Brindlecove::Level1::FinalDevice::Manager& BuildFinalDevice(Core::GameObject& ro
 // What the device's hints say for each detective: the joysticks, the marks
 // in the partner's room, the order of moves and the angles, from the data.
 [[nodiscard]] PuzzleHints FinalDeviceHints();
+
+// While `key` is held (and the object is in sight), `down` runs once, and
+// `up` once on letting go or when the object leaves sight: the final room's
+// held buttons each have a key as the joysticks do.
+void BindHoldKey(Core::GameObject& object, Input::Key key, std::function<void()> down, std::function<void()> up);
 
 // The exit: walks out into Cutscene5 once the UV puzzle is solved; before
 // that a press says the locked line.

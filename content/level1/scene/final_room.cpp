@@ -13,12 +13,14 @@
 #include "content/level1/scene/uv_light.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/input/input_controls.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "game/flow/views/detective_variants.hpp"
 #include "game/flow/views/player_location.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/interaction/hints/hints.hpp"
 #include "game/interaction/one_liners/one_liner_limiter.hpp"
+#include "game/level1/uv_light/light_button.hpp"
 
 namespace Brindlecove::Content::Level1 {
 
@@ -29,8 +31,19 @@ using namespace RoomKit;
 
 namespace {
 
-// The UV button beside the device's submit button.
-void UvButton(GameObject& view) { BuildUvButton(view, {6.2f, -3.0f}); }
+// The UV button beside the device's submit button; V holds it, as Space holds submit.
+void UvButton(GameObject& view)
+{
+    BuildUvButton(view, {6.2f, -3.0f});
+    auto* button = view.FindChild("UvButton");
+    auto* light = button != nullptr ? button->GetComponent<Brindlecove::Level1::UVLight::LightButton>() : nullptr;
+    if (light == nullptr) return;
+    BindHoldKey(*button, Input::Key::V, [h = Core::Handle(light)] {
+        if (auto* b = h.Get()) b->Press();
+    }, [h = Core::Handle(light)] {
+        if (auto* b = h.Get()) b->Release();
+    });
+}
 
 void DoorBack(GameObject& view, const ChapterContext& context, Vec2 at)
 {

@@ -20,7 +20,6 @@
 #include "game/level1/final_device/manager.hpp"
 #include "game/level1/final_device/room_effects.hpp"
 #include "game/network/command.hpp"
-#include "game/network/send.hpp"
 #include "schema/level1_data/puzzle_data.hpp"
 #include "schema/messages/game_messages.hpp"
 #include "tests/game/level1/level1_scene_fixture.hpp"
@@ -321,7 +320,11 @@ TEST_P(FinalRoomFromCutscene4, TheDoorStandsBarredWithoutTheCutsceneAndTheFinalL
     // lets go, and goes on from there.
     auto& light = *Find("FinalRoom/FinalLight").GetComponent<FD::ListenToFinalLightHold>();
     auto& volume = *Find(FinalPaths::LightVolume).GetComponent<Render::ScreenEffectVolume>();
-    Network::Send(Schema::Messages::SetUVLightHolding{.holding = true});
+    // This side holds its UV button by its key (V), on the device's wall.
+    Frame().CurrentViews()->UpdateView(0);
+    Settle(0.5);
+    input->System().SetKey(Input::Key::V, true, Now());
+    harness.Advance(0.02);
     PartnerHolds("SetUVLightHoldingCommand", true);
     ASSERT_TRUE(PumpUntil([&] { return light.Holding(); }));
     for (int i = 0; i < 15; ++i) harness.Advance(0.05);
@@ -344,7 +347,16 @@ TEST_P(FinalRoomFromCutscene4, TheDoorStandsBarredWithoutTheCutsceneAndTheFinalL
         EXPECT_TRUE(Find("FinalRoom/Views/EscapeWall/FinalLight/Lit").ActiveSelf());
     }
 
+    input->System().SetKey(Input::Key::V, false, Now());
+    harness.Advance(0.02);
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto& uv = LocalState().level1().uvLight();
+        return !(Ally() ? uv.holding1() : uv.holding2());
+    })) << "letting V go releases the button";
+
     // Now the exit walks out into the outro.
+    Frame().CurrentViews()->UpdateView(1);
+    Settle(0.5);
     Turn(exit);
     Settle(2.0);
     ASSERT_GT(player->RequestedLevels().size(), requested);
