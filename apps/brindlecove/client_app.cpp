@@ -24,10 +24,12 @@
 #include "engine/render/font.hpp"
 #include "engine/render/image_store.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/render/shape_renderer.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/window.hpp"
 #include "engine/testdriver/test_driver.hpp"
 #include "game/flow/player/player.hpp"
+#include "game/interaction/pointer/gamepad_pointer.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/menu/modals/modal_texts.hpp"
@@ -142,6 +144,31 @@ struct ClientApp::Impl {
         if (options.autostartDetective)
             network.autostartDetective = *options.autostartDetective;
         flow = std::make_unique<GameFlow>(*engine, player);
+        BuildGamepadPointer();
+    }
+
+    // A gamepad's pointer over every scene, with its ring on top of all.
+    void BuildGamepadPointer()
+    {
+        auto& object = engine->CreateObject("GamepadPointer");
+        object.KeepAlive();
+        auto& pad = object.AddComponent<GamepadPointer>();
+        auto& ringObject = object.CreateChild("Ring");
+        auto& ring = ringObject.AddComponent<Render::ShapeRenderer>();
+        ring.shape = Render::ShapeKind::Ellipse;
+        ring.size = {0.55f, 0.55f};
+        ring.filled = false;
+        ring.outlineWidth = 0.08f;
+        ring.outlineColor = Render::ColorFromBytes(244, 200, 110);
+        ring.sortingLayer = 5000;
+        pad.ring = Core::Handle<Render::ShapeRenderer>(&ring);
+        if (renderSystem) {
+            pad.screenToWorld = [this](Core::Vec2 screen) { return renderSystem->ScreenToWorld(screen); };
+            pad.screenSize = [this] {
+                const auto size = renderSystem->GetRenderer().OutputSize();
+                return Core::Vec2{static_cast<float>(size.width), static_cast<float>(size.height)};
+            };
+        }
     }
 
     void RegisterScenes()

@@ -5,7 +5,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/input/input_controls.hpp"
 #include "engine/input/input_runtime.hpp"
+#include "engine/input/pointer_target.hpp"
 #include "engine/testdriver/test_driver.hpp"
+#include "game/interaction/pointer/gamepad_pointer.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -44,14 +46,40 @@ void AttachDriverInput(TestDriver::TestDriver& driver, Core::Engine& engine, Inp
     // The driver holds a "press" down for a whole frame itself: the hook
     // only ever sees "down" and "up".
     driver.SetKeyHook([&engine, &input](const Json& request) {
-        const auto key = Input::KeyFromName(request.value("key", ""));
-        if (!key)
-            return false;
+        const std::string name = request.value("key", "");
         const std::string phase = request.value("phase", "");
         if (phase != "down" && phase != "up")
             return false;
-        input.System().SetKey(*key, phase == "down", engine.UnscaledTime());
+        if (const auto key = Input::KeyFromName(name)) {
+            input.System().SetKey(*key, phase == "down", engine.UnscaledTime());
+            return true;
+        }
+        // A gamepad's button or stick direction, as a binding names it
+        // ("<Gamepad>/buttonSouth", "<Gamepad>/leftStick/right"): the
+        // first pad, as SDL's game-controller events would set it.
+        const auto source = Input::ParseControlPath(name);
+        if (!source || source->device != Input::DeviceKind::Gamepad || source->count != 1)
+            return false;
+        const float full = source->shape == Input::SourceShape::Negative ? -1.0f : 1.0f;
+        input.System().SetControl(Input::ControlId{Input::DeviceKind::Gamepad, source->controls[0]},
+                                  phase == "down" ? full : 0.0f, engine.UnscaledTime());
         return true;
+    });
+    // Where the gamepad's pointer is and what a press of A would reach.
+    // With `path`: also where that object stands on screen (`target`), to steer to.
+    driver.RegisterQuery("gamepad", [&engine, &input, worldToScreen](const Json& args) -> Json {
+        Core::GameObject* object = engine.FindObject("GamepadPointer");
+        auto* pad = object != nullptr ? object->GetComponent<GamepadPointer>() : nullptr;
+        if (pad == nullptr)
+            return nullptr;
+        Json over = nullptr;
+        if (const auto* target = dynamic_cast<const Input::PointerTarget*>(input.Pointers().TopmostAt(pad->Position())))
+            over = target->GetGameObject().Name();
+        Json answer{{"position", {pad->Position().x, pad->Position().y}}, {"shown", pad->Shown()}, {"over", over}};
+        if (args.is_object() && args.contains("path"))
+            if (const auto at = PointOf(args["path"], engine, worldToScreen))
+                answer["target"] = {at->x, at->y};
+        return answer;
     });
     driver.SetPointerHook([&engine, &input, worldToScreen](const Json& request) {
         const std::string kind = request.value("kind", "click");

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "content/cutscenes/cutscene_scenes.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,7 +12,10 @@
 #include "content/cutscenes/story.hpp"
 #include "engine/animation/animator.hpp"
 #include "engine/animation/timeline.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/platform_log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/pointer_target.hpp"
 #include "engine/localization/localized_text.hpp"
@@ -38,6 +44,8 @@ constexpr float CoverSeconds = 0.8f;
 constexpr float PieceStagger = 0.25f;
 constexpr float PieceFade = 0.6f;
 constexpr float CaptionStart = 0.5f;
+// Under the music and the voices: a bed to be felt more than heard.
+constexpr float AmbienceVolume = 0.5f;
 
 const Render::Color Warm = Render::ColorFromBytes(244, 200, 110);
 
@@ -100,7 +108,8 @@ Cutscenes::Cutscene& BuildPanel(Core::Scene& scene, const PanelStory& story, int
     auto& textObject = caption.CreateChild("Text");
     auto& text = textObject.AddComponent<Render::TextRenderer>();
     text.fontSize = 0.36f;
-    text.boxSize = {14.4f, 1.3f};
+    // Clear of the continue arrow at the band's right end (x 6.6 to 7.4).
+    text.boxSize = {12.8f, 1.3f};
     text.horizontalAlignment = Render::HorizontalAlign::Center;
     text.verticalAlignment = Render::VerticalAlign::Middle;
     text.SetColor(Render::ColorFromBytes(240, 232, 214));
@@ -169,6 +178,22 @@ void BuildCutscene(Core::Scene& scene, const CutsceneStory& story)
     switcher.waitingNotice = notice.GetHandle();
     switcher._cutsceneLoadingMode = onTop ? CutsceneLoadingMode::WithinGameplay : CutsceneLoadingMode::Solo;
     switcher.nextLevel = story.next;
+
+    // A quiet bed of sound under the panels (rain, room tone, hum, wind),
+    // looped for as long as the cutscene lasts; a missing file is no ambience.
+    auto& ambienceObject = scene.CreateObject("Ambience");
+    auto& ambience = ambienceObject.AddComponent<Audio::AudioSource>();
+    std::string clipName = "ambience_" + std::string(story.scene) + ".wav";
+    std::transform(clipName.begin(), clipName.end(), clipName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (auto loaded = Audio::AudioDevice::Shared().LoadClip(std::filesystem::path(BC_CUTSCENE_SOUNDS_DIR) / clipName))
+        ambience.SetClip(loaded.clip);
+    else
+        Core::PlatformLog::Write(Core::LogChannel::Warning, "No cutscene ambience: " + loaded.error);
+    ambience.SetLoop(true);
+    ambience.SetVolume(AmbienceVolume);
+    ambience.SetChannel(Audio::AudioChannel::Effects);
+    ambience.playOnAwake = true;
 
     auto& playerObject = scene.CreateObject("ClickToAdvance");
     auto& player = playerObject.AddComponent<Cutscenes::ClickToAdvance>();

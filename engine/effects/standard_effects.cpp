@@ -2,6 +2,7 @@
 #include "engine/effects/standard_effects.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/animation/animator.hpp"
@@ -101,6 +102,13 @@ void ColorFade::Apply(float progress, const EffectPlayContext&) {
   }
 }
 
+namespace {
+std::atomic<bool> g_reducedMotion{false};
+}  // namespace
+
+void SetReducedMotion(bool reduced) noexcept { g_reducedMotion.store(reduced, std::memory_order_relaxed); }
+bool ReducedMotion() noexcept { return g_reducedMotion.load(std::memory_order_relaxed); }
+
 void ShakeEffect::Begin(const EffectPlayContext&) {
   if (Core::GameObject* object = target.Get()) {
     _origin = object->GetTransform().LocalPosition();
@@ -119,7 +127,7 @@ void ShakeEffect::Apply(float progress, const EffectPlayContext& context) {
   // Two incommensurate sines (ratio 1.37) give a deterministic, unrepeating
   // wobble, so the same play looks the same on both players' screens.
   const float t = progress * duration * context.durationMultiplier;
-  const float decay = (1.0f - progress) * context.intensity;
+  const float decay = ReducedMotion() ? 0.0f : (1.0f - progress) * context.intensity;
   const Core::Vec2 offset{amplitude.x * decay * std::sin(kTwoPi * frequency * t),
                           amplitude.y * decay * std::sin(kTwoPi * frequency * 1.37f * t + 1.1f)};
   object->GetTransform().SetLocalPosition(_origin + offset);

@@ -126,8 +126,14 @@ class ColorFade final : public Effect {
   Core::Color _from{}, _to{};
 };
 
+// A player who asked for reduced motion sees no shake: every ShakeEffect
+// then keeps its object still (process-wide; set from the game's settings).
+void SetReducedMotion(bool reduced) noexcept;
+[[nodiscard]] bool ReducedMotion() noexcept;
+
 // Shakes an object about where it stood, dying away over the duration, and
 // puts it back at the end (or when stopped). Intensity scales the amplitude.
+// Nothing moves while ReducedMotion() is on.
 class ShakeEffect final : public Effect {
  public:
   Core::Handle<Core::GameObject> target;

@@ -211,6 +211,44 @@ void InputAction::AddBinding(InputBinding binding) {
     }
 }
 
+std::string InputAction::SetBindingPath(std::size_t index, std::string_view path) {
+    if (index >= _bindings.size()) return "action '" + _name + "' has no binding " + std::to_string(index);
+    InputBinding& binding = _bindings[index];
+    if (binding.isComposite) return "the composite of action '" + _name + "' is rebound through its parts";
+    auto source = ParseControlPath(path);
+    if (!source) return "unknown control path '" + std::string(path) + "' in action '" + _name + "'";
+    // Every binding that is not a composite's part opened one slot; parts
+    // follow their composite in order.
+    int slotIndex = -1;
+    int partIndex = -1;
+    for (std::size_t i = 0; i <= index; ++i) {
+        if (_bindings[i].isPartOfComposite) {
+            ++partIndex;
+        } else {
+            ++slotIndex;
+            partIndex = -1;
+        }
+    }
+    if (slotIndex < 0 || static_cast<std::size_t>(slotIndex) >= _slots.size()) return "binding table of action '" + _name + "' is inconsistent";
+    Slot& slot = _slots[static_cast<std::size_t>(slotIndex)];
+    if (binding.isPartOfComposite && (partIndex < 0 || static_cast<std::size_t>(partIndex) >= slot.parts.size())) {
+        return "composite part table of action '" + _name + "' is inconsistent";
+    }
+    if (enabled() && (_phase == InputActionPhase::Started || _phase == InputActionPhase::Performed)) {
+        _driverSlot = kNoDriver;
+        if (!Fire(InputActionPhase::Canceled, {}, {}, _map->system().time())) return {};
+    }
+    if (binding.isPartOfComposite) {
+        slot.parts[static_cast<std::size_t>(partIndex)].source = *source;
+    } else {
+        slot.source = *source;
+    }
+    binding.path = std::string(path);
+    _map->OnBindingPathChanged(binding);
+    ResetSlots();
+    return {};
+}
+
 void InputAction::Enable() {
     if (enabled()) return;
     ResetSlots();

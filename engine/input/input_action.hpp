@@ -119,6 +119,11 @@ public:
     [[nodiscard]] std::string TryAddBinding(InputBinding binding);
     // The same, throwing std::invalid_argument: for bindings built in code.
     void AddBinding(InputBinding binding);
+    // Points binding `index` at another control (a player's remapping),
+    // keeping its id, interactions and place. A composite is rebound through
+    // its parts. A held action is canceled first. Returns an error text
+    // (empty on success) and changes nothing on error.
+    [[nodiscard]] std::string SetBindingPath(std::size_t index, std::string_view path);
 
     // Called by InputSystem.
     void OnControlChanged(ControlId control, double time);

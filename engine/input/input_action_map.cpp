@@ -99,4 +99,12 @@ void InputActionMap::OnBindingAdded(const InputAction& action, const InputBindin
     _bindings.push_back(binding);
 }
 
+void InputActionMap::OnBindingPathChanged(const InputBinding& binding) {
+    for (InputBinding& mine : _bindings)
+        if (mine.id == binding.id && mine.action == binding.action && mine.name == binding.name) {
+            mine.path = binding.path;
+            return;
+        }
+}
+
 } // namespace Brindlecove::Input

@@ -58,6 +58,7 @@ public:
 
     // Called by InputAction when it gains a binding.
     void OnBindingAdded(const InputAction& action, const InputBinding& binding);
+    void OnBindingPathChanged(const InputBinding& binding);
 
 private:
     InputSystem* _system;

@@ -165,6 +165,18 @@ bool ControlSource::Reads(ControlId id) const noexcept {
     return false;
 }
 
+std::optional<std::string> ButtonPath(ControlId control) {
+    if (control.device == DeviceKind::Keyboard) {
+        if (control.control == 0 || control.control >= kKeyNames.size()) return std::nullopt;
+        return "<Keyboard>/" + std::string(kKeyNames[control.control]);
+    }
+    if (control.device == DeviceKind::Gamepad) {
+        for (const NamedControl& named : kGamepadButtons)
+            if (named.control == control.control) return "<Gamepad>/" + std::string(named.name);
+    }
+    return std::nullopt;
+}
+
 std::string_view KeyName(Key key) noexcept {
     const auto index = static_cast<std::size_t>(key);
     return index < kKeyNames.size() ? kKeyNames[index] : std::string_view{};

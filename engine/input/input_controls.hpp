@@ -111,6 +111,10 @@ struct ControlSource {
 // outside may be anything, so failure is a nullopt, never a throw.
 [[nodiscard]] std::optional<ControlSource> ParseControlPath(std::string_view path);
 
+// The path that binds one key or gamepad button ("<Keyboard>/space",
+// "<Gamepad>/dpad/left"); nullopt for axes and other devices.
+[[nodiscard]] std::optional<std::string> ButtonPath(ControlId control);
+
 [[nodiscard]] std::string_view KeyName(Key key) noexcept;
 [[nodiscard]] std::optional<Key> KeyFromName(std::string_view name) noexcept;
 [[nodiscard]] std::string_view DeviceKindName(DeviceKind kind) noexcept;

@@ -175,4 +175,16 @@ bool SettingsFile::SetFloat(std::string_view key, float value) {
   return Set(key, std::string_view(buffer, ec == std::errc() ? static_cast<std::size_t>(ptr - buffer) : 0));
 }
 
+bool SettingsFile::Remove(std::string_view key) {
+  const auto found = _values.find(key);
+  if (found == _values.end()) return true;
+  _values.erase(found);
+  return Save();
+}
+
+bool SettingsFile::Clear() {
+  _values.clear();
+  return Save();
+}
+
 }  // namespace Brindlecove::Platform

@@ -30,6 +30,10 @@ class SettingsFile {
   // value is still kept for this run).
   bool Set(std::string_view key, std::string_view value);
   bool SetFloat(std::string_view key, float value);
+  // Forgets one key, or every key, and saves. False when saving failed.
+  bool Remove(std::string_view key);
+  bool Clear();
+  [[nodiscard]] const std::map<std::string, std::string, std::less<>>& Values() const noexcept { return _values; }
 
   // The stored number held to low..high; `fallback` when absent or not a
   // number. A value that had to be changed is reported (once per run).

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -157,9 +158,21 @@ PuzzleData ParsePuzzleData(std::string_view text)
 
     const json& cm = At(root, "", "catMouse");
     d.catMouse = {Get<int>(cm, "catMouse", "arrowCount"), Get<int>(cm, "catMouse", "maxTileIndex"),
-                  Get<int>(cm, "catMouse", "maxLevel"), Get<int>(cm, "catMouse", "levelCount")};
+                  Get<int>(cm, "catMouse", "maxLevel"), Get<int>(cm, "catMouse", "levelCount"), {}};
     if (d.catMouse.levelCount < 1 || d.catMouse.levelCount > d.catMouse.maxLevel) {
         throw std::invalid_argument("content/level1/puzzles.json: catMouse.levelCount must be 1..maxLevel");
+    }
+    d.catMouse.secretCode = Get<std::vector<std::string>>(cm, "catMouse", "secretCode");
+    // Fewer than 4 keys would be typed by chance while playing; the pad has six code keys.
+    if (d.catMouse.secretCode.size() < 4 || d.catMouse.secretCode.size() > 16) {
+        throw std::invalid_argument("content/level1/puzzles.json: catMouse.secretCode needs 4..16 keys");
+    }
+    for (const auto& key : d.catMouse.secretCode) {
+        static constexpr std::string_view Keys[] = {"Up", "Down", "Left", "Right", "A", "B"};
+        if (std::find(std::begin(Keys), std::end(Keys), key) == std::end(Keys)) {
+            throw std::invalid_argument("content/level1/puzzles.json: catMouse.secretCode has \"" + key +
+                                        "\"; the keys are Up, Down, Left, Right, A and B");
+        }
     }
 
     d.uvHoldSeconds = Get<double>(At(root, "", "uvLight"), "uvLight", "holdSeconds");

@@ -61,6 +61,9 @@ struct CatMouseData {
     // Regular levels 0..levelCount-1; levelCount itself is reached when the
     // last one is cleared. The bonus level is past it and never shared.
     int levelCount = 0;
+    // The pad keys that open the bonus level on one screen, by name ("Up",
+    // "Down", "Left", "Right", "A", "B"), in the order they are typed.
+    std::vector<std::string> secretCode;
 };
 
 struct FinalDeviceData {

@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "content/level1/scene/cat_mouse_screens.hpp"
 #include "content/level1/scene/layout.hpp"
 #include "content/level1/scene/level_frame.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/localization/string_store.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/views/zoom_handler.hpp"
+#include "game/interaction/hints/hints.hpp"
 #include "game/level1/cat_mouse/levels.hpp"
 #include "game/level1/cat_mouse/manager.hpp"
+#include "schema/level1_data/puzzle_data.hpp"
 
 namespace Brindlecove::Content::Level1 {
 
@@ -241,7 +245,10 @@ void BoardView::Follow()
             _cursors[i]->GetTransform().SetLocalPosition(Screen(tiles[static_cast<std::size_t>(cursor.activeTile)].position));
     }
     std::string status;
-    if (manager->AllCleared()) status = RoomText("L1R_CAT_MOUSE_ALL_CLEARED");
+    if (manager->BonusCleared()) status = RoomText("L1R_CAT_MOUSE_SECRET_CLEARED");
+    else if (manager->SecretFound())
+        status = RoomText("L1R_CAT_MOUSE_BONUS") + (manager->LevelStarted() ? "  " + RoomText("L1R_CAT_MOUSE_RUNNING") : "");
+    else if (manager->AllCleared()) status = RoomText("L1R_CAT_MOUSE_ALL_CLEARED");
     else if (manager->OnLevelCleared() || level->Finished()) status = RoomText("L1R_CAT_MOUSE_CLEARED");
     else status = RoomText("L1R_CAT_MOUSE_LEVEL") + " " + std::to_string(manager->LoadedLevelIndex() + 1) + "  " +
                   RoomText(manager->LevelStarted() ? "L1R_CAT_MOUSE_RUNNING" : "L1R_CAT_MOUSE_KEYS");
@@ -270,7 +277,8 @@ std::string ElementNames(const CM::Visibility& seen, Detective who)
     return out.empty() ? MainText("L1_CATMOUSE_NOTHING") : out;
 }
 
-std::string Solution(const CM::LevelFile& file, Detective local)
+// solo: the bonus level, whose arrows are all the local detective's on one screen.
+std::string Solution(const CM::LevelFile& file, Detective local, bool solo)
 {
     std::string steps;
     for (const auto& step : file.solution) {
@@ -282,7 +290,7 @@ std::string Solution(const CM::LevelFile& file, Detective local)
         const std::string col = std::to_string(step.cell.col + 1);
         const std::string row = std::to_string(step.cell.row + 1);
         if (!steps.empty()) steps += "; ";
-        steps += arrow->owner == local
+        steps += solo || arrow->owner == local
                      ? MainText("L1_HINT_CATMOUSE_YOURS", symbol, col, row)
                      : MainText("L1_HINT_CATMOUSE_PARTNERS", MainText(local == Detective::Ally ? "L1_CATMOUSE_OLDDOG" : "L1_CATMOUSE_ALLY"),
                                 symbol, col, row);
@@ -295,23 +303,33 @@ std::string Solution(const CM::LevelFile& file, Detective local)
 PuzzleHints CatMouseHints(Detective local)
 {
     const CM::LevelFile* file = nullptr;
-    if (auto* manager = LiveManager().Get()) file = manager->LoadedFile();
+    bool allCleared = false;
+    bool solo = false;
+    if (auto* manager = LiveManager().Get()) {
+        file = manager->LoadedFile();
+        allCleared = manager->AllCleared();
+        solo = manager->SecretFound();
+    }
     if (file == nullptr) file = &CM::ShippedLevels().levels.front();
     const Detective other = local == Detective::Ally ? Detective::OldDog : Detective::Ally;
     const std::string level = std::to_string(file->bonus ? CM::ShippedLevels().levels.size() + 1 : static_cast<std::size_t>(file->index) + 1);
     const std::string partner = MainText(local == Detective::Ally ? "L1_CATMOUSE_OLDDOG" : "L1_CATMOUSE_ALLY");
     PuzzleHints h;
     h.intro = MainText("L1_HINT_CATMOUSE_INTRO");
-    const std::string told = MainText("L1_HINT_CATMOUSE_2", level, ElementNames(file->visibility, local), partner,
-                                      ElementNames(file->visibility, other));
-    const std::string solution = MainText("L1_HINT_CATMOUSE_3", level, Solution(*file, local));
+    // The panel keeps its three hints: after the last level the secret takes
+    // the first one's place, and on the bonus level the board is all in sight.
+    const std::string first = MainText(allCleared ? "L1_HINT_CATMOUSE_CODE" : "L1_HINT_CATMOUSE_1");
+    const std::string told = solo ? MainText("L1_HINT_CATMOUSE_BONUS")
+                                  : MainText("L1_HINT_CATMOUSE_2", level, ElementNames(file->visibility, local), partner,
+                                             ElementNames(file->visibility, other));
+    const std::string solution = MainText("L1_HINT_CATMOUSE_3", level, Solution(*file, local, solo));
     auto& mine = local == Detective::Ally ? h.ally : h.oldDog;
-    mine = {MainText("L1_HINT_CATMOUSE_1"), told, solution};
+    mine = {first, told, solution};
     (local == Detective::Ally ? h.oldDog : h.ally) = mine;
     return h;
 }
 
-ZoomHandler& CatMouseComputer(GameObject& view, Vec2 at)
+ZoomHandler& CatMouseComputer(GameObject& view, Vec2 at, Detective local)
 {
     auto& computer = Child(view, "Computer", at);
     Rect(computer, "Case", {}, {2.8f, 2.2f}, {0.62f, 0.6f, 0.52f, 1}, 2);
@@ -331,15 +349,26 @@ ZoomHandler& CatMouseComputer(GameObject& view, Vec2 at)
     const auto& levels = CM::ShippedLevels();
     manager._levels = levels.levels;
     manager._bonus = levels.bonus;
+    manager._secretCode = CM::ParseCode(Schema::Data::DefaultPuzzleData().catMouse.secretCode);
     auto& board = game.AddComponent<BoardView>();
     board.manager = &manager;
     manager._levelLoaded = [b = Core::Handle<BoardView>(&board)] {
-        if (auto* v = b.Get()) v->Rebuild();
+        auto* v = b.Get();
+        if (v == nullptr) return;
+        v->Rebuild();
+        // The hints speak of the level in play: the panel is written again.
+        if (auto* hud = v->GetGameObject().GetScene().FindObject("Hud"))
+            if (auto* panel = hud->FindChild("CatMouseHints"))
+                if (auto* hints = panel->GetComponent<Brindlecove::UI::Hints>()) hints->Retranslate();
     };
     manager._keysAvailable = [z = zoom.GetGameObject().GetHandle()] {
         const GameObject* open = z.Get();
         return open != nullptr && open->ActiveInHierarchy();
     };
+    CatMouseParts::Screens(game, manager);
+    CatMouseParts::Pad(panel, manager);
+    // The code's clue, in one room only: the other detective must be told it.
+    if (local == Detective::Ally) CatMouseParts::CodeNote(screen, {2.9f, -2.85f}, 1.0f, manager._secretCode);
     LiveManager() = Core::Handle<CM::Manager>(&manager);
     game.SetActive(true);
     return zoom;

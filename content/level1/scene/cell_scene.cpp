@@ -10,6 +10,7 @@
 #include "content/level1/scene/level_frame.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
+#include "content/level1/scene/water_network.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_reverb_filter.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -431,6 +432,7 @@ void BuildSink(GameObject& view, Detective local, const Level1Data& data)
     Ellipse(sink, "Basin", {}, {4.0f, 1.6f}, Palette::Porcelain, 1);
     Ellipse(sink, "Water", {0, 0.1f}, {3.2f, 1.0f}, Palette::Water, 2);
     Rect(sink, "Tap", {0, 1.2f}, {0.3f, 0.9f}, Palette::Brass, 1);
+    BuildSinkWater(sink);
     // The sink stands against the wall the two cells share: a knock on it is
     // heard next door.
     auto& shared = Child(view, "SharedWall", {-5.5f, 1.5f});

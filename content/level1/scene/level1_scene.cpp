@@ -27,6 +27,7 @@
 #include "game/flow/views/camera_effects.hpp"
 #include "game/flow/views/views_switch.hpp"
 #include "game/menu/modals/background_blur.hpp"
+#include "game/menu/ui/game_menu.hpp"
 
 namespace Brindlecove::Content::Level1 {
 
@@ -60,6 +61,7 @@ void BuildLevel1(Core::Scene& scene, Detective local, Chapter start, LoadableLev
     frame.chapters = &chapters;
 
     auto& hud = scene.CreateObject("Hud");
+    hud.SetTag(std::string(UI::GameMenuHandler::HudTag));
     // The enter-room effects move the camera: the hud, the drawing and the
     // blur stay where the player sees them.
     hud.AddComponent<MenuWidgets::StayOnScreen>();

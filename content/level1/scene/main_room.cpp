@@ -10,6 +10,7 @@
 #include "content/level1/scene/loose_brick.hpp"
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
+#include "content/level1/scene/water_network.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/shape_renderer.hpp"
@@ -33,6 +34,7 @@ namespace {
 struct Lines {
     OneLiners::OneLinerLimiter* waiting = nullptr;
     OneLiners::OneLinerLimiter* window = nullptr;
+    OneLiners::OneLinerLimiter* noWater = nullptr;
 };
 
 struct Panels {
@@ -60,7 +62,7 @@ void EscapeWall(GameObject& view, const ChapterContext& context, bool withCellDo
     }
 }
 
-void WaterWall(GameObject& view, const Lines& lines)
+void WaterWall(GameObject& view, const ChapterContext& context, const Lines& lines)
 {
     auto& wheel = Placeholder(view, "ValveWheel", {-5.6f, -1.4f}, {2.4f, 2.4f}, Palette::Stone, "L1R_VALVE_WHEEL",
                               lines.waiting);
@@ -77,13 +79,7 @@ void WaterWall(GameObject& view, const Lines& lines)
         Ellipse(dial, "Face", {}, {1.7f, 1.7f}, Palette::Paper, 5);
         Line(dial, "Needle", {{0, 0}, {-0.45f, 0.45f}}, 0.07f, Palette::Ink, 6);
     }
-    auto& pipes = Child(view, "Pipes");
-    Line(pipes, "Run1", {{-2.0f, 2.6f}, {0.2f, 2.6f}, {0.2f, 0.4f}, {2.0f, 0.4f}}, 0.3f, Palette::Iron, 1);
-    Line(pipes, "Run2", {{-4.4f, 1.4f}, {-4.4f, 0.2f}, {-1.0f, 0.2f}, {-1.0f, -2.0f}, {2.0f, -2.0f}}, 0.3f,
-         Palette::Iron, 1);
-    for (const auto& [name, at] : {std::pair{"Junction1", Vec2{0.2f, 2.6f}}, std::pair{"Junction2", Vec2{-1.0f, 0.2f}}})
-        Ellipse(pipes, name, at, {0.6f, 0.6f}, Palette::Brass, 2);
-    Caption(pipes, {-0.6f, 3.3f}, "L1R_PIPES");
+    BuildWaterNetwork(view, context.local, lines.noWater);
     auto& grille = Placeholder(view, "Grille", {2.4f, -0.8f}, {2.6f, 3.4f}, Palette::StoneDark, "L1R_GRILLE",
                                lines.waiting);
     auto& safe = Child(grille, "Safe");
@@ -127,7 +123,7 @@ void CrossWindow(GameObject& view, Detective local, const Lines& lines)
     Rect(desk, "Top", {0, 0.9f}, {4.0f, 0.3f}, Palette::Brass, 1);
     Rect(desk, "Legs", {0, 0}, {3.6f, 1.6f}, Palette::Wood, 0);
     Rect(desk, "Drawer", {0.8f, 0.2f}, {1.4f, 0.6f}, Palette::WoodDark, 1);
-    auto& zoom = CatMouseComputer(view, {5.6f, -1.2f});
+    auto& zoom = CatMouseComputer(view, {5.6f, -1.2f}, local);
     Lift(zoom.GetGameObject(), Layers::CloseUp);
 }
 
@@ -215,12 +211,14 @@ GameObject& BuildMainRoom(const ChapterContext& context)
     lines.waiting = &LineLimiter(talk, "Waiting", OneLinerKeys::OL_A_NOTHING_TO_DO_YET_1,
                                  OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
     lines.window = &LineLimiter(talk, "Window", OneLinerKeys::OL_A_WINDOW_OLD_DOG, OneLinerKeys::OL_O_WINDOW_ALLY, 2);
+    // A valve turned before this side's water runs: the turn counts, nothing flows yet.
+    lines.noWater = &LineLimiter(talk, "NoWater", OneLinerKeys::OL_A_NOTHING_TO_DO_YET_1, OneLinerKeys::OL_O_NOTHING_TO_DO_YET_1, 3);
     Panels panels;
     // The door and its locks answer a touch; the water and magnet
     // puzzles are stand-ins that only say "not yet": their panels describe
     // nothing a player could try and say there are no hints here yet.
     panels.locks = &HintsPanel(context.hud, "LocksHints", [] { return IntroOnlyHints("L1R_HINT_LOCKS_INTRO"); });
-    panels.water = &HintsPanel(context.hud, "WaterHints", StandInHints);
+    panels.water = &HintsPanel(context.hud, "WaterHints", [local] { return WaterNetworkHints(local); });
     panels.magnet = &HintsPanel(context.hud, "MagnetHints", StandInHints);
     panels.catMouse = &HintsPanel(context.hud, "CatMouseHints", [local] { return CatMouseHints(local); });
 
@@ -247,7 +245,7 @@ GameObject& BuildMainRoom(const ChapterContext& context)
         DoorsWall(*doors, context, lines);
         Sight(*doors, panels.magnet);
     }
-    WaterWall(water, lines);
+    WaterWall(water, context, lines);
     Sight(water, panels.water);
     CrossWindow(window, local, lines);
     Sight(window, panels.catMouse);

@@ -17,6 +17,7 @@
 #include "engine/render/text_renderer.hpp"
 #include "game/interaction/pointer/cursor_controller.hpp"
 #include "game/interaction/pointer/player_cursor.hpp"
+#include "game/interaction/pointer/press_look.hpp"
 #include "game/interaction/pointer/press_utilities.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/matchmaker/start_game_manager.hpp"
@@ -278,7 +279,7 @@ void BuildCreateGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::Star
     Label(screen, "Title", "UI_CREATE_TITLE", {0, 3.0f}, 0.6f, Ink);
     Label(screen, "Hint", "UI_CREATE_HINT", {0, 2.2f}, 0.36f, Ink);
     auto& codeBox = screen.CreateChild("Code");
-    codeBox.GetTransform().SetLocalPosition({-0.6f, 1.0f});
+    codeBox.GetTransform().SetLocalPosition({-1.0f, 1.0f});
     auto& box = codeBox.AddComponent<Render::ShapeRenderer>();
     box.size = {5.4f, 1.3f};
     box.sortingLayer = ScreenLayer;
@@ -288,7 +289,7 @@ void BuildCreateGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::Star
     StyleText(codeText, 0.9f, Warm, {5.4f, 1.3f});
     codeText.sortingOrder = 3;
     codeBox.AddComponent<InvitationCode>().label = codeText;
-    auto& copy = IconButton(screen, "Copy", "menu/icon_copy", "UI_COPY", {3.4f, 1.0f});
+    auto& copy = IconButton(screen, "Copy", "menu/icon_copy", "UI_COPY", {3.5f, 1.0f});
     auto& copier = copy.GetGameObject().AddComponent<MainMenu::CopyToClipboardButton>();
     auto& copied = copy.GetGameObject().CreateChild("CopyFeedback").AddComponent<Effects::EffectSequence>();
     auto& pop = copied.Add<Effects::ScaleTween>();
@@ -296,7 +297,7 @@ void BuildCreateGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::Star
     pop.from = Vec2{1.25f, 1.25f};
     pop.duration = 0.3f;
     // The answer to the click: "Copied" under the button for 1.5 s.
-    auto& copiedLabel = Label(screen, "Copied", "UI_COPIED", {3.4f, 0.2f}, 0.32f, Accent);
+    auto& copiedLabel = Label(screen, "Copied", "UI_COPIED", {3.5f, 0.2f}, 0.32f, Accent);
     copiedLabel.boxSize = {3.0f, 0.5f};
     copiedLabel.GetGameObject().SetActive(false);
     auto& show = copied.Add<Effects::SetActiveEffect>();
@@ -335,15 +336,67 @@ void BuildCreateGame(GameObject& canvas, MainMenuHandler& menu, Matchmaker::Star
     });
 }
 
+
+// The code typed without a keyboard (a gamepad, a touch screen): one key
+// per letter and digit an invitation code can hold, and one to rub out.
+void CodePad(GameObject& screen, UI::TextInputField& field)
+{
+    static constexpr std::string_view Characters = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    constexpr int PerRow = 8;
+    constexpr Vec2 KeySize{0.86f, 0.62f};
+    auto& pad = screen.CreateChild("CodePad");
+    pad.GetTransform().SetLocalPosition({0.0f, 0.95f});
+    const Handle<UI::TextInputField> input(field);
+    const auto key = [&](const std::string& name, const std::string& shown, Vec2 at, std::function<void()> press) {
+        auto& object = pad.CreateChild(name);
+        object.GetTransform().SetLocalPosition(at);
+        auto& face = object.AddComponent<Render::ShapeRenderer>();
+        face.size = KeySize;
+        face.sortingLayer = ScreenLayer;
+        face.sortingOrder = 8;
+        face.SetColor(PaperColor);
+        face.outlineWidth = 0.04f;
+        face.outlineColor = EdgeColor;
+        auto& target = object.AddComponent<Input::PointerTarget>();
+        target.layer = Input::PointerLayer::Interface;
+        target.sortingLayer = ScreenLayer;
+        target.sortingOrder = 8;
+        target.size = KeySize;
+        object.AddComponent<PressLook>();
+        object.AddComponent<PointerClickEvent>().onClick.SubscribeForever(std::move(press));
+        auto& text = object.CreateChild("Label").AddComponent<Render::TextRenderer>();
+        StyleText(text, 0.34f, Ink, KeySize);
+        text.sortingOrder = 9;
+        text.SetText(shown);
+    };
+    for (std::size_t i = 0; i < Characters.size(); ++i) {
+        const std::string character(1, Characters[i]);
+        const float column = static_cast<float>(static_cast<int>(i) % PerRow);
+        const float row = static_cast<float>(static_cast<int>(i) / PerRow);
+        key("Key" + character, character, {-3.5f + column * 1.0f, -row * 0.75f}, [input, character] {
+            if (auto* f = input.Get()) {
+                f->Focus();
+                f->Insert(character);
+            }
+        });
+    }
+    key("Backspace", "\u232B", {4.5f, -2.25f}, [input] {
+        if (auto* f = input.Get()) {
+            f->Focus();
+            f->Backspace();
+        }
+    });
+}
+
 void BuildJoinPrompt(GameObject& canvas, MainMenuHandler& menu)
 {
     auto& screen = Screen(canvas, "joinGamePrompt");
     menu.joinGamePrompt = screen.GetHandle();
     const Handle<MainMenuHandler> m(menu);
-    Paper(screen, {11.0f, 6.0f}, {0, 0});
-    Label(screen, "Title", "UI_JOIN_PROMPT_TITLE", {0, 2.1f}, 0.6f, Ink);
+    Paper(screen, {11.0f, 8.6f}, {0, 0});
+    Label(screen, "Title", "UI_JOIN_PROMPT_TITLE", {0, 3.5f}, 0.6f, Ink);
     auto& fieldObject = screen.CreateChild("AccessCode");
-    fieldObject.GetTransform().SetLocalPosition({-0.7f, 0.6f});
+    fieldObject.GetTransform().SetLocalPosition({-1.2f, 2.3f});
     auto& frame = fieldObject.AddComponent<Render::ShapeRenderer>();
     frame.size = {5.6f, 1.2f};
     frame.sortingLayer = ScreenLayer;
@@ -362,12 +415,13 @@ void BuildJoinPrompt(GameObject& canvas, MainMenuHandler& menu)
     target.layer = Input::PointerLayer::Interface;
     target.sortingLayer = ScreenLayer;
     target.size = frame.size;
-    auto& paste = IconButton(screen, "Paste", "menu/icon_copy", "UI_PASTE", {3.2f, 0.6f});
+    auto& paste = IconButton(screen, "Paste", "menu/icon_copy", "UI_PASTE", {3.3f, 2.3f});
     paste._onClick.SubscribeForever([f = Handle<UI::TextInputField>(field)] {
         if (auto* input = f.Get())
             input->Paste();
     });
-    auto& join = TextButton(screen, "Join", "UI_JOIN", {0, -1.1f}, {3.4f, 0.95f}, Accent);
+    CodePad(screen, field);
+    auto& join = TextButton(screen, "Join", "UI_JOIN", {1.8f, -3.15f}, {3.4f, 0.95f}, Accent);
     auto& handler = join.GetGameObject().AddComponent<JoinButtonHandler>();
     handler.mainMenuHandler = m;
     handler.accessCodeInputField = field;
@@ -375,7 +429,7 @@ void BuildJoinPrompt(GameObject& canvas, MainMenuHandler& menu)
         if (auto* j = h.Get())
             j->OnClick();
     });
-    auto& back = TextButton(screen, "Back", "UI_BACK", {-4.0f, -2.3f}, {2.6f, 0.85f}, PaperColor);
+    auto& back = TextButton(screen, "Back", "UI_BACK", {-3.4f, -3.15f}, {2.6f, 0.85f}, PaperColor);
     auto toCoop = [m] {
         if (auto* h = m.Get())
             h->GoToPlayCoop();
@@ -536,9 +590,9 @@ void BuildChooseCharacter(GameObject& canvas, MainMenuHandler& menu, Matchmaker:
 
     auto& markers = screen.CreateChild("Markers");
     auto& leftMarker = markers.CreateChild("CursorLeft");
-    leftMarker.GetTransform().SetLocalPosition({-5.2f, -2.5f});
+    leftMarker.GetTransform().SetLocalPosition({-5.2f, -2.75f});
     auto& rightMarker = markers.CreateChild("CursorRight");
-    rightMarker.GetTransform().SetLocalPosition({5.2f, -2.5f});
+    rightMarker.GetTransform().SetLocalPosition({5.2f, -2.75f});
 
     auto& badges = screen.CreateChild("Badges");
     const Handle<Effects::SwipeEvents> swipeHandle(swipes);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/interaction/input_maps/controls.hpp"
 
+#include "game/interaction/input_maps/binding_overrides.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +24,11 @@ Controls::Controls(Input::InputSystem& system) {
           "MoveCursorRight"});
     Bind(_magnetMaze, "MagnetMaze", {"Left", "Right"});
     Bind(_chooseCharacter, "ChooseCharacter", {"Left", "Right"});
+    auto& overrides = InputMaps::BindingOverrides::Shared();
+    overrides.Apply(*_asset);
+    _overridesChanged = overrides.changed.Subscribe([this] {
+        if (_asset) InputMaps::BindingOverrides::Shared().Apply(*_asset);
+    });
 }
 
 Controls::~Controls() { Dispose(); }
@@ -47,6 +54,7 @@ Input::InputActionAsset& Controls::asset() const {
 
 void Controls::Dispose() noexcept {
     if (!_asset) return;
+    _overridesChanged.Unsubscribe();
     auto forget = [](auto& state) {
         state.callbacks.clear();
         state.actions.clear();

@@ -263,6 +263,8 @@ private:
 
     std::unique_ptr<Input::InputActionAsset> _asset;
     std::vector<Input::InputAction*> _allActions;
+    // The player's remapped keys and buttons follow every change in Options.
+    Core::Subscription _overridesChanged;
     MapState<IDrawOnAnythingActions> _drawOnAnything;
     MapState<ICommonActions> _common;
     MapState<IAnagramActions> _anagram;

@@ -12,9 +12,11 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/localization/localized_text.hpp"
+#include "engine/localization/string_store.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/interaction/one_liners/one_liner_handler.hpp"
+#include "game/services/accessibility/accessibility.hpp"
 #include "game/services/logger.hpp"
 
 namespace Brindlecove::OneLiners {
@@ -24,6 +26,9 @@ namespace {
 constexpr int TextOnlyExtraMilliseconds = 3000;
 // Bubbles draw above the scene's art and below the loading fades (1000).
 constexpr int BubbleSortingLayer = 900;
+// The bubble hangs from near the top of the 10.8-unit-high screen.
+constexpr float BubbleTop = 4.4f;
+constexpr float BubbleHeight = 1.6f;
 } // namespace
 
 void OneLiner::OnInstanceAwake()
@@ -97,6 +102,7 @@ OneLinerHandler& OneLiner::ShowBubble(OneLinerKeys key, int milliseconds,
     if (handler == nullptr)
         throw std::logic_error("OneLiner: the speech bubble template made an object without a OneLinerHandler");
     handler->SetText(std::string(ToName(key)));
+    ApplySubtitleSettings(bubble, key);
     handler->HideAfter(milliseconds);
     if (clip)
         handler->PlayClip(clip);
@@ -104,13 +110,34 @@ OneLinerHandler& OneLiner::ShowBubble(OneLinerKeys key, int milliseconds,
     return *handler;
 }
 
+void OneLiner::ApplySubtitleSettings(Core::GameObject& bubble, OneLinerKeys key)
+{
+    const auto& settings = Accessibility::Settings::Shared();
+    // Grows from the top edge of the screen down, so a large bubble stays on screen.
+    const float scale = static_cast<float>(settings.SubtitlePercent()) / 100.0f;
+    bubble.GetTransform().SetLocalScale({scale, scale});
+    bubble.GetTransform().SetLocalPosition({0.0f, BubbleTop - BubbleHeight * scale / 2.0f});
+    Core::GameObject* speaker = bubble.FindChild("Speaker");
+    if (speaker == nullptr)
+        return;
+    const std::string_view name = ToName(key);
+    const bool ally = name.starts_with("OL_A_");
+    const bool known = ally || name.starts_with("OL_O_");
+    speaker->SetActive(settings.SpeakerNames() && known);
+    if (auto* label = speaker->GetComponent<Render::TextRenderer>()) {
+        const auto& store = L10n::StringStore::Shared();
+        const char* nameKey = ally ? "UI_ALLY" : "UI_OLD_DOG";
+        label->SetText(store.HasKey("Main", nameKey) ? store.GetText("Main", nameKey) : std::string(ally ? "Ally" : "Old Dog"));
+    }
+}
+
 Core::GameObject& OneLiner::MakeDefaultSpeechBubble(Core::Scene& scene)
 {
     Core::GameObject& bubble = scene.CreateObject("SpeechBubble", false);
-    bubble.GetTransform().SetLocalPosition({0.0f, 3.6f});
+    bubble.GetTransform().SetLocalPosition({0.0f, BubbleTop - BubbleHeight / 2.0f});
     auto& panel = bubble.CreateChild("Panel");
     auto& shape = panel.AddComponent<Render::ShapeRenderer>();
-    shape.size = {9.0f, 1.6f};
+    shape.size = {9.0f, BubbleHeight};
     // Opaque, so the props behind never show through the words.
     shape.SetColor(Render::Color{0.97f, 0.95f, 0.88f, 1.0f});
     shape.outlineWidth = 0.05f;
@@ -125,6 +152,16 @@ Core::GameObject& OneLiner::MakeDefaultSpeechBubble(Core::Scene& scene)
     text.sortingLayer = BubbleSortingLayer;
     text.sortingOrder = 1;
     bubble.AddComponent<L10n::LocalizedText>();
+    // Who speaks, in the bubble's top left corner (a subtitle setting).
+    auto& speaker = bubble.CreateChild("Speaker");
+    speaker.GetTransform().SetLocalPosition({-4.3f, BubbleHeight / 2.0f - 0.22f});
+    auto& speakerText = speaker.AddComponent<Render::TextRenderer>();
+    speakerText.fontSize = 0.26f;
+    speakerText.horizontalAlignment = Render::HorizontalAlign::Left;
+    speakerText.verticalAlignment = Render::VerticalAlign::Middle;
+    speakerText.SetColor(Render::Color{0.45f, 0.3f, 0.15f, 1.0f});
+    speakerText.sortingLayer = BubbleSortingLayer;
+    speakerText.sortingOrder = 1;
     bubble.AddComponent<Audio::AudioSource>();
     bubble.AddComponent<OneLinerHandler>();
     bubble.SetActive(true);

@@ -52,6 +52,8 @@ public:
 
     // A text, a voice and a rounded panel behind the text, top centre.
     static Core::GameObject& MakeDefaultSpeechBubble(Core::Scene& scene);
+    // Sizes the bubble and names its speaker as the accessibility settings say.
+    static void ApplySubtitleSettings(Core::GameObject& bubble, OneLinerKeys key);
 
 protected:
     void OnInstanceAwake() override;

@@ -9,6 +9,19 @@
 namespace Brindlecove::Level1::CatMouse {
 namespace {
 
+const char* ScreenName(Screen screen)
+{
+    switch (screen) {
+    case Screen::Start: return "start";
+    case Screen::Loading: return "loading";
+    case Screen::Menu: return "menu";
+    case Screen::Cleared: return "cleared";
+    case Screen::Playing: return "playing";
+    case Screen::Victory: return "victory";
+    }
+    return "?";
+}
+
 const char* PhaseName(Mouse::Phase phase)
 {
     switch (phase) {
@@ -30,6 +43,9 @@ void Manager::AddQueryFields(TestDriver::Json& level) const
     level["catMouseLevel"] = LoadedLevelIndex();
     level["catMouseStarted"] = LevelStarted();
     level["catMouseCleared"] = OnLevelCleared();
+    level["catMouseScreen"] = ScreenName(CurrentScreen());
+    level["catMouseBonus"] = SecretFound();
+    level["catMouseBonusCleared"] = BonusCleared();
     if (const Schema::GameState* state = Network::NetworkManager::State()) {
         const auto& game = state->level1().catMouse();
         level["catMouseRoomLevel"] = static_cast<int>(game.level());

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "game/menu/choose_level/choose_level.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "engine/core/game_object.hpp"
 #include "engine/localization/string_store.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/matchmaker/matchmaker_commands.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
@@ -62,8 +64,45 @@ void ChooseLevelModalHandler::OnEnable()
     for (int i = reached + 1; i < static_cast<int>(buttons.size()); ++i)
         if (buttons[static_cast<std::size_t>(i)] != nullptr)
             buttons[static_cast<std::size_t>(i)]->SetActive(false);
+    // The panel ends under the last level offered: a player who reached
+    // only the first level sees one button on a small card, not on a tall
+    // empty one.
+    if (Core::GameObject* card = panel.Get()) {
+        const int offered = std::clamp(reached + 1, 1, static_cast<int>(buttons.size()));
+        const float bottom = FirstButtonY - ButtonStep * static_cast<float>(offered - 1) - 0.95f;
+        auto& transform = card->GetTransform();
+        transform.SetLocalPosition({0.0f, (PanelTop + bottom) / 2.0f});
+        if (auto* sprite = card->GetComponent<Render::SpriteRenderer>(); sprite != nullptr && sprite->size)
+            sprite->size = Core::Vec2{sprite->size->x, PanelTop - bottom};
+    }
     auto sent = Network::MatchmakerCommands::SetStartingLevelCommand(StartingLevelFor(static_cast<SavePoint>(reached)));
     (void)sent;
+    Update(0.0f);
+}
+
+Core::GameObject* ChooseLevelModalHandler::SelectedButton() const
+{
+    const Schema::LobbyState* state = MatchmakerManager::IsInLobby() ? MatchmakerManager::State() : nullptr;
+    if (state == nullptr)
+        return nullptr;
+    const auto level = ParseLoadableLevel(state->startingLevel().value_or(""));
+    if (!level)
+        return nullptr;
+    for (Core::GameObject* button : Buttons())
+        if (button != nullptr && button->ActiveSelf())
+            if (auto* handler = button->GetComponent<ChooseLevelButtonHandler>(); handler != nullptr && handler->level == *level)
+                return button;
+    return nullptr;
+}
+
+void ChooseLevelModalHandler::Update(float)
+{
+    Core::GameObject* selected = SelectedButton();
+    for (Core::GameObject* button : Buttons())
+        if (button != nullptr)
+            if (Core::GameObject* mark = button->FindChild("Selected"))
+                if (mark->ActiveSelf() != (button == selected))
+                    mark->SetActive(button == selected);
 }
 
 void ChooseLevelButtonHandler::OnPointerClick(const Input::PointerEventData&)

@@ -32,6 +32,8 @@ public:
     Core::Handle<Core::GameObject> level3Button;
     Core::Handle<Core::GameObject> level4Button;
     Core::Handle<Core::GameObject> level5Button;
+    // The panel behind the buttons: it ends under the last level offered.
+    Core::Handle<Core::GameObject> panel;
 
     void Open();
     void Close();
@@ -41,9 +43,18 @@ public:
     // The level sent for a save point: the opening cutscene of the furthest
     // level reached.
     [[nodiscard]] static LoadableLevel StartingLevelFor(SavePoint savePoint) noexcept;
+    // The button whose level the lobby holds now, or none.
+    [[nodiscard]] Core::GameObject* SelectedButton() const;
+
+    // Button layout, in the modal's units.
+    static constexpr float FirstButtonY = 2.1f;
+    static constexpr float ButtonStep = 1.05f;
+    static constexpr float PanelTop = 4.0f;
 
 protected:
     void OnEnable() override;
+    // The selection mark follows the lobby's starting level.
+    void Update(float deltaTime) override;
 
 private:
     [[nodiscard]] std::array<Core::GameObject*, 5> Buttons() const noexcept;

@@ -9,6 +9,7 @@
 #include "engine/localization/composite_format.hpp"
 #include "engine/localization/localized_text.hpp"
 #include "engine/render/renderer_component.hpp"
+#include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/flow/levels/save_manager.hpp"
 #include "game/menu/choose_level/choose_level.hpp"
@@ -17,6 +18,10 @@
 namespace Brindlecove::MainMenu {
 
 namespace W = UI::Widgets;
+
+namespace {
+const Render::Color SelectedColor = Render::ColorFromBytes(214, 128, 62);
+} // namespace
 
 void BuildChooseLevelModal(Core::GameObject& parent)
 {
@@ -29,15 +34,31 @@ void BuildChooseLevelModal(Core::GameObject& parent)
     auto& shade = W::Sprite(parent, "Shade", {0.0f, 0.0f}, {19.2f, 10.8f}, "menu/options/shade", -5);
     W::MakeClickable(shade, {19.2f, 10.8f});
     shade.GetComponent<Input::PointerTarget>()->sortingOrder = -5;
-    W::Sprite(parent, "Panel", {0.0f, 0.2f}, {8.4f, 7.6f}, "menu/options/panel", 0);
+    modal.panel = W::Sprite(parent, "Panel", {0.0f, 0.2f}, {8.4f, 7.6f}, "menu/options/panel", 0).GetHandle();
     W::Label(parent, "Title", {0.0f, 3.2f}, 0.5f, "UI_CHOOSE_STARTING_LEVEL", true);
 
     Core::Handle<Core::GameObject>* slots[] = {&modal.level1Button, &modal.level2Button, &modal.level3Button,
                                                &modal.level4Button, &modal.level5Button};
     for (int i = 0; i < 5; ++i) {
         const std::string number = std::to_string(i + 1);
-        auto& button = W::Button(parent, "Level" + number + "Button", {0.0f, 2.1f - 1.05f * static_cast<float>(i)},
-                                 {4.6f, 0.85f}, "menu/options/button", "Level " + number, false, {});
+        const float y = ChooseLevelModalHandler::FirstButtonY - ChooseLevelModalHandler::ButtonStep * static_cast<float>(i);
+        auto& button = W::Button(parent, "Level" + number + "Button", {0.0f, y}, {4.6f, 0.85f}, "menu/options/button",
+                                 "Level " + number, false, {});
+        // The lobby's starting level: a warm frame and a pointer beside it.
+        auto& selected = button.CreateChild("Selected");
+        auto& frame = selected.AddComponent<Render::ShapeRenderer>();
+        frame.size = {4.9f, 1.05f};
+        frame.filled = false;
+        frame.outlineWidth = 0.09f;
+        frame.outlineColor = SelectedColor;
+        frame.sortingOrder = 3;
+        auto& pointer = selected.CreateChild("Pointer").AddComponent<Render::ShapeRenderer>();
+        pointer.GetGameObject().GetTransform().SetLocalPosition({-2.85f, 0.0f});
+        pointer.shape = Render::ShapeKind::Polygon;
+        pointer.points = {{-0.2f, 0.25f}, {0.2f, 0.0f}, {-0.2f, -0.25f}};
+        pointer.SetColor(SelectedColor);
+        pointer.sortingOrder = 3;
+        selected.SetActive(false);
         // "Level {0}" (UI_LEVEL) with the number, in the current language.
         if (auto* text = button.GetComponentInChildren<Render::TextRenderer>(true)) {
             auto& translated = text->GetGameObject().AddComponent<L10n::LocalizedText>();

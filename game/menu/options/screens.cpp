@@ -3,6 +3,7 @@
 #include "game/menu/options/screens.hpp"
 
 #include <string>
+#include <tuple>
 
 #include "engine/audio/sound_manager_component.hpp"
 #include "engine/core/game_object.hpp"
@@ -11,6 +12,8 @@
 #include "engine/localization/localized_text.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "game/menu/options/accessibility_screen.hpp"
+#include "game/menu/options/controls_screen.hpp"
 #include "game/menu/options/display_settings.hpp"
 #include "game/menu/options/language_selector.hpp"
 #include "game/menu/options/options_graphics.hpp"
@@ -172,6 +175,15 @@ void BuildOptionsScreen(Core::GameObject& parent)
     BuildGraphics(content);
     BuildSound(content);
     BuildLanguage(content);
+    // The two pages over the options, each opened by its button.
+    for (const auto& [page, name, key, x] :
+         {std::tuple{&BuildControlsPage(parent), "ControlsButton", "UI_CONTROLS", -2.1f},
+          std::tuple{&BuildAccessibilityPage(parent), "AccessibilityButton", "UI_ACCESSIBILITY", 2.1f}})
+        W::Button(content, name, {x, -3.55f}, {3.6f, 0.6f}, "menu/options/button", key, true,
+                  [handle = page->GetHandle()] {
+                      if (Core::GameObject* p = handle.Get())
+                          p->SetActive(true);
+                  });
     content.SetActive(true);
 }
 

@@ -4,10 +4,29 @@
 #include "engine/core/engine.hpp"
 #include "engine/input/input_runtime.hpp"
 
+#include <vector>
+
 namespace Brindlecove::UI {
+
+namespace {
+std::vector<const CancelShortcut*>& OpenOverlays()
+{
+    static std::vector<const CancelShortcut*> open;
+    return open;
+}
+// The press an overlay took: the shortcuts under it see the same press later
+// in the same dispatch and must let it go.
+double& TakenPressTime()
+{
+    static double time = -1.0;
+    return time;
+}
+} // namespace
 
 void CancelShortcut::OnEnable()
 {
+    if (overlay)
+        OpenOverlays().push_back(this);
     auto* runtime = Input::InputRuntime::TryCurrent();
     if (runtime == nullptr)
         return;
@@ -19,6 +38,7 @@ void CancelShortcut::OnEnable()
 
 void CancelShortcut::OnDisable()
 {
+    std::erase(OpenOverlays(), this);
     if (!_controls)
         return;
     _controls->Common().RemoveCallbacks(this);
@@ -38,8 +58,16 @@ void CancelShortcut::Update(float)
 
 void CancelShortcut::OnCancel(const Controls::Context& context)
 {
-    if (context.started() && _armed)
-        onCancel.Invoke();
+    if (!context.started() || !_armed)
+        return;
+    const auto& open = OpenOverlays();
+    if (!open.empty() && open.back() != this)
+        return;
+    if (!overlay && context.time == TakenPressTime())
+        return;
+    if (overlay)
+        TakenPressTime() = context.time;
+    onCancel.Invoke();
 }
 
 } // namespace Brindlecove::UI

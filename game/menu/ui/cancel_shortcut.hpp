@@ -14,6 +14,10 @@ namespace Brindlecove::UI {
 class CancelShortcut final : public Core::Component, private Controls::ICommonActions {
 public:
     Core::Event<> onCancel;
+    // On a page opened over a screen (the controls page over the options):
+    // while such a page is open only the newest one listens, so one Escape
+    // closes the page and not the screen under it too.
+    bool overlay = false;
 
 protected:
     void OnEnable() override;

@@ -71,6 +71,10 @@ void GameMenuHandler::OnDisable() { Flow::MenuHooks::SetGameMenuButton({}); }
 void GameMenuHandler::OpenMenu()
 {
     HideButton();
+    if (Core::GameObject* hud = FindTagged(HudTag)) {
+        _hud = hud;
+        hud->SetActive(false);
+    }
     SetActive(menu, true);
     SetActive(options, false);
     BackgroundBlur::Enable();
@@ -79,6 +83,7 @@ void GameMenuHandler::OpenMenu()
 void GameMenuHandler::CloseMenu()
 {
     ShowButton();
+    SetActive(_hud, true);
     SetActive(menu, false);
     BackgroundBlur::Disable();
 }

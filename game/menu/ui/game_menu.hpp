@@ -27,6 +27,10 @@ namespace Brindlecove::UI {
 class GameMenuHandler final : public Core::Component {
 public:
     static constexpr std::string_view NavigationTag = "Navigation";
+    // The level's hud (hints and draw buttons, tutorial captions) goes while
+    // the menu or its options are open: drawn sharp over the blur it reads as
+    // part of the menu and takes its clicks.
+    static constexpr std::string_view HudTag = "Hud";
     // The curtain takes this long to close before the menu scene loads.
     static constexpr double ReturnDelaySeconds = 2.0;
 
@@ -43,6 +47,7 @@ public:
     Core::Handle<Core::GameObject> returnImage;
     Core::Handle<Effects::EffectSequence> returnAnimation;
     Core::Handle<Core::GameObject> _navigation;
+    Core::Handle<Core::GameObject> _hud;
 
     void OpenMenu();
     void CloseMenu();

@@ -272,6 +272,25 @@ TEST_F(EffectSequenceTest, PlayAtPassesPositionAndClampedIntensity) {
   EXPECT_FALSE(ports.played.back().position.has_value());
 }
 
+// With reduced motion asked for, a shake plays its time but moves nothing.
+TEST_F(EffectSequenceTest, ReducedMotionKeepsAShakenObjectStill) {
+  auto& shake = sequence.Add<ShakeEffect>();
+  shake.target = target.GetHandle();
+  shake.duration = 1.0f;
+  target.GetTransform().SetLocalPosition({1, 1});
+  SetReducedMotion(true);
+  sequence.Play();
+  for (const double t : {0.1, 0.25, 0.5, 0.8}) {
+    RunUntil(t);
+    EXPECT_EQ(target.GetTransform().LocalPosition(), (Core::Vec2{1, 1})) << t;
+  }
+  RunUntil(1.2);
+  SetReducedMotion(false);
+  sequence.Play();
+  RunUntil(1.45);
+  EXPECT_NE(target.GetTransform().LocalPosition(), (Core::Vec2{1, 1})) << "shakes come back when motion is allowed";
+}
+
 TEST_F(EffectSequenceTest, StopHaltsRunningEntriesAndPendingOnesNeverStart) {
   auto& sound = sequence.Add<SoundEffect>();
   sound.clip = "alarm";

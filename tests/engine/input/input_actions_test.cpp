@@ -148,6 +148,45 @@ TEST_F(InputActionsTest, VectorCompositeCombinesPartsAndNormalisesDiagonals) {
     EXPECT_EQ(move.ReadValue<Vector2>(), Vector2());
 }
 
+// A player's remapping: the new control drives the action, the old one no
+// longer does, a held action is let go first, and a bad path changes nothing.
+TEST_F(InputActionsTest, RebindingMovesAnActionOrACompositePartToAnotherControl) {
+    InputAction& jump = Button("Jump", "<Keyboard>/space");
+    InputAction& move = map.AddAction("Move", InputActionType::Value, {}, "Vector2");
+    InputBinding composite = Bind("Move", "2DVector");
+    composite.isComposite = true;
+    move.AddBinding(composite);
+    for (auto [part, path] : {std::pair{"up", "<Keyboard>/w"}, std::pair{"down", "<Keyboard>/s"}})
+        move.AddBinding(CompositePart("Move", part, path));
+    map.Enable();
+
+    system.SetKey(Key::Space, true, 1.0);
+    recorder.Take();
+    EXPECT_EQ(jump.SetBindingPath(0, "<Gamepad>/buttonSouth"), "");
+    EXPECT_EQ(recorder.Take(), (Log{"Jump:canceled"})) << "the held key lets go of the action it no longer drives";
+    system.SetKey(Key::Space, false, 1.1);
+    system.SetKey(Key::Space, true, 1.2);
+    EXPECT_TRUE(recorder.Take().empty()) << "the old key still drives the action";
+    system.SetControl(GamepadControlId(GamepadControl::ButtonSouth), 1.0f, 1.3);
+    EXPECT_EQ(recorder.Take(), (Log{"Jump:started", "Jump:performed"}));
+    EXPECT_EQ(jump.bindings()[0].path, "<Gamepad>/buttonSouth");
+    EXPECT_EQ(map.bindings()[0].path, "<Gamepad>/buttonSouth") << "the map's list follows";
+
+    EXPECT_EQ(move.SetBindingPath(2, "<Keyboard>/x"), "");  // "down"
+    system.SetKey(Key::X, true, 2.0);
+    EXPECT_EQ(move.ReadValue<Vector2>(), Vector2(0.0f, -1.0f));
+    system.SetKey(Key::X, false, 2.1);
+    system.SetKey(Key::S, true, 2.2);
+    EXPECT_EQ(move.ReadValue<Vector2>(), Vector2()) << "the old key still drives the part";
+
+    for (auto [index, path] : {std::pair{std::size_t{0}, "<Keyboard>/q"}, std::pair{std::size_t{1}, "<Keyboard>/nosuchkey"},
+                               std::pair{std::size_t{9}, "<Keyboard>/q"}}) {
+        SCOPED_TRACE(index);
+        EXPECT_NE(move.SetBindingPath(index, path), "");
+    }
+    EXPECT_EQ(move.bindings()[1].path, "<Keyboard>/w");
+}
+
 TEST_F(InputActionsTest, DisabledMapDrivesNothingAndSharedKeyDrivesOnlyEnabledMaps) {
     Button("Right", "<Keyboard>/rightArrow");
     InputActionMap other(system, "Other", "other-id");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -348,20 +349,23 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     const TestDriver::Json level = ask();
     std::vector<std::string> keys;
     for (const auto& item : level.items()) keys.push_back(item.key());
-    // The main room's computer (not yet shown, so no board is loaded) reports its level and the room's;
-    // the final door its locks, the UV light its flags, the final device and light theirs; OldDog's
-    // brick board and loose brick theirs.
-    std::vector<std::string> expected{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
-                                      "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
-                                      "finalDeviceArms", "finalDeviceCutsceneRequests", "finalDeviceDoorClosed",
-                                      "finalDeviceHolding", "finalDeviceRoomArms", "finalDeviceStages",
-                                      "finalDeviceTargets", "finalDoorLocks", "finalDoorOpen", "finalLightProgress",
-                                      "finalLightSolved", "loaded", "numbers", "playedCutscene",
-                                      "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2", "uvHolding",
-                                      "uvLightOn", "uvSolved", "view", "visible"};
+    // Every puzzle of the level reports its keys (one line each below, so each puzzle adds its own):
+    // the main room's computer (not yet shown, so no board is loaded) its level and the room's, the
+    // final door its locks, the UV light its flags, the cell's sink its water, the final device and
+    // light theirs; OldDog's brick board and loose brick theirs.
+    std::vector<std::string> expected{"active",  "doorOpen",   "loaded",  "numbers", "playedCutscene", "playedCutscenes",
+                                      "powerOn", "radioSolved", "solved1", "solved2", "view",           "visible"};
+    const auto add = [&expected](std::initializer_list<const char*> more) { expected.insert(expected.end(), more.begin(), more.end()); };
+    add({"catMouseBonus", "catMouseBonusCleared", "catMouseCleared", "catMouseLevel", "catMouseRoomLevel",
+         "catMouseScreen", "catMouseSolved", "catMouseStarted"});
+    add({"canEnterFinalRoom", "finalDoorLocks", "finalDoorOpen"});
+    add({"uvHolding", "uvLightOn", "uvSolved"});
+    add({"sinkAchievement", "sinkWater"});
+    add({"finalDeviceArms", "finalDeviceCutsceneRequests", "finalDeviceDoorClosed", "finalDeviceHolding",
+         "finalDeviceRoomArms", "finalDeviceStages", "finalDeviceTargets", "finalLightProgress", "finalLightSolved"});
     if (!ally)
-        expected.insert(expected.end(), {"looseBrickNoteShown", "looseBrickSteps", "sliderBricks", "sliderNoteTaken",
-                                         "sliderRoomSolved", "sliderSolved", "sliderWiggles"});
+        add({"looseBrickNoteShown", "looseBrickSteps", "sliderBricks", "sliderNoteTaken", "sliderRoomSolved",
+             "sliderSolved", "sliderWiggles"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
     const auto& radios = LocalState().level1().walkieTalkie();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/render/font.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/image_store.hpp"
@@ -17,8 +19,8 @@
 namespace Brindlecove::Content::Level1 {
 
 // The level drawn offscreen at 1920x1080. The pictures go to BC_SCREENSHOT_DIR
-// when it is set (docs/screenshots/ holds the committed set), else to the
-// test's temporary folder.
+// when it is set (docs/screenshots/ holds the committed set), else to a
+// folder of this process under the test's temporary folder.
 class Level1Screenshots {
 public:
     explicit Level1Screenshots(Core::Engine& engine)
@@ -27,7 +29,11 @@ public:
           _system(engine, *_renderer, _images, _fonts, false)
     {
         const char* env = std::getenv("BC_SCREENSHOT_DIR");
-        _dir = env != nullptr ? env : ::testing::TempDir();
+        // A folder of this process's own: the temporary folder is shared, and
+        // two runs saving the same picture at once made one of them fail.
+        _dir = env != nullptr ? std::filesystem::path(env)
+                              : std::filesystem::path(::testing::TempDir()) /
+                                    ("level1_screenshots_" + std::to_string(::getpid()));
         std::filesystem::create_directories(_dir);
     }
 

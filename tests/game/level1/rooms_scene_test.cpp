@@ -78,7 +78,7 @@ TEST_P(Level1Frame, TheMenuButtonOpensTheInGameMenuOverTheLevelAndHidesTheArrows
     Click(Paths::MenuButton);
     EXPECT_TRUE(Find("GameMenu/Menu").ActiveSelf());
     EXPECT_FALSE(Find(Paths::Left).ActiveInHierarchy()) << "the navigation goes while the menu is open";
-    EXPECT_TRUE(Find(Paths::HintsButton).ActiveInHierarchy());
+    EXPECT_FALSE(Find(Paths::HintsButton).ActiveInHierarchy()) << "the hud's buttons sit sharp over the blurred menu";
     ASSERT_NE(UI::BackgroundBlur::Find(), nullptr);
     EXPECT_TRUE(UI::BackgroundBlur::Find()->blurActive);
     EXPECT_EQ(&UI::BackgroundBlur::Find()->GetGameObject(), &Find("BackgroundBlur")) << "the level's own blur";
@@ -86,6 +86,7 @@ TEST_P(Level1Frame, TheMenuButtonOpensTheInGameMenuOverTheLevelAndHidesTheArrows
     EXPECT_FALSE(Find("GameMenu/Menu").ActiveSelf());
     EXPECT_TRUE(Find(Paths::Left).ActiveInHierarchy());
     EXPECT_TRUE(Find(Paths::MenuButton).ActiveInHierarchy());
+    EXPECT_TRUE(Find(Paths::HintsButton).ActiveInHierarchy());
 }
 
 TEST_P(Level1Frame, TheRadioCloseUpLiftsTheRadioWhoseButtonsStillDialAndItsBackButtonPutsItBack)
@@ -205,9 +206,9 @@ TEST_P(Level1Frame, EveryViewOfEveryChapterReportsItsPlaceAndCarriesTheMenuHints
 }
 
 // The hints of a view only speak of what a player can play there: the main
-// room's stand-in puzzles (water, magnet) say there are no hints yet and
-// offer no hint button; the locks' panel keeps its introduction. The cell's
-// puzzles, the computer and the final device keep their hints and buttons.
+// room's stand-in puzzle (magnet) says there are no hints yet and offers no
+// hint button; the locks' panel keeps its introduction. The cell's puzzles,
+// the water network, the computer and the final device keep their hints and buttons.
 TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
 {
     const std::string none = L10n::StringStore::Shared().GetText("Main", "UI_HINTS_NONE");
@@ -217,7 +218,7 @@ TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
         bool hasIntro;
     };
     const Expectation expected[] = {{"Hud/DoorHints", true, true},       {"Hud/WalkieHints", true, true},
-                                    {"Hud/LocksHints", false, true},     {"Hud/WaterHints", false, false},
+                                    {"Hud/LocksHints", false, true},     {"Hud/WaterHints", true, true},
                                     {"Hud/MagnetHints", false, false},   {"Hud/CatMouseHints", true, true},
                                     {"Hud/FinalDeviceHints", true, true}};
     for (const Expectation& e : expected) {
@@ -474,6 +475,15 @@ TEST_P(Level1Frame, TheComputerDrawsTheLevelInPlayAndHidesWhatThePartnerSees)
     EXPECT_EQ(named(drawing, "Body"), 2) << "two mice";
     EXPECT_EQ(named(drawing, "MouseInside"), named(drawing, "Hole")) << "each seen hole can show a fallen mouse";
     EXPECT_EQ(named(Find("MainRoom/Views/CrossWindow"), "Edge"), 0) << "a stand-in is left at the computer";
+
+    // The computer's own start screen, loading and menu come first.
+    ASSERT_EQ(manager->CurrentScreen(), CM::Screen::Start);
+    manager->StartLevel();
+    Settle(2.2);
+    ASSERT_EQ(manager->CurrentScreen(), CM::Screen::Menu);
+    manager->StartLevel();
+    Settle(2.0);
+    ASSERT_EQ(manager->CurrentScreen(), CM::Screen::Playing);
 
     const int from = manager->CurrentLevel()->MyCursor().activeTile;
     ASSERT_GE(from, 0);

@@ -84,16 +84,22 @@ void Level::MoveCursor(Direction d)
 bool Level::CursorAction(Symbol symbol)
 {
     if (_finished) return true;
+    const int tile = MyCursor().activeTile;
+    if (tile < 0) return false;
+    const Tile& t = _board.Tiles()[static_cast<std::size_t>(tile)];
+    // Of the local arrows with this key (one each on a shared level, two on
+    // the bonus level one screen plays alone): the one under the cursor, else
+    // the first still at home, else the first.
     const Arrow* arrow = nullptr;
     for (const auto& a : _arrows) {
-        if (a.HasSymbol(symbol) && a.BelongsTo(_local)) {
+        if (!a.HasSymbol(symbol) || !a.BelongsTo(_local)) continue;
+        if (t.arrow >= 0 && &_arrows[static_cast<std::size_t>(t.arrow)] == &a) {
             arrow = &a;
             break;
         }
+        if (arrow == nullptr || (arrow->tile >= 0 && a.tile < 0)) arrow = &a;
     }
-    const int tile = MyCursor().activeTile;
-    if (arrow == nullptr || tile < 0) return false;
-    const Tile& t = _board.Tiles()[static_cast<std::size_t>(tile)];
+    if (arrow == nullptr) return false;
     if (t.arrow >= 0 && &_arrows[static_cast<std::size_t>(t.arrow)] == arrow) {
         _outbox.MoveArrow(arrow->index, -1);
         return true;

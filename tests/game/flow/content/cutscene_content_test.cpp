@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -10,6 +12,9 @@
 
 #include "content/cutscenes/story.hpp"
 #include "engine/animation/animator.hpp"
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/preferences.hpp"
@@ -21,6 +26,8 @@
 #include "engine/render/image_store.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/shape_renderer.hpp"
+#include "engine/render/text_renderer.hpp"
 #include "game/flow/cutscenes/click_to_advance.hpp"
 #include "game/flow/cutscenes/cutscene_loader.hpp"
 #include "game/flow/levels/level_switcher.hpp"
@@ -113,6 +120,37 @@ TEST_F(CutsceneContentTest, EveryCutsceneHasThreeToSevenCaptionedPanelsInEveryLa
     EXPECT_EQ(keys.size(), 5u);
     for (const auto& language : store.Languages())
         EXPECT_TRUE(store.MissingTranslations("Cutscenes", language.name).empty()) << language.name;
+}
+
+// Each cutscene plays its own quiet ambience, looped, heard through a real
+// (loopback) mix: distinct beds, under a tenth of full scale.
+TEST_F(CutsceneContentTest, EveryCutscenePlaysItsOwnQuietAmbienceLoop)
+{
+    auto device = Audio::AudioDevice::OpenLoopback(48000);
+    Audio::AudioDevice::SetShared(device.get());
+    std::set<std::string> clips;
+    for (const CutsceneStory& story : Story()) {
+        SCOPED_TRACE(std::string(story.scene));
+        Core::Scene* scene = harness.GetEngine().Scenes().LoadScene(std::string(story.scene));
+        ASSERT_NE(scene, nullptr);
+        harness.Advance(0.1);
+        auto* source = scene->FindObject("Ambience")->GetComponent<Audio::AudioSource>();
+        ASSERT_NE(source->Clip(), nullptr) << "no ambience file for this cutscene";
+        EXPECT_TRUE(source->Loop());
+        EXPECT_TRUE(source->IsPlaying());
+        clips.insert(source->Clip()->Name());
+        const std::vector<float> mix = device->Render(48000 / 2);
+        double sum = 0;
+        for (const float sample : mix)
+            sum += static_cast<double>(sample) * sample;
+        const double rms = std::sqrt(sum / static_cast<double>(mix.size()));
+        EXPECT_GT(rms, 0.001) << "silent";
+        EXPECT_LT(rms, 0.1) << "an ambience louder than a bed";
+        harness.GetEngine().Scenes().UnloadScene(std::string(story.scene));
+        harness.Advance(0.05);
+    }
+    EXPECT_EQ(clips.size(), Story().size());
+    Audio::AudioDevice::SetShared(nullptr);
 }
 
 TEST_F(CutsceneContentTest, CutsceneAloneRecordsItsSavePointAndLeavesForTheLevel)
@@ -237,6 +275,20 @@ TEST_F(CutsceneContentTest, ScreenshotsOfAPanelAndASpeechBubble)
     system.Render();
     const Render::Image panel = renderer->ReadPixels();
     ASSERT_TRUE(renderer->SaveScreenshot(ScreenshotPath("cutscene_panel.png").string()));
+    // The continue arrow at the band's right end never lies over a caption's text.
+    {
+        Core::GameObject* arrow = scene->FindObject("Arrow");
+        ASSERT_NE(arrow, nullptr);
+        float arrowLeft = 1e9f;
+        for (const Core::Vec2 point : arrow->GetComponent<Render::ShapeRenderer>()->points)
+            arrowLeft = std::min(arrowLeft, arrow->GetTransform().Position().x + point.x);
+        for (int i = 1; Core::GameObject* panelObject = scene->FindObject("Panel" + std::to_string(i)); ++i) {
+            Core::GameObject* caption = panelObject->FindChild("Caption")->FindChild("Text");
+            const auto* text = caption->GetComponent<Render::TextRenderer>();
+            const float right = caption->GetTransform().Position().x + text->boxSize.x / 2;
+            EXPECT_LT(right, arrowLeft) << "panel " << i << "'s caption runs under the arrow";
+        }
+    }
     // The caption band at the bottom is dark, the harbour's lit door above it is warm.
     const auto* band = panel.Pixel(640, 690);
     EXPECT_LT(band[0] + band[1] + band[2], 120);

@@ -32,29 +32,30 @@ struct TabledAction {
 
 const std::vector<TabledAction>& Table() {
     static const std::vector<TabledAction> table = {
-        {"Draw On Anything", "Toggle", InputActionType::Button, "Button", "", false, {"<Keyboard>/d|Tap"}},
-        {"Draw On Anything", "Undo", InputActionType::Button, "Button", "", false, {"<Keyboard>/u|Tap"}},
-        {"Draw On Anything", "Reset", InputActionType::Button, "Button", "", false, {"<Keyboard>/r|Tap"}},
-        {"Common", "Cancel", InputActionType::Button, "Button", "Tap", false, {"<Keyboard>/escape"}},
-        {"Common", "Toggle Hints", InputActionType::Value, "Button", "Press", true, {"<Keyboard>/i"}},
-        {"Anagram", "Up", InputActionType::Button, "Button", "", false, {"<Keyboard>/upArrow"}},
-        {"Anagram", "Right", InputActionType::Button, "Button", "", false, {"<Keyboard>/rightArrow"}},
-        {"Anagram", "Down", InputActionType::Button, "Button", "", false, {"<Keyboard>/downArrow"}},
-        {"Anagram", "Left", InputActionType::Button, "Button", "", false, {"<Keyboard>/leftArrow"}},
+        {"Draw On Anything", "Toggle", InputActionType::Button, "Button", "", false, {"<Keyboard>/d|Tap", "<Gamepad>/rightStickPress|Tap"}},
+        {"Draw On Anything", "Undo", InputActionType::Button, "Button", "", false, {"<Keyboard>/u|Tap", "<Gamepad>/leftShoulder|Tap"}},
+        {"Draw On Anything", "Reset", InputActionType::Button, "Button", "", false, {"<Keyboard>/w|Tap", "<Gamepad>/rightShoulder|Tap"}},
+        {"Common", "Cancel", InputActionType::Button, "Button", "Tap", false, {"<Keyboard>/escape", "<Gamepad>/buttonEast"}},
+        {"Common", "Toggle Hints", InputActionType::Value, "Button", "Press", true, {"<Keyboard>/i", "<Gamepad>/select"}},
+        {"Anagram", "Up", InputActionType::Button, "Button", "", false, {"<Keyboard>/upArrow", "<Gamepad>/dpad/up"}},
+        {"Anagram", "Right", InputActionType::Button, "Button", "", false, {"<Keyboard>/rightArrow", "<Gamepad>/dpad/right"}},
+        {"Anagram", "Down", InputActionType::Button, "Button", "", false, {"<Keyboard>/downArrow", "<Gamepad>/dpad/down"}},
+        {"Anagram", "Left", InputActionType::Button, "Button", "", false, {"<Keyboard>/leftArrow", "<Gamepad>/dpad/left"}},
         {"MagnetCrane", "Movement", InputActionType::Value, "Vector2", "", true,
          {"2DVector", "up=<Keyboard>/upArrow", "down=<Keyboard>/downArrow", "left=<Keyboard>/leftArrow",
-          "right=<Keyboard>/rightArrow"}},
-        {"MagnetCrane", "SwitchMagnet", InputActionType::Button, "Button", "", false, {"<Keyboard>/space"}},
-        {"CatMouse", "StartLevel", InputActionType::Button, "Button", "", false, {"<Keyboard>/s"}},
-        {"CatMouse", "ResetLevel", InputActionType::Button, "Button", "", false, {"<Keyboard>/r"}},
-        {"CatMouse", "ActionA", InputActionType::Button, "Button", "", false, {"<Keyboard>/a"}},
-        {"CatMouse", "ActionB", InputActionType::Button, "Button", "", false, {"<Keyboard>/b"}},
-        {"CatMouse", "MoveCursorUp", InputActionType::Button, "Button", "", false, {"<Keyboard>/upArrow"}},
-        {"CatMouse", "MoveCursorDown", InputActionType::Button, "Button", "", false, {"<Keyboard>/downArrow"}},
-        {"CatMouse", "MoveCursorLeft", InputActionType::Button, "Button", "", false, {"<Keyboard>/leftArrow"}},
-        {"CatMouse", "MoveCursorRight", InputActionType::Button, "Button", "", false, {"<Keyboard>/rightArrow"}},
-        {"MagnetMaze", "Left", InputActionType::Button, "Button", "", false, {"<Keyboard>/leftArrow"}},
-        {"MagnetMaze", "Right", InputActionType::Button, "Button", "", false, {"<Keyboard>/rightArrow"}},
+          "right=<Keyboard>/rightArrow", "2DVector", "up=<Gamepad>/dpad/up", "down=<Gamepad>/dpad/down",
+          "left=<Gamepad>/dpad/left", "right=<Gamepad>/dpad/right"}},
+        {"MagnetCrane", "SwitchMagnet", InputActionType::Button, "Button", "", false, {"<Keyboard>/space", "<Gamepad>/buttonSouth"}},
+        {"CatMouse", "StartLevel", InputActionType::Button, "Button", "", false, {"<Keyboard>/s", "<Gamepad>/start"}},
+        {"CatMouse", "ResetLevel", InputActionType::Button, "Button", "", false, {"<Keyboard>/r", "<Gamepad>/buttonNorth"}},
+        {"CatMouse", "ActionA", InputActionType::Button, "Button", "", false, {"<Keyboard>/a", "<Gamepad>/buttonSouth"}},
+        {"CatMouse", "ActionB", InputActionType::Button, "Button", "", false, {"<Keyboard>/b", "<Gamepad>/buttonWest"}},
+        {"CatMouse", "MoveCursorUp", InputActionType::Button, "Button", "", false, {"<Keyboard>/upArrow", "<Gamepad>/dpad/up"}},
+        {"CatMouse", "MoveCursorDown", InputActionType::Button, "Button", "", false, {"<Keyboard>/downArrow", "<Gamepad>/dpad/down"}},
+        {"CatMouse", "MoveCursorLeft", InputActionType::Button, "Button", "", false, {"<Keyboard>/leftArrow", "<Gamepad>/dpad/left"}},
+        {"CatMouse", "MoveCursorRight", InputActionType::Button, "Button", "", false, {"<Keyboard>/rightArrow", "<Gamepad>/dpad/right"}},
+        {"MagnetMaze", "Left", InputActionType::Button, "Button", "", false, {"<Keyboard>/leftArrow", "<Gamepad>/dpad/left"}},
+        {"MagnetMaze", "Right", InputActionType::Button, "Button", "", false, {"<Keyboard>/rightArrow", "<Gamepad>/dpad/right"}},
         {"ChooseCharacter", "Left", InputActionType::Button, "Button", "", false,
          {"<Keyboard>/leftArrow", "<Gamepad>/dpad/left", "<Joystick>/stick/left"}},
         {"ChooseCharacter", "Right", InputActionType::Button, "Button", "", false,
@@ -198,7 +199,7 @@ TEST_F(ControlsTest, SetCallbacksReplacesEarlierInstances) {
     view.Enable();
     EXPECT_CALL(first, OnReset).Times(0);
     EXPECT_CALL(second, OnReset).Times(1);  // the press starts the tap
-    Press(Key::R);
+    Press(Key::W);
     ::testing::Mock::VerifyAndClearExpectations(&second);
 }
 
@@ -269,9 +270,9 @@ TEST_F(ControlsTest, LookupsByPathNameAndId) {
     EXPECT_TRUE(controls.Contains(hints));
 
     Input::InputBinding mask;
-    mask.path = "<Gamepad>/dpad/right";
+    mask.path = "<Joystick>/stick/right";
     Input::InputAction* found = nullptr;
-    EXPECT_EQ(controls.FindBinding(mask, found), 1);
+    EXPECT_EQ(controls.FindBinding(mask, found), 2);
     EXPECT_EQ(found, &controls.ChooseCharacter().Right());
     mask.path = "<Keyboard>/f12";
     EXPECT_EQ(controls.FindBinding(mask, found), -1);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
@@ -11,10 +13,12 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/effects/effect_sequence.hpp"
 #include "engine/localization/localized_text.hpp"
+#include "engine/render/text_renderer.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/interaction/one_liners/one_liner_feedback.hpp"
 #include "game/interaction/one_liners/one_liner_handler.hpp"
 #include "game/interaction/one_liners/one_liner_limiter.hpp"
+#include "game/services/accessibility/accessibility.hpp"
 #include "tests/game/flow/support/flow_harness.hpp"
 
 namespace Brindlecove::OneLiners {
@@ -71,6 +75,45 @@ TEST_F(OneLinerTest, BubbleStaysForTheClipLengthRoundedDownPlusTheDelay)
     harness.PumpFrames(1);
     EXPECT_TRUE(task.IsDone());
     EXPECT_EQ(harness.Count("Playing clip"), 1);
+}
+
+// Subtitles: the bubble names who speaks and grows with the chosen size,
+// hanging from the same top edge so it never leaves the screen.
+TEST_F(OneLinerTest, TheBubbleNamesItsSpeakerAndFollowsTheSubtitleSize)
+{
+    const auto file = std::filesystem::path(::testing::TempDir()) / "one-liner-accessibility.cfg";
+    std::filesystem::remove(file);
+    Accessibility::Settings::SetSharedPath(file);
+    auto& settings = Accessibility::Settings::Shared();
+    struct Case {
+        OneLinerKeys key;
+        int percent;
+        bool names;
+        const char* speaker;  // nullptr: no name shown
+    };
+    for (const Case& c : {Case{OneLinerKeys::OL_A_LOCKED_1, 100, true, "Ally"},
+                          Case{OneLinerKeys::OL_O_DONE_1, 200, true, "Old Dog"},
+                          Case{OneLinerKeys::OL_O_DONE_1, 125, false, nullptr}}) {
+        SCOPED_TRACE(std::string(ToName(c.key)) + " at " + std::to_string(c.percent));
+        settings.SetSubtitlePercent(c.percent);
+        settings.SetSpeakerNames(c.names);
+        auto task = OneLiner::Say(c.key, 500, false);
+        OneLinerHandler* bubble = OneLiner::VisibleOneLiner();
+        ASSERT_NE(bubble, nullptr);
+        Core::GameObject& root = bubble->GetGameObject();
+        const float scale = root.GetTransform().LocalScale().x;
+        EXPECT_FLOAT_EQ(scale, static_cast<float>(c.percent) / 100.0f);
+        const float top = root.GetTransform().Position().y + 1.6f * scale / 2.0f;
+        EXPECT_NEAR(top, 4.4f, 1e-4f) << "the bubble's top moved";
+        Core::GameObject* speaker = root.FindChild("Speaker");
+        ASSERT_NE(speaker, nullptr);
+        EXPECT_EQ(speaker->ActiveSelf(), c.speaker != nullptr);
+        if (c.speaker != nullptr) {
+            EXPECT_EQ(speaker->GetComponent<Render::TextRenderer>()->GetText(), c.speaker);
+        }
+        harness.Advance(1.0, 0.05);
+    }
+    Accessibility::Settings::SetSharedPath(std::filesystem::path(::testing::TempDir()) / "one-liner-unused.cfg");
 }
 
 TEST_F(OneLinerTest, ASecondLineReplacesTheFirstUnlessItIsToBeIgnored)

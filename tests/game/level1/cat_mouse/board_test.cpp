@@ -313,6 +313,35 @@ TEST(CatMouseCursor, ArrowKeysPlaceReturnOrRefuse)
     EXPECT_EQ(g.level.Arrows()[0].tile, -1);
 }
 
+// Two arrows of one key in one player's hands (the bonus level played on one
+// screen): the key puts the first one still at home down, takes the one under
+// the cursor home, and moves the first when none is at home.
+TEST(CatMouseCursor, TwoArrowsOfOneKeyGoDownInTurnAndComeHomeFromUnderTheCursor)
+{
+    Sketch b;
+    b.board = R"(["...."])";
+    b.arrows = R"([{"slot": 0, "owner": "Ally", "symbol": "A", "direction": "Down"},
+                   {"slot": 2, "owner": "OldDog", "symbol": "A", "direction": "Up"}])";
+    // As the bonus level is made for one screen: every arrow the local detective's.
+    LevelTemplate solo = b.Parse().level;
+    for (auto& arrow : solo.arrows) arrow.owner = Detective::Ally;
+    Outbox outbox;
+    Level level(solo, Detective::Ally, outbox);
+    ASSERT_TRUE(level.CursorAction(Symbol::A));
+    EXPECT_EQ(outbox.arrows.back(), (std::pair{0, 0}));
+    level.ApplyArrowRecord(0, "0");
+    level.UpdateCursor("1", Detective::Ally);
+    ASSERT_TRUE(level.CursorAction(Symbol::A));
+    EXPECT_EQ(outbox.arrows.back(), (std::pair{2, 1})) << "the second, still at home, not the first moved";
+    level.ApplyArrowRecord(2, "1");
+    level.UpdateCursor("3", Detective::Ally);
+    ASSERT_TRUE(level.CursorAction(Symbol::A));
+    EXPECT_EQ(outbox.arrows.back(), (std::pair{0, 3})) << "none at home: the first moves";
+    level.UpdateCursor("1", Detective::Ally);
+    ASSERT_TRUE(level.CursorAction(Symbol::A));
+    EXPECT_EQ(outbox.arrows.back(), (std::pair{2, -1})) << "the one under the cursor goes home";
+}
+
 TEST(CatMouseArrows, RecordsTheBoardCannotHoldAreSettledTheSameOnEveryClient)
 {
     Sketch b;

@@ -16,6 +16,7 @@
 #include "engine/input/input_runtime.hpp"
 #include "engine/input/pointer_target.hpp"
 #include "engine/localization/string_store.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/menu/options/widgets.hpp"
@@ -125,6 +126,23 @@ TEST_P(ChooseLevelTableTest, OpeningOffersLevelsUpToTheSavePointAndPreselectsThe
     // Sent at once on opening, before any button is pressed.
     ASSERT_TRUE(WaitForSent(1));
     EXPECT_EQ(StartingLevelsSent(), std::vector<std::string>{c.preselected});
+
+    // The furthest level is shown chosen once the lobby holds it, and only it.
+    const std::string furthest = "Level" + std::to_string(c.visibleButtons) + "Button";
+    ASSERT_TRUE(harness.PumpUntil([&] { return modal->SelectedButton() != nullptr; }));
+    harness.PumpFrames(1);
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "Level" + std::to_string(i) + "Button";
+        EXPECT_EQ(modalRoot->FindChild(name)->FindChild("Selected")->ActiveInHierarchy(), name == furthest) << name;
+    }
+    // The card ends just under the last button offered.
+    Core::GameObject* panel = modalRoot->FindChild("Panel");
+    const auto* card = panel->GetComponent<Render::SpriteRenderer>();
+    ASSERT_TRUE(card->size.has_value());
+    const float cardBottom = panel->GetTransform().Position().y - card->size->y / 2;
+    const float lastBottom = modalRoot->FindChild(furthest)->GetTransform().Position().y - 0.85f / 2;
+    EXPECT_LT(cardBottom, lastBottom);
+    EXPECT_GT(cardBottom, lastBottom - 1.0f) << "an empty stretch of card under the last level";
 }
 
 INSTANTIATE_TEST_SUITE_P(SavePoints, ChooseLevelTableTest,

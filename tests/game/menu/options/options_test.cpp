@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "engine/effects/standard_effects.hpp"
+#include "game/interaction/input_maps/binding_overrides.hpp"
+#include "game/services/accessibility/accessibility.hpp"
+#include "game/menu/options/controls_screen.hpp"
 #include "game/menu/options/display.hpp"
 #include "game/menu/options/display_settings.hpp"
 #include "game/menu/options/language_selector.hpp"
@@ -438,6 +442,123 @@ TEST_F(OptionsTest, LanguageChoiceIsShownAndKeptAcrossRuns)
     EXPECT_EQ(label->GetText(), languages[0].displayName) << "wraps around";
     Click("LanguageRow/PreviousButton");
     EXPECT_EQ(label->GetText(), languages[1].displayName);
+}
+
+// The controls page: a click on a key waits for the next key, which is
+// kept and shown; a key another map listening at the same time uses is
+// marked and explained; Escape first leaves the wait, then the page; "Reset
+// all" brings the shipped keys back.
+TEST_F(OptionsTest, ControlsAreRemappedFromThePageWithConflictsShown)
+{
+    L10n::StringStore::Shared().LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization");
+    L10n::StringStore::Shared().SetTargetLanguage("English");
+    const auto bindings = config / "bindings.cfg";
+    InputMaps::BindingOverrides::SetSharedPath(bindings);
+    auto& store = InputMaps::BindingOverrides::Shared();
+    Open(&display);
+    Frame();
+    Click("ControlsButton");
+    Frame();
+    Core::GameObject* page = screen->FindChild("ControlsPage");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->ActiveInHierarchy());
+    auto* remap = page->GetComponent<ControlsRemap>();
+    const auto clickOn = [&](const std::string& path) {
+        Core::GameObject* target = page->FindChild(path);
+        ASSERT_NE(target, nullptr) << path;
+        const Core::Vec2 at = target->GetTransform().Position();
+        input.Pointers().PointerDown(Input::kMousePointerId, at, Input::PointerButton::Left, engine.UnscaledTime());
+        input.Pointers().PointerUp(Input::kMousePointerId, at, Input::PointerButton::Left, engine.UnscaledTime());
+        Frame();
+    };
+    const auto tap = [&](Input::Key key) {
+        input.System().SetKey(key, true, engine.UnscaledTime());
+        Frame();
+        input.System().SetKey(key, false, engine.UnscaledTime());
+        Frame();
+    };
+    const auto text = [&](const std::string& path) { return page->FindChild(path)->GetComponent<Render::TextRenderer>()->GetText(); };
+    for (int i = 0; i < 8 && remap->Maps()[remap->MapIndex()] != "CatMouse"; ++i)
+        clickOn("MapRow/NextButton");
+    ASSERT_EQ(remap->Maps()[remap->MapIndex()], "CatMouse");
+    EXPECT_EQ(text("MapRow/Map"), "Cat and mouse");
+    EXPECT_EQ(text("Rows/Row2/Action"), "Start the level again");
+    EXPECT_EQ(text("Rows/Row2/Key/Label"), "R");
+
+    clickOn("Rows/Row2/Key");
+    EXPECT_TRUE(remap->Capturing());
+    EXPECT_NE(text("Status").find("Start the level again"), std::string::npos) << text("Status");
+    tap(Input::Key::D);  // drawing's toggle, listening during the whole level
+    EXPECT_FALSE(remap->Capturing());
+    EXPECT_EQ(text("Rows/Row2/Key/Label"), "D");
+    EXPECT_TRUE(page->FindChild("Rows/Row2/KeyConflict")->ActiveSelf());
+    EXPECT_NE(text("Status").find("Start or stop drawing"), std::string::npos) << text("Status");
+    EXPECT_EQ(InputMaps::BindingOverrides(bindings).Rows(), store.Rows()) << "the change was not saved";
+
+    clickOn("Rows/Row2/Pad");
+    ASSERT_TRUE(remap->Capturing());
+    tap(Input::Key::Escape);
+    EXPECT_FALSE(remap->Capturing());
+    EXPECT_TRUE(page->ActiveSelf()) << "Escape during a wait closed the page";
+    EXPECT_EQ(text("Rows/Row2/Pad/Label"), "Pad Y");
+    tap(Input::Key::Escape);
+    EXPECT_FALSE(page->ActiveSelf());
+
+    Click("ControlsButton");
+    Frame();
+    clickOn("ResetButton");
+    EXPECT_EQ(text("Rows/Row2/Key/Label"), "R");
+    EXPECT_FALSE(page->FindChild("Rows/Row2/KeyConflict")->ActiveSelf());
+    EXPECT_TRUE(store.Conflicts().empty());
+    // The page's Escape shortcut lets go of its input actions a frame after
+    // it closes, while the fixture's input still exists.
+    page->SetActive(false);
+    Frame();
+    InputMaps::BindingOverrides::SetSharedPath(config / "unused.cfg");
+}
+
+TEST_F(OptionsTest, AccessibilityChoicesApplyAtOnceAndAreKept)
+{
+    L10n::StringStore::Shared().LoadFolder(std::filesystem::path(BC_CONTENT_DIR) / "localization");
+    L10n::StringStore::Shared().SetTargetLanguage("English");
+    const auto file = config / "accessibility.cfg";
+    Accessibility::Settings::SetSharedPath(file);
+    Open(&display);
+    Frame();
+    Click("AccessibilityButton");
+    Frame();
+    Core::GameObject* page = screen->FindChild("AccessibilityPage");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->ActiveInHierarchy());
+    const auto clickOn = [&](const std::string& path) {
+        const Core::Vec2 at = page->FindChild(path)->GetTransform().Position();
+        input.Pointers().PointerDown(Input::kMousePointerId, at, Input::PointerButton::Left, engine.UnscaledTime());
+        input.Pointers().PointerUp(Input::kMousePointerId, at, Input::PointerButton::Left, engine.UnscaledTime());
+        Frame();
+    };
+    const auto value = [&](const char* row) {
+        return page->FindChild(std::string(row) + "/Value")->GetComponent<Render::TextRenderer>()->GetText();
+    };
+    EXPECT_EQ(value("ReducedMotionRow"), "Off");
+    EXPECT_EQ(value("SubtitleSizeRow"), "100 %");
+    clickOn("ReducedMotionRow/NextButton");
+    clickOn("SubtitleSizeRow/NextButton");
+    clickOn("SubtitleSizeRow/NextButton");
+    clickOn("SpeakerNamesRow/PreviousButton");
+    EXPECT_EQ(value("ReducedMotionRow"), "On");
+    EXPECT_EQ(value("SubtitleSizeRow"), "150 %");
+    EXPECT_EQ(value("SpeakerNamesRow"), "Off");
+    EXPECT_TRUE(Effects::ReducedMotion()) << "the shakes still move";
+    const Accessibility::Settings nextRun(file);
+    EXPECT_TRUE(nextRun.ReducedMotion());
+    EXPECT_EQ(nextRun.SubtitlePercent(), 150);
+    EXPECT_FALSE(nextRun.SpeakerNames());
+    clickOn("SubtitleSizeRow/PreviousButton");
+    EXPECT_EQ(value("SubtitleSizeRow"), "125 %");
+    clickOn("BackButton");
+    EXPECT_FALSE(page->ActiveSelf());
+    Frame();
+    Accessibility::Settings::SetSharedPath(config / "unused-accessibility.cfg");
 }
 
 } // namespace

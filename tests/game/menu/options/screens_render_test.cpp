@@ -2,6 +2,8 @@
 // The three screens drawn by the real renderer at the reference size, into
 // PNGs in the test folder: every sprite of ours loads and lands where the
 // layout puts it.
+#include "game/menu/options/accessibility_screen.hpp"
+#include "game/menu/options/controls_screen.hpp"
 #include "game/menu/options/screens.hpp"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,9 @@ protected:
     {
         IDisplay::SetCurrent(nullptr);
         engine.Scenes().UnloadScene(engine.Scenes().ActiveScene()->Name());
+        // Shortcuts let go of their input actions a frame after they close,
+        // while this fixture's input still exists.
+        Frame();
         Audio::AudioDevice::SetShared(nullptr);
     }
     std::unique_ptr<Audio::AudioDevice> device;
@@ -92,6 +97,10 @@ TEST_P(ScreensRenderTest, DrawsWithOurArt)
     const Render::Image shot = renderer->ReadPixels();
     const auto path = std::filesystem::path(::testing::TempDir()) / (std::string(c.name) + ".png");
     ASSERT_TRUE(Render::SavePng(shot, path));
+    if (std::getenv("BC_UPDATE_SCREENSHOTS") != nullptr &&
+        (std::string(c.name) == "controls" || std::string(c.name) == "accessibility" || std::string(c.name) == "options")) {
+        EXPECT_TRUE(Render::SavePng(shot, std::filesystem::path(BC_SOURCE_DIR) / ("docs/screenshots/options_" + std::string(c.name) + ".png")));
+    }
     for (const auto& warning : warnings)
         ADD_FAILURE() << warning;
 
@@ -117,7 +126,20 @@ INSTANTIATE_TEST_SUITE_P(
                                      MainMenu::BuildChooseLevelModal(p);
                                      p.SetActive(true);
                                  },
-                                 {-2.0f, -2.5f}, Cream}),
+                                 // Beside the first level's button: the card ends under the last level offered.
+                                 {-3.6f, 2.1f}, Cream},
+                      ScreenCase{"controls",
+                                 [](Core::GameObject& p) {
+                                     L10n::StringStore::Shared().SetTargetLanguage("English");
+                                     BuildControlsPage(p).SetActive(true);
+                                 },
+                                 {-5.6f, 3.9f}, Cream},
+                      ScreenCase{"accessibility",
+                                 [](Core::GameObject& p) {
+                                     L10n::StringStore::Shared().SetTargetLanguage("English");
+                                     BuildAccessibilityPage(p).SetActive(true);
+                                 },
+                                 {-5.6f, 3.9f}, Cream}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

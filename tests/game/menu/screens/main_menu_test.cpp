@@ -344,6 +344,24 @@ TEST_F(MainMenu, EscapeIsTheBackButtonOfTheShownScreen)
     EXPECT_EQ(menu.VisibleScreen(), "mainMenu");
 }
 
+// Without a keyboard: the pad's keys type every character a code can hold
+// and rub out the last one.
+TEST_F(MainMenu, TheCodePadTypesACodeWithoutAKeyboard)
+{
+    Handler().GoToJoinGamePrompt();
+    menu.harness.PumpFrames(1);
+    auto& field = *menu.Find("joinGamePrompt/AccessCode")->GetComponent<UI::TextInputField>();
+    field.SetText("");
+    for (const char* key : {"KeyK", "Key7", "KeyQ", "Key2", "KeyZ"})
+        menu.Click((std::string("joinGamePrompt/CodePad/") + key).c_str());
+    menu.Click("joinGamePrompt/CodePad/Backspace");
+    menu.Click("joinGamePrompt/CodePad/KeyA");
+    EXPECT_EQ(field.Text(), "K7Q2A");
+    for (const char* absent : {"KeyO", "Key0", "KeyI", "Key1"})
+        EXPECT_EQ(menu.Find((std::string("joinGamePrompt/CodePad/") + absent).c_str()), nullptr)
+            << absent << ": invitation codes never hold it";
+}
+
 TEST_F(MainMenu, TheCodeFieldTakesTypingBackspaceAndPasting)
 {
     Handler().GoToJoinGamePrompt();
@@ -453,10 +471,16 @@ TEST_F(InGameMenu, HidingTheButtonWithoutNavigationHidesOnlyTheButton)
 
 TEST_F(InGameMenu, MenuOpensOverBlurAndClosesBackToTheButton)
 {
+    auto& hud = menu.harness.GetEngine().CreateObject("Hud");
+    hud.SetTag(std::string(UI::GameMenuHandler::HudTag));
     handler->OpenMenu();
     EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_FALSE(button->ActiveSelf());
     EXPECT_TRUE(BackgroundBlur::Find()->blurActive);
+    EXPECT_FALSE(hud.ActiveSelf()) << "the hud's buttons would sit sharp over the blurred menu";
+    handler->ShowOptions();
+    EXPECT_FALSE(hud.ActiveSelf());
+    handler->HideOptions();
     handler->ShowExitModal();
     EXPECT_TRUE(handler->exitModal->ActiveSelf());
     EXPECT_FALSE(panel->ActiveSelf());
@@ -466,6 +490,7 @@ TEST_F(InGameMenu, MenuOpensOverBlurAndClosesBackToTheButton)
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_TRUE(button->ActiveSelf());
     EXPECT_FALSE(BackgroundBlur::Find()->blurActive);
+    EXPECT_TRUE(hud.ActiveSelf());
 }
 
 TEST_F(InGameMenu, ReturnDropsTheCurtainThenAsksForTheMainMenuTwoSecondsLater)

@@ -3,10 +3,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/preferences.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/image_store.hpp"
@@ -17,6 +21,8 @@
 #include "game/flow/player/player.hpp"
 #include "game/interaction/pointer/player_cursor.hpp"
 #include "game/matchmaker/matchmaker_manager.hpp"
+#include "game/flow/levels/save_manager.hpp"
+#include "game/menu/choose_level/choose_level.hpp"
 #include "game/menu/main_menu/main_menu_handler.hpp"
 #include "rooms/client/client.hpp"
 #include "schema/lobby_state.hpp"
@@ -35,7 +41,8 @@ using TestSupport::RealServer;
 // The four pictures docs/screenshots keeps; the others stay in the build.
 bool IsDocumented(const std::string& name)
 {
-    return name == "main_menu" || name == "invitation_code" || name == "character_choice" || name == "lobby_badges";
+    return name == "main_menu" || name == "invitation_code" || name == "character_choice" || name == "lobby_badges" ||
+           name == "join_prompt" || name == "level_chooser";
 }
 
 class MenuScreenshots : public ::testing::Test {
@@ -63,6 +70,53 @@ protected:
         }
         return picture;
     }
+    struct Box {
+        float left, bottom, right, top;
+        [[nodiscard]] bool Overlaps(const Box& o) const
+        {
+            return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+        }
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Box& b)
+    {
+        return out << "[" << b.left << ", " << b.bottom << " .. " << b.right << ", " << b.top << "]";
+    }
+    static Box Around(Core::GameObject& object, Core::Vec2 size)
+    {
+        const Core::Vec2 at = object.GetTransform().Position();
+        const Core::Vec2 scale = object.GetTransform().LossyScale();
+        const float halfWidth = size.x * scale.x / 2, halfHeight = size.y * scale.y / 2;
+        return Box{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight};
+    }
+    // The drawn rectangle of a shape, its outline included.
+    Box ShapeBox(const std::string& path)
+    {
+        Core::GameObject* object = menu.Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        if (object == nullptr)
+            return Box{};
+        const auto* shape = object->GetComponent<Render::ShapeRenderer>();
+        EXPECT_NE(shape, nullptr) << path;
+        if (shape == nullptr)
+            return Box{};
+        const float outline = shape->outlineWidth;
+        return Around(*object, {shape->size.x + outline, shape->size.y + outline});
+    }
+    // One line of text, vertically: its ascenders and descenders stay within
+    // 0.6 em of the line's middle; horizontally its whole layout box.
+    Box TextLineBox(const std::string& path)
+    {
+        Core::GameObject* object = menu.Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        if (object == nullptr)
+            return Box{};
+        const auto* text = object->GetComponent<Render::TextRenderer>();
+        EXPECT_NE(text, nullptr) << path;
+        if (text == nullptr)
+            return Box{};
+        return Around(*object, {text->boxSize.x, text->fontSize * 1.2f});
+    }
+
     // Distinct colours in a coarse grid: a blank or one-colour frame has few.
     static std::size_t Variety(const Render::Image& picture)
     {
@@ -95,6 +149,8 @@ TEST_F(MenuScreenshots, MainMenuInvitationCodeAndCharacterScreen)
     ASSERT_EQ(menu.VisibleScreen(), "createGame");
     const Render::Image code = Shoot("invitation_code", "createGame/Copy");
     EXPECT_GT(Variety(code), 20u);
+    EXPECT_FALSE(ShapeBox("createGame/Copy").Overlaps(ShapeBox("createGame/Code")))
+        << "Copy " << ShapeBox("createGame/Copy") << " over the code " << ShapeBox("createGame/Code");
 
     LobbyPeer guest(server.Endpoint(), "Sam");
     guest.Join(menu.harness, MatchmakerManager::Lobby()->RoomId());
@@ -106,6 +162,46 @@ TEST_F(MenuScreenshots, MainMenuInvitationCodeAndCharacterScreen)
     menu.harness.PumpFrames(6);
     const Render::Image character = Shoot("character_choice", "chooseCharacter/ReadyButton");
     EXPECT_GT(Variety(character), 40u);
+    // The host's level chooser, with two levels reached: a card that ends
+    // under its last button and the lobby's level marked.
+    Core::Preferences::Device().SetString(SaveManager::ReachedSavePointKey, "Cutscene2");
+    menu.Click("chooseCharacter/StartButton/ChooseLevel");
+    menu.Wait(0.5);
+    ASSERT_TRUE(menu.Find("chooseCharacter/ChooseLevelModal")->ActiveSelf());
+    const Render::Image chooser = Shoot("level_chooser", "chooseCharacter/ChooseLevelModal/Level1Button");
+    EXPECT_GT(Variety(chooser), 20u);
+    EXPECT_TRUE(menu.Find("chooseCharacter/ChooseLevelModal/Level2Button/Selected")->ActiveInHierarchy());
+    menu.Find("chooseCharacter/ChooseLevelModal")->GetComponent<MainMenu::ChooseLevelModalHandler>()->Close();
+
+    // Each badge, moved under its detective, stays clear of the detective's name.
+    for (const auto& [badge, label] : {std::pair{"HostCursor", "OldDogName"}, std::pair{"GuestCursor", "AllyName"}}) {
+        const std::string at = std::string("chooseCharacter/Badges/") + badge;
+        const Box name = TextLineBox(std::string("chooseCharacter/Sides/") + label);
+        EXPECT_FALSE(ShapeBox(at + "/Own").Overlaps(name)) << badge << " " << ShapeBox(at + "/Own") << " over " << name;
+        EXPECT_FALSE(ShapeBox(at).Overlaps(name)) << badge << " " << ShapeBox(at) << " over " << name;
+        if (menu.Find(at + "/Ready")->ActiveSelf()) {
+            EXPECT_FALSE(ShapeBox(at + "/Ready").Overlaps(name)) << badge << "'s ready mark over " << name;
+        }
+    }
+}
+
+TEST_F(MenuScreenshots, PasteStandsBesideTheCodeField)
+{
+    MainMenuHandler::Instance()->GoToJoinGamePrompt();
+    const Render::Image picture = Shoot("join_prompt", "joinGamePrompt/Paste");
+    EXPECT_GT(Variety(picture), 20u);
+    EXPECT_FALSE(ShapeBox("joinGamePrompt/Paste").Overlaps(ShapeBox("joinGamePrompt/AccessCode")))
+        << "Paste " << ShapeBox("joinGamePrompt/Paste") << " over the field " << ShapeBox("joinGamePrompt/AccessCode");
+    // The code pad's keys stand clear of the field, Paste, Join and Back, and of each other.
+    std::vector<std::pair<std::string, Box>> boxes;
+    for (const char* fixed : {"AccessCode", "Paste", "Join", "Back"})
+        boxes.emplace_back(fixed, ShapeBox(std::string("joinGamePrompt/") + fixed));
+    for (const auto& key : menu.Find("joinGamePrompt/CodePad")->Children())
+        boxes.emplace_back(key->Name(), ShapeBox("joinGamePrompt/CodePad/" + key->Name()));
+    EXPECT_EQ(boxes.size(), 4u + 33u);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t k = i + 1; k < boxes.size(); ++k)
+            EXPECT_FALSE(boxes[i].second.Overlaps(boxes[k].second)) << boxes[i].first << " over " << boxes[k].first;
 }
 
 // Before either player has chosen a side both badges wait in the middle,
@@ -128,27 +224,10 @@ TEST_F(MenuScreenshots, TheTwoNameBadgesStandApartWhileNobodyHasChosen)
     const Render::Image picture = Shoot("lobby_badges", "chooseCharacter/ReadyButton");
     EXPECT_GT(Variety(picture), 40u);
 
-    struct Box {
-        float left, bottom, right, top;
-    };
-    const auto card = [&](const char* name) {
-        Core::GameObject* badge = menu.Find(std::string("chooseCharacter/Badges/") + name);
-        EXPECT_NE(badge, nullptr) << name;
-        if (badge == nullptr)
-            return Box{};
-        const auto* shape = badge->GetComponent<Render::ShapeRenderer>();
-        const Core::Vec2 at = badge->GetTransform().Position();
-        const Core::Vec2 scale = badge->GetTransform().LossyScale();
-        const float halfWidth = shape->size.x * scale.x / 2, halfHeight = shape->size.y * scale.y / 2;
-        return Box{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight};
-    };
+    const auto card = [&](const char* name) { return ShapeBox(std::string("chooseCharacter/Badges/") + name); };
     const Box host = card("HostCursor");
     const Box other = card("GuestCursor");
-    const bool overlap =
-        host.left < other.right && other.left < host.right && host.bottom < other.top && other.bottom < host.top;
-    EXPECT_FALSE(overlap) << "host [" << host.left << ", " << host.bottom << " .. " << host.right << ", " << host.top
-                          << "], guest [" << other.left << ", " << other.bottom << " .. " << other.right << ", "
-                          << other.top << "]";
+    EXPECT_FALSE(host.Overlaps(other)) << "host " << host << ", guest " << other;
     // Both on screen (10.8 units high, 19.2 wide, centred).
     for (const Box& box : {host, other}) {
         EXPECT_GE(box.bottom, -5.4f);
