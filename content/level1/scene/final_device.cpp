@@ -237,7 +237,6 @@ void Arms(GameObject& device, FD::Manager& manager)
 
 void Joysticks(GameObject& view)
 {
-    const auto& data = DeviceData();
     for (Detective who : {Detective::Ally, Detective::OldDog}) {
         auto& pair = Child(view, who == Detective::Ally ? "AllyJoysticks" : "OldDogJoysticks");
         pair.AddComponent<VisibleForDetective>().visibleFor = who;
@@ -272,7 +271,6 @@ void Joysticks(GameObject& view)
             spring.duration = 0.2f;
             joystick._moveFeedback = &move;
             joystick._releaseFeedback = &release;
-            (void)data;
             ++k;
         }
     }
@@ -465,10 +463,8 @@ void BuildFinalLight(GameObject& room, GameObject* view, Vec2 at)
     Show(forAlly, lit, true);
 }
 
-void BuildClosingRoom(GameObject& room, GameObject& doorBack, LevelView::ViewsSwitch& views, FD::Manager& manager,
-                      const ChapterContext& context)
+void BuildClosingRoom(GameObject& room, GameObject& doorBack, LevelView::ViewsSwitch& views, FD::Manager& manager)
 {
-    (void)context;
     // The door back swings shut: iron bars over it, and a press on them
     // finds it locked instead of walking back to the hall.
     auto& shut = Child(doorBack, "Shut", {}, false);

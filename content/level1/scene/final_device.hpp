@@ -62,10 +62,10 @@ void BuildFinalExit(Core::GameObject& view, Core::Vec2 at, OneLiners::OneLinerLi
 // rooms), filled by both holding UV once the brick board is solved, and the
 // lamp itself on `view` at `at` (Ally's exit wall; none for OldDog).
 void BuildFinalLight(Core::GameObject& room, Core::GameObject* view, Core::Vec2 at);
-// After stage 1: the door back on `doorView` shuts (its doorway stops
+// After stage 1: the door back (`doorBack`) shuts (its doorway stops
 // leading to the hall), the room shows its next view, and smoke rises and
 // the room darkens slowly once every player is back from Cutscene4.
 void BuildClosingRoom(Core::GameObject& room, Core::GameObject& doorBack, LevelView::ViewsSwitch& views,
-                      Brindlecove::Level1::FinalDevice::Manager& manager, const ChapterContext& context);
+                      Brindlecove::Level1::FinalDevice::Manager& manager);
 
 } // namespace Brindlecove::Content::Level1

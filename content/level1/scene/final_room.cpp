@@ -104,7 +104,7 @@ GameObject& BuildFinalRoom(const ChapterContext& context)
 
     BuildUvLight(room);
     auto& views = ChapterViews(room, viewsObject, {&device, second}, Chapter::FinalRoom);
-    BuildClosingRoom(room, *second->FindChild("DoorBack"), views, deviceManager, context);
+    BuildClosingRoom(room, *second->FindChild("DoorBack"), views, deviceManager);
     views.UpdateView(0);
     return room;
 }
