@@ -27,6 +27,7 @@
 #include "game/flow/cutscenes/cutscene_state.hpp"
 #include "game/flow/levels/level_switcher.hpp"
 #include "game/flow/levels/save_manager.hpp"
+#include "game/services/achievements/completion.hpp"
 #include "game/services/toggled_animations.hpp"
 
 namespace Brindlecove::Content {
@@ -151,6 +152,8 @@ void BuildCutscene(Core::Scene& scene, const CutsceneStory& story)
 
     if (story.savePoint)
         scene.CreateObject("SavePoint").AddComponent<SavePointTrigger>().savePointToTrigger = *story.savePoint;
+    if (story.completesGame)
+        scene.CreateObject("GameCompleted").AddComponent<GameCompletedAchievementTrigger>();
 
     auto& coverObject = scene.CreateObject("Cover");
     auto& cover = coverObject.AddComponent<Render::ShapeRenderer>();

@@ -29,7 +29,8 @@ std::span<const CutsceneStory> Story()
          {{PanelArt::Light, "CS_5_1", 5.0f},
           {PanelArt::Dawn, "CS_5_2", 6.0f},
           {PanelArt::Note, "CS_5_3", 6.0f},
-          {PanelArt::Partners, "CS_5_4", 6.5f}}},
+          {PanelArt::Partners, "CS_5_4", 6.5f}},
+         true},
     };
     return story;
 }

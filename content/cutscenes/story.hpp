@@ -34,6 +34,8 @@ struct CutsceneStory {
     // Wait for the arrow after the last panel instead of leaving at once.
     bool showArrow;
     std::vector<PanelStory> panels;
+    // The closing scene: seeing it completes the game (the completion achievements).
+    bool completesGame = false;
 };
 
 // The five cutscenes of the story, in order.

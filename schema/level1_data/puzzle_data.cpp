@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace Brindlecove::Schema::Data {
 
@@ -244,6 +246,19 @@ PuzzleData ParsePuzzleData(std::string_view text)
     const json& armRooms = At(fd, "finalDevice", "armRooms");
     static constexpr const char* ArmNames[] = {"Triangle", "Square", "Pentagon", "Circle"};
     for (std::size_t i = 0; i < f.armRooms.size(); ++i) f.armRooms[i] = Room(armRooms, "finalDevice.armRooms", ArmNames[i]);
+    // Arms never pass a list neighbour (the collision stops them minGap apart),
+    // so a stage that changes the start's order of two neighbours, or packs
+    // them closer than minGap, can never be reached by play.
+    for (const auto& [stage, key] : {std::pair{&f.stage1, "stage1"}, std::pair{&f.stage2, "stage2"}}) {
+        for (std::size_t i = 0; i + 1 < stage->size(); ++i) {
+            const double gap = (*stage)[i + 1] - (*stage)[i];
+            if ((gap > 0) != (f.start[i + 1] - f.start[i] > 0) || std::fabs(gap) < f.minGap) {
+                throw std::invalid_argument(std::string("content/level1/puzzles.json: finalDevice.") + key + ": " +
+                                            ArmNames[i] + " and " + ArmNames[i + 1] +
+                                            " must keep the start's order, at least minGap apart");
+            }
+        }
+    }
 
     const json& sl = At(root, "", "slider");
     auto& s = d.slider;

@@ -50,7 +50,10 @@ inline constexpr const char* DrawButton = "Hud/DrawButton";
 // cell, the main room, the final room), `start` on screen: the views of
 // each chapter with the arrows between them, the doors between chapters,
 // the puzzles and placeholders, hints, drawing and the in-game menu.
-void BuildLevel1(Core::Scene& scene, Detective local, Chapter start);
+// startCutscene: the save point's cutscene that played as its own scene
+// before the level (StartCutscene), which the level does not ask for again.
+void BuildLevel1(Core::Scene& scene, Detective local, Chapter start,
+                 LoadableLevel startCutscene = LoadableLevel::Unknown);
 // The same, starting in the cell.
 void BuildCell(Core::Scene& scene, Detective local);
 // The "Level1" scene: the local player's detective, in the chapter where the

@@ -38,7 +38,7 @@ constexpr float kUnitsHigh = 10.8f;
 constexpr float kUnitsWide = 19.2f;
 } // namespace
 
-void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
+void BuildLevel1(Core::Scene& scene, Detective local, Chapter start, LoadableLevel startCutscene)
 {
     const Level1Data& data = DefaultLevel1Data();
     auto& cameraObject = scene.CreateObject("Main Camera");
@@ -67,7 +67,7 @@ void BuildLevel1(Core::Scene& scene, Detective local, Chapter start)
     hud.AddComponent<MenuWidgets::StayOnScreen>();
     BuildHud(scene, hud, frame, local);
     scene.FindObject("DrawSurface")->AddComponent<MenuWidgets::StayOnScreen>();
-    const ChapterContext context{scene, hud, chapters, local, data, start};
+    const ChapterContext context{scene, hud, chapters, local, data, start, startCutscene};
     auto& cell = scene.CreateObject(Paths::Root, false);
     BuildCellChapter(cell, context);
     auto& mainRoom = BuildMainRoom(context);
@@ -143,7 +143,8 @@ void BuildLevel1(Core::Scene& scene)
 {
     const auto* player = Player::Instance();
     BuildLevel1(scene, player != nullptr ? player->detective : Detective::OldDog,
-                player != nullptr ? StartChapter(player->RequestedLevels()) : Chapter::Cell);
+                player != nullptr ? StartChapter(player->RequestedLevels()) : Chapter::Cell,
+                player != nullptr ? StartCutscene(player->RequestedLevels()) : LoadableLevel::Unknown);
 }
 
 void RegisterLevel1Scenes(Core::SceneManager& scenes)

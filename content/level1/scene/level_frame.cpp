@@ -31,6 +31,12 @@ Chapter StartChapter(const std::vector<LoadableLevel>& requestedLevels) noexcept
     }
 }
 
+LoadableLevel StartCutscene(const std::vector<LoadableLevel>& requestedLevels) noexcept
+{
+    if (StartChapter(requestedLevels) == Chapter::Cell) return LoadableLevel::Unknown;
+    return requestedLevels[requestedLevels.size() - 2];
+}
+
 void ChapterRoot::OnEnable()
 {
     if (Level1Chapters* chapters = Level1Chapters::Current())

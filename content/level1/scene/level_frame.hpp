@@ -46,6 +46,10 @@ enum class Chapter : int { Cell = 0, MainRoom = 1, FinalRoom = 2 };
 // played as its own scene right before this level was asked for (a game
 // started from a later point); the cell otherwise.
 [[nodiscard]] Chapter StartChapter(const std::vector<LoadableLevel>& requestedLevels) noexcept;
+// That save point's cutscene itself (Unknown when the level was not asked
+// for right after a cutscene): a puzzle whose cutscene it is must not ask
+// for it again.
+[[nodiscard]] LoadableLevel StartCutscene(const std::vector<LoadableLevel>& requestedLevels) noexcept;
 
 // On a view or a close-up: the hints panel of the puzzle in sight there.
 class HintsInSight final : public Core::Component {

@@ -41,6 +41,8 @@ struct ChapterContext {
     const Level1Data& data;
     // The chapter the level opens in: past the cell, Cutscene2 has been seen.
     Chapter start = Chapter::Cell;
+    // The cutscene played as its own scene right before the level (Unknown if none).
+    LoadableLevel startCutscene = LoadableLevel::Unknown;
 };
 
 // A hints panel in the hud (hidden until asked for). `texts` gives the

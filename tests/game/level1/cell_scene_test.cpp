@@ -352,8 +352,8 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     // Every puzzle of the level reports its keys (one line each below, so each puzzle adds its own):
     // the main room's computer (not yet shown, so no board is loaded) its level and the room's, the
     // final door its locks, the UV light its flags, the cell's sink its water, the crane its hall on
-    // OldDog's side and its desk on Ally's; OldDog's brick board and loose brick theirs; the maze
-    // its ball on Ally's side, OldDog's plug on his.
+    // OldDog's side and its desk on Ally's, the final device and light theirs; OldDog's brick board
+    // and loose brick theirs; the maze its ball on Ally's side, OldDog's plug on his.
     std::vector<std::string> expected{"active",  "doorOpen",   "loaded",  "numbers", "playedCutscene", "playedCutscenes",
                                       "powerOn", "radioSolved", "solved1", "solved2", "view",           "visible"};
     const auto add = [&expected](std::initializer_list<const char*> more) { expected.insert(expected.end(), more.begin(), more.end()); };
@@ -362,6 +362,8 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     add({"canEnterFinalRoom", "finalDoorLocks", "finalDoorOpen"});
     add({"uvHolding", "uvLightOn", "uvSolved"});
     add({"sinkAchievement", "sinkWater"});
+    add({"finalDeviceArms", "finalDeviceCutsceneRequests", "finalDeviceDoorClosed", "finalDeviceHolding",
+         "finalDeviceRoomArms", "finalDeviceStages", "finalDeviceTargets", "finalLightProgress", "finalLightSolved"});
     if (!ally)
         add({"looseBrickNoteShown", "looseBrickSteps", "sliderBricks", "sliderNoteTaken", "sliderRoomSolved",
              "sliderSolved", "sliderWiggles"});

@@ -206,9 +206,9 @@ TEST_P(Level1Frame, EveryViewOfEveryChapterReportsItsPlaceAndCarriesTheMenuHints
 }
 
 // The hints of a view only speak of what a player can play there: the main
-// room's locks panel keeps its introduction, the final room's device (a
-// stand-in) says there are no hints yet and offers no hint button. The cell's
-// puzzles, the water network, the crane and the computer keep their hints and buttons.
+// room's locks panel keeps its introduction; the cell's puzzles, the water
+// network, the crane and the maze, the computer and the final device keep
+// their hints and buttons.
 TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
 {
     const std::string none = L10n::StringStore::Shared().GetText("Main", "UI_HINTS_NONE");
@@ -220,7 +220,7 @@ TEST_P(Level1Frame, HintsInSightOnlyDescribeWhatCanBePlayedThere)
     const Expectation expected[] = {{"Hud/DoorHints", true, true},       {"Hud/WalkieHints", true, true},
                                     {"Hud/LocksHints", false, true},     {"Hud/WaterHints", true, true},
                                     {"Hud/MagnetHints", true, true},     {"Hud/CatMouseHints", true, true},
-                                    {"Hud/FinalDeviceHints", false, false}};
+                                    {"Hud/FinalDeviceHints", true, true}};
     for (const Expectation& e : expected) {
         SCOPED_TRACE(e.panel);
         auto& hints = *Find(e.panel).GetComponent<UI::Hints>();

@@ -175,6 +175,22 @@ TEST_F(CutsceneContentTest, CutsceneAloneRecordsItsSavePointAndLeavesForTheLevel
     EXPECT_EQ(harness.LocalPlayer().RequestedLevels().back(), story->next);
 }
 
+// Only the closing scene completes the game: 3 s into it the local
+// detective's completion marker is stored (COMPLETE_ALLY or COMPLETE_OLD_DOG).
+TEST_F(CutsceneContentTest, OnlyTheClosingCutsceneCompletesTheGame)
+{
+    Core::Preferences& preferences = Core::Preferences::Device();
+    const std::string own(ToName(harness.LocalPlayer().detective));
+    for (const CutsceneStory& story : Story()) {
+        SCOPED_TRACE(story.scene);
+        preferences.DeleteKey(own);
+        ASSERT_NE(harness.GetEngine().Scenes().LoadScene(std::string(story.scene)), nullptr);
+        harness.Advance(3.5, 1.0 / 30);
+        EXPECT_EQ(preferences.HasKey(own), story.completesGame);
+    }
+    EXPECT_TRUE(FindStory(LoadableLevel::Cutscene5)->completesGame) << "the outro is the closing scene";
+}
+
 TEST_F(CutsceneContentTest, CutsceneOnTopOfTheLevelComesBackToIt)
 {
     harness.GetEngine().Scenes().Register("Level1", [](Core::Scene& scene) {
