@@ -82,8 +82,14 @@ void Manager::Resubscribe(Schema::GameState& state)
 
 void Manager::OnWaterValveSolved(bool newValue, bool)
 {
-    if (!newValue || !Network::NetworkManager::IsInRoom() || !GetGameObject().ActiveInHierarchy()) return;
-    if (_pouring) return;
+    if (!newValue || !Network::NetworkManager::IsInRoom()) return;
+    StartPour();
+}
+
+void Manager::StartPour()
+{
+    if (_pouring || !GetGameObject().ActiveInHierarchy()) return;
+    Start();
     _pouring = true;
     if (_waterFlowFeedback != nullptr) _waterFlowFeedback->Play();
     _spawnWaitSteps = 0;
@@ -110,7 +116,7 @@ void Manager::FixedUpdate(float fixedDeltaTime)
     // An exhausted pool waits for a drop to come back.
     if (!_particlesPool->ParticleAvailable()) return;
     if (Particle* drop = _particlesPool->GetParticle())
-        drop->Initialize(*_waterSpawn, _settings._particleTorque, _settings._particleLifeTime);
+        drop->Initialize(*_waterSpawn, _settings._particleTorque, _settings._particleLifeTime, _pourVelocity);
     // Steps, not seconds, so the same inputs pour the same drops.
     _spawnWaitSteps = std::max(0, static_cast<int>(std::lround(_settings._spawningSpeed / fixedDeltaTime)) - 1);
 }

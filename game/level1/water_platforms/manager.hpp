@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/testdriver/query_fields.hpp"
 #include "game/level1/water_platforms/settings_so.hpp"
 #include "game/network/network_manager.hpp"
@@ -32,12 +33,16 @@ public:
     ParticlesPool* _particlesPool = nullptr;
     std::vector<MovingPlatform*> _movingPlatforms;
     SettingsSO _settings;
+    Core::Vec2 _pourVelocity{};  // a new drop's velocity at the spout
     Effects::EffectSequence* _solvedFeedback = nullptr;
     Effects::EffectSequence* _waterFlowFeedback = nullptr;
     // Hears the local side solved, once (the scene shows what it earns).
     std::function<void()> _solvedAction;
 
     void OnWaterValveSolved(bool newValue, bool oldValue);
+    // The pour and the count themselves (the valve's flag starts them in a
+    // room; the benchmark and the determinism check start them directly).
+    void StartPour();
 
     [[nodiscard]] bool Pouring() const noexcept { return _pouring; }
     [[nodiscard]] bool Solved() const noexcept { return _solved; }

@@ -16,7 +16,7 @@ using Brindlecove::Physics::Rigidbody2D;
 
 Rigidbody2D* Particle::Body() const noexcept { return GetGameObject().GetComponent<Rigidbody2D>(); }
 
-void Particle::Initialize(Core::GameObject& spout, float torque, float lifeTime)
+void Particle::Initialize(Core::GameObject& spout, float torque, float lifeTime, Core::Vec2 velocity)
 {
     auto& object = GetGameObject();
     object.SetParent(&spout, false);
@@ -27,8 +27,11 @@ void Particle::Initialize(Core::GameObject& spout, float torque, float lifeTime)
     _forceDirection = {};
     _lifeSteps = std::max(1, static_cast<int>(std::lround(lifeTime / GetEngine().FixedDeltaTime())));
     _live = true;
-    object.SetActive(true);  // the body is made here, at the spout, at rest
-    if (auto* body = Body(); body != nullptr && body->HasBody() && torque != 0.0f) body->AddTorque(torque, ForceMode2D::Impulse);
+    object.SetActive(true);  // the body is made here, at the spout
+    if (auto* body = Body(); body != nullptr && body->HasBody()) {
+        body->SetVelocity(velocity);
+        if (torque != 0.0f) body->AddTorque(torque, ForceMode2D::Impulse);
+    }
 }
 
 void Particle::Retire() noexcept

@@ -30,9 +30,9 @@ public:
     std::function<void(Particle&)> RespawnAction;
     std::function<void()> FinishAction;
 
-    // Placed at the spout, unrotated and at rest, under it; given `torque`
-    // as a spin and `lifeTime` seconds to live.
-    void Initialize(Core::GameObject& spout, float torque, float lifeTime);
+    // Placed at the spout, unrotated, under it, moving at `velocity`; given
+    // `torque` as a spin and `lifeTime` seconds to live.
+    void Initialize(Core::GameObject& spout, float torque, float lifeTime, Core::Vec2 velocity = {});
     // The pool took it back: its life ends, any push it carried with it.
     void Retire() noexcept;
 

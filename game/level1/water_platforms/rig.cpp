@@ -91,10 +91,13 @@ Rig BuildRig(GameObject& parent, const RigLayout& layout, const SettingsSO& sett
         platform._index = p.index;
         platform._minPosition = {p.at.x - p.travel.x, p.at.y - p.travel.y};
         platform._maxPosition = {p.at.x + p.travel.x, p.at.y + p.travel.y};
-        auto& body = Make(root, "PlatformBody_" + p.index, p.at, p.angle);
+        auto& body = Make(root, "PlatformBody_" + p.index,
+                          MovingPlatform::GetMovePosition(p.start, platform._minPosition, platform._maxPosition), p.angle);
         auto& box = body.AddComponent<Brindlecove::Physics::BoxCollider2D>();
         box.size = p.size;
-        box.friction = 0.05f;
+        // With drops that slide rather than roll, friction 0.2 holds them on a
+        // slope under 11 degrees and lets them trickle down a steeper one.
+        box.friction = 0.2f;
         Dress(look, body, p.size, RigPart::Platform);
         platform._platform = &body;
         if (strip != nullptr) Controls(*strip, platform, row, look);
@@ -123,9 +126,10 @@ Rig BuildRig(GameObject& parent, const RigLayout& layout, const SettingsSO& sett
         auto& body = drop.AddComponent<Brindlecove::Physics::Rigidbody2D>();
         body.mass = mass;
         body.linearDrag = 0.1f;
+        body.freezeRotation = true;
         auto& circle = drop.AddComponent<Brindlecove::Physics::CircleCollider2D>();
         circle.radius = radius;
-        circle.friction = 0.05f;
+        circle.friction = 0.2f;
         circle.bounciness = 0.1f;
         Dress(look, drop, {radius * 2, radius * 2}, RigPart::Drop);
         return drop.AddComponent<Particle>();
@@ -137,6 +141,7 @@ Rig BuildRig(GameObject& parent, const RigLayout& layout, const SettingsSO& sett
     manager._particlesPool = &pool;
     manager._movingPlatforms = rig.platforms;
     manager._settings = settings;
+    manager._pourVelocity = layout.pourVelocity;
     rig.manager = &manager;
     return rig;
 }

@@ -27,16 +27,24 @@ struct RigLayout {
         std::string index;
         Core::Vec2 at;           // the middle of its travel
         float angle = 0.0f;      // degrees counter-clockwise at the start
+        Core::Vec2 start{0.5f, 0.5f};  // where on its travel it starts (fractions)
         Core::Vec2 size{1.6f, 0.14f};
         Core::Vec2 travel{0.6f, 0.35f};  // half the travel on each axis
     };
     Core::Vec2 spout{-2.6f, 2.4f};
-    // Tilted the wrong way at the start: every platform has to be turned.
-    std::vector<Platform> platforms{{"p1", {-2.2f, 1.2f}, 12.0f}, {"p2", {0.0f, 0.0f}, 14.0f}, {"p3", {2.0f, -1.2f}, 10.0f}};
-    Core::Vec2 finishAt{2.7f, -2.35f}, finishSize{0.9f, 0.4f};
-    Core::Vec2 forceFieldAt{-1.0f, -1.7f}, forceFieldSize{0.9f, 0.9f};
-    float forceFieldAngle = -40.0f;  // its up, where it pushes
-    float forceFieldForce = 1.8f;    // newtons on a 0.1 kg drop: 18 units/s², twice gravity
+    // At the start the platforms tilt down to the left and the lower two
+    // stand too far right: the drops fall off the first one to the floor.
+    // The answer: all three tilted down to the right (past the 11 degrees
+    // the drops' friction holds), the lower two slid left to catch the trickle.
+    std::vector<Platform> platforms{{"p1", {-2.2f, 1.2f}, 12.0f},
+                                    {"p2", {-0.3f, 0.0f}, 14.0f},
+                                    {"p3", {1.2f, -1.2f}, 10.0f}};
+    Core::Vec2 finishAt{1.75f, -2.35f}, finishSize{0.9f, 0.4f};
+    // A drop that misses the middle platform is thrown back up to the right.
+    Core::Vec2 forceFieldAt{-1.6f, -1.9f}, forceFieldSize{0.8f, 0.7f};
+    float forceFieldAngle = -35.0f;  // its up, where it pushes
+    float forceFieldForce = 1.8f;    // newtons on a 0.1 kg drop: 18 units/s², about twice gravity
+    Core::Vec2 pourVelocity{0.0f, -1.2f};  // drops leave the spout falling, so they do not stack in it
     Core::Vec2 bounds{6.4f, 5.4f};   // respawn strips just outside
     float dropRadius = 0.07f;
     float dropMass = 0.1f;
