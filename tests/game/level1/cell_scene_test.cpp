@@ -350,10 +350,14 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     for (const auto& item : level.items()) keys.push_back(item.key());
     // The main room's computer (not yet shown, so no board is loaded) reports its level and the room's;
     // the final door its locks.
+    // The water wall's valve, safe and platforms report theirs too.
     EXPECT_EQ(keys, (std::vector<std::string>{"active", "canEnterFinalRoom", "catMouseCleared", "catMouseLevel",
                                               "catMouseRoomLevel", "catMouseSolved", "catMouseStarted", "doorOpen",
-                                              "finalDoorLocks", "finalDoorOpen", "loaded", "numbers", "playedCutscene",
-                                              "playedCutscenes", "powerOn", "radioSolved", "solved1", "solved2", "view",
+                                              "finalDoorLocks", "finalDoorOpen", "loaded", "numbers", "platforms",
+                                              "platformsFinished", "platformsInFlight", "platformsPouring",
+                                              "platformsSolved", "playedCutscene", "playedCutscenes", "powerOn",
+                                              "radioSolved", "safeMoves", "safeOpened", "safeUnlocked", "solved1",
+                                              "solved2", "valvePressures", "valveSolved", "valveSolvedSides", "view",
                                               "visible"}));
     const auto& radios = LocalState().level1().walkieTalkie();
     EXPECT_EQ(level["numbers"], TestDriver::Json::array({radios.number1(), radios.number2()}));
