@@ -54,7 +54,8 @@ void Dress(GameObject& part, Vec2 size, WP::RigPart kind)
     case WP::RigPart::Respawn:
         break;
     case WP::RigPart::Drop:
-        Ellipse(part, "Look", {}, size, {0.45f, 0.65f, 0.9f, 1}, 7);
+        // Drops are made while the pour runs, after the close-up was lifted.
+        Ellipse(part, "Look", {}, size, {0.45f, 0.65f, 0.9f, 1}, 7).sortingLayer = Layers::CloseUp;
         break;
     case WP::RigPart::Rail:
         Rect(part, "Look", {}, size, Palette::Iron, 5);

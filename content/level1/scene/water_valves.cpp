@@ -190,8 +190,10 @@ void SafeCloseUp(GameObject& view, GameObject& safeOnWall, Detective local, UI::
     auto& panel = *zoom.GetGameObject().FindChild("Panel");
     auto& safe = Child(panel, "Safe");
     Rect(safe, "Body", {-0.8f, 0}, {6.6f, 6.2f}, {0.3f, 0.31f, 0.33f, 1}, 3);
-    Rect(safe, "Door", {-0.8f, 0}, {5.8f, 5.4f}, {0.38f, 0.39f, 0.42f, 1}, 4);
-    auto& dialObject = Child(safe, "Dial", {-2.0f, 0.3f});
+    // The door's front: the dial, its hours and the handle, gone once it opens.
+    auto& front = Child(safe, "Front");
+    Rect(front, "Door", {-0.8f, 0}, {5.8f, 5.4f}, {0.38f, 0.39f, 0.42f, 1}, 4);
+    auto& dialObject = Child(front, "Dial", {-2.0f, 0.3f});
     Ellipse(dialObject, "Ring", {}, {3.4f, 3.4f}, Palette::Brass, 5);
     Ellipse(dialObject, "Face", {}, {2.9f, 2.9f}, {0.2f, 0.2f, 0.22f, 1}, 6);
     Polygon(dialObject, "Pointer", {{-0.16f, 1.0f}, {0.16f, 1.0f}, {0.0f, 1.38f}}, Palette::Paper, 7);
@@ -202,7 +204,7 @@ void SafeCloseUp(GameObject& view, GameObject& safeOnWall, Detective local, UI::
     }
     // The numbers stay on the door; the dial's pointer turns past them.
     for (const auto& [label, a] : {std::pair{"12", 90.0f}, std::pair{"3", 0.0f}, std::pair{"6", 270.0f}, std::pair{"9", 180.0f}})
-        Text(safe, std::string("Hour") + label, {-2.0f + Polar(2.05f, a).x, 0.3f + Polar(2.05f, a).y - 0.15f}, label, 0.34f,
+        Text(front, std::string("Hour") + label, {-2.0f + Polar(2.05f, a).x, 0.3f + Polar(2.05f, a).y - 0.15f}, label, 0.34f,
              Palette::Paper, 6);
     auto& target = dialObject.AddComponent<Input::PointerTarget>();
     target.shape = Input::PointerTarget::Shape::Circle;
@@ -224,7 +226,7 @@ void SafeCloseUp(GameObject& view, GameObject& safeOnWall, Detective local, UI::
     manager._safeOpenFeedback = &Feedback(safe, "Open");
 
     // The handle opens the door once the combination is in.
-    auto& handleObject = Child(safe, "Handle", {1.2f, 0.3f});
+    auto& handleObject = Child(front, "Handle", {1.2f, 0.3f});
     Rect(handleObject, "Bar", {}, {0.4f, 1.6f}, Palette::Iron, 6);
     Caption(handleObject, {0, -1.1f}, "L1R_SAFE_HANDLE", 0.24f);
     const Core::Handle<VS::Manager> safeHandle(&manager);
@@ -238,11 +240,10 @@ void SafeCloseUp(GameObject& view, GameObject& safeOnWall, Detective local, UI::
     Text(inside, "Title", {0, 1.05f}, RoomText("L1R_SAFE_CARD"), 0.32f, Palette::Ink, 10);
     Text(inside, "Angles", {0, -0.2f}, ArmAnglesFor(local, false), 0.3f, Palette::Ink, 10);
     const Core::Handle<GameObject> insideHandle(&inside);
-    const Core::Handle<GameObject> doorHandle(&safe);
-    manager._opened = [insideHandle, doorHandle] {
+    const Core::Handle<GameObject> frontHandle(&front);
+    manager._opened = [insideHandle, frontHandle] {
         if (auto* o = insideHandle.Get()) o->SetActive(true);
-        if (auto* d = doorHandle.Get())
-            if (auto* door = d->FindChild("Door")) door->SetActive(false);
+        if (auto* f = frontHandle.Get()) f->SetActive(false);
     };
     zoom.GetGameObject().AddComponent<HintsInSight>().panel = hints;
     Lift(zoom.GetGameObject(), Layers::CloseUp);
