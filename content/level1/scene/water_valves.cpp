@@ -342,11 +342,13 @@ void WaterValves(GameObject& view, const ChapterContext& context, OneLiners::One
     ZoomHandler* safeZoom = nullptr;
     SafeCloseUp(view, safeOnWall, local, &hints, safeZoom);
 
-    auto& note = Child(view, "CombinationNote", {2.4f, 2.1f});
-    Rect(note, "Paper", {}, {3.0f, 1.25f}, Palette::Paper, 5);
-    Text(note, "Title", {0, 0.3f}, RoomText("L1R_SAFE_NOTE"), 0.22f, Palette::Ink, 6);
-    // The partner's safe: Ally's room carries OldDog's combination and back.
-    Text(note, "Moves", {0, -0.2f}, SpokenCombination(local != Detective::Ally), 0.17f, Palette::Ink, 6);
+    auto& note = Child(view, "CombinationNote", {2.4f, 2.35f});
+    Rect(note, "Paper", {}, {2.6f, 1.9f}, Palette::Paper, 5);
+    Text(note, "Title", {0, 0.62f}, RoomText("L1R_SAFE_NOTE"), 0.2f, Palette::Ink, 6);
+    // The partner's safe: Ally's room carries OldDog's combination and back, a move a line.
+    std::string moves = SpokenCombination(local != Detective::Ally);
+    for (std::size_t at = moves.find(", "); at != std::string::npos; at = moves.find(", ", at)) moves.replace(at, 2, "\n");
+    Text(note, "Moves", {0, -0.15f}, moves, 0.19f, Palette::Ink, 6);
 }
 
 } // namespace Brindlecove::Content::Level1
