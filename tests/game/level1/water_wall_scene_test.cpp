@@ -17,6 +17,7 @@
 #include "game/level1/valve_safe/manager.hpp"
 #include "game/level1/water_platforms/manager.hpp"
 #include "game/level1/water_platforms/particles_pool.hpp"
+#include "content/level1/scene/water_wall.hpp"
 #include "schema/level1_data/puzzle_data.hpp"
 #include "tests/game/level1/level1_scene_fixture.hpp"
 #include "tests/game/level1/level1_screenshots.hpp"
@@ -149,6 +150,35 @@ TEST_P(WaterWallScene, TheValveLiftsTheGrilleTheSafeOpensAndTheWaterPours)
     auto* pool = At("PlatformsZoom/Panel/Stage/WaterPlatformsRig/ParticlesPool").GetComponent<Brindlecove::Level1::Water::Physics::ParticlesPool>();
     EXPECT_GT(pool->InFlight(), 10);
     screenshots.Shoot("level1_" + who + "_mainroom_platformszoom_pouring", 500);
+}
+
+// The hints are written from the level data: a changed band or combination
+// changes the solution; each detective's note carries the partner's moves.
+TEST_P(WaterWallScene, TheHintsAndTheNoteAreWrittenFromTheData)
+{
+    const auto& vp = Puzzles().valvePressure;
+    const PuzzleHints hints = WaterValvesHints();
+    ASSERT_FALSE(hints.intro.empty());
+    const auto& mine = LocalIsA() ? hints.ally : hints.oldDog;
+    ASSERT_EQ(mine.size(), 4u) << "three hints and the solution";
+    const std::string& solution = mine.back();
+    const auto whole = [](double v) { return std::to_string(static_cast<int>(v)); };
+    EXPECT_NE(solution.find(whole(LocalIsA() ? vp.targetMinA : vp.targetMinB)), std::string::npos) << solution;
+    EXPECT_NE(solution.find(whole(LocalIsA() ? vp.targetMaxA : vp.targetMaxB)), std::string::npos) << solution;
+    EXPECT_NE(solution.find(SpokenCombination(LocalIsA())), std::string::npos) << solution;
+    EXPECT_NE(SpokenCombination(true), SpokenCombination(false));
+    EXPECT_NE(mine[2].find(SpokenCombination(!LocalIsA())), std::string::npos) << "the note's hint names the partner's moves";
+    const PuzzleHints platforms = WaterPlatformsHints();
+    EXPECT_EQ(platforms.ally.size(), 4u);
+    EXPECT_EQ(platforms.ally, platforms.oldDog) << "both see the same platforms";
+    // The safe's card and the platforms' plate: the partner's arms only.
+    const auto& fd = Puzzles().finalDevice;
+    const std::string card = ArmAnglesFor(GetParam(), false);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const bool partners = fd.armRooms[i] != std::string(ToName(GetParam()));
+        EXPECT_EQ(card.find(std::to_string(static_cast<int>(fd.stage1[i])) + "°") != std::string::npos, partners) << card;
+    }
+    EXPECT_NE(ArmAnglesFor(GetParam(), true), card);
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectives, WaterWallScene, ::testing::Values(Detective::Ally, Detective::OldDog),
