@@ -34,6 +34,24 @@ T Get(const json& object, std::string_view section, const char* key)
     }
 }
 
+// A safe's moves: known names, and never the same zone twice in a row (the
+// dial records a zone only when it differs from the last one).
+std::vector<std::pair<std::string, std::string>> Combination(const json& object, const char* key)
+{
+    const auto moves = Get<std::vector<std::pair<std::string, std::string>>>(object, "valveSafe", key);
+    const auto fail = [key](const char* why) {
+        return std::invalid_argument(std::string("content/level1/puzzles.json: valveSafe.") + key + " " + why);
+    };
+    if (moves.empty() || moves.size() > 16) throw fail("needs 1 to 16 moves");
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const auto& [turn, zone] = moves[i];
+        if (turn != "Left" && turn != "Right") throw fail("has a turn other than Left or Right");
+        if (zone != "Top" && zone != "Left" && zone != "Bottom" && zone != "Right") throw fail("has an unknown zone");
+        if (i > 0 && zone == moves[i - 1].second) throw fail("names one zone twice in a row");
+    }
+    return moves;
+}
+
 std::array<double, 4> Arms(const json& object, const char* key)
 {
     const auto values = Get<std::vector<double>>(object, "finalDevice", key);
@@ -207,6 +225,21 @@ PuzzleData ParsePuzzleData(std::string_view text)
     w.rotationMax = Get<double>(wp, "waterPhysics", "rotationMax");
     w.maxChange = Get<double>(wp, "waterPhysics", "maxChange");
     w.particlesToSolve = Get<int>(wp, "waterPhysics", "particlesToSolve");
+    w.spawningSpeed = Get<double>(wp, "waterPhysics", "spawningSpeed");
+    w.particleTorque = Get<double>(wp, "waterPhysics", "particleTorque");
+    w.platformMoveTime = Get<double>(wp, "waterPhysics", "platformMoveTime");
+    w.checkPassedParticlesPeriod = Get<double>(wp, "waterPhysics", "checkPassedParticlesPeriod");
+    w.particleLifeTime = Get<double>(wp, "waterPhysics", "particleLifeTime");
+    w.maxParticlesInPool = Get<int>(wp, "waterPhysics", "maxParticlesInPool");
+    if (w.spawningSpeed <= 0 || w.checkPassedParticlesPeriod <= 0 || w.particleLifeTime <= 0 ||
+        w.maxParticlesInPool < 1 || w.maxParticlesInPool > 1000) {
+        throw std::invalid_argument("content/level1/puzzles.json: waterPhysics' pour needs positive times and "
+                                    "maxParticlesInPool 1..1000");
+    }
+
+    const json& vs = At(root, "", "valveSafe");
+    d.valveSafe.combinationA = Combination(vs, "combinationA");
+    d.valveSafe.combinationB = Combination(vs, "combinationB");
 
     d.maxRecycledCans = Get<int>(At(root, "", "magnetCrane"), "magnetCrane", "maxRecycledCans");
 

@@ -54,6 +54,18 @@ struct WaterPhysicsData {
     std::size_t maxIndexLength = 16;
     double positionMin = 0, positionMax = 0, rotationMin = 0, rotationMax = 0, maxChange = 0;
     int particlesToSolve = 0;
+    // The client's pour: seconds between drops, spin of a new drop, seconds
+    // of a platform's animated move, seconds between count reports, seconds
+    // a drop lives, and the most drops at once.
+    double spawningSpeed = 0.08, particleTorque = 0, platformMoveTime = 0.35, checkPassedParticlesPeriod = 4;
+    double particleLifeTime = 6;
+    int maxParticlesInPool = 100;
+};
+
+// A wall safe's combination: [turn, zone] names ("Left"/"Right";
+// "Top"/"Left"/"Bottom"/"Right"), checked when read.
+struct ValveSafeData {
+    std::vector<std::pair<std::string, std::string>> combinationA, combinationB;
 };
 
 struct CatMouseData {
@@ -133,6 +145,7 @@ struct PuzzleData {
     double uvHoldSeconds = 3;
     FinalDeviceData finalDevice;
     SliderData slider;
+    ValveSafeData valveSafe;
     // Cutscene name -> puzzles that count as solved when a room starts there.
     std::map<std::string, std::vector<std::string>, std::less<>> startingPoints;
     MagnetMazeData magnetMaze;

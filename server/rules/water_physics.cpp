@@ -8,9 +8,16 @@
 #include "server/rules/puzzle_data.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Brindlecove::Server::Rules {
+
+double WrapPlatformAngle(double degrees) noexcept
+{
+    const double wrapped = std::fmod(degrees + 180.0, 360.0);
+    return (wrapped < 0 ? wrapped + 360.0 : wrapped) - 180.0;
+}
 
 bool AddWaterPhysicsPlatform(Schema::WaterPhysics& water, const WaterPhysicsData& data, std::string_view index,
                              float rotation, float positionX, float positionY)
@@ -20,7 +27,7 @@ bool AddWaterPhysicsPlatform(Schema::WaterPhysics& water, const WaterPhysicsData
     if (static_cast<int>(platforms.Count()) >= data.maxPlatforms) return false;
     auto& platform = platforms.Emplace(std::string(index));
     platform.SetIndex(std::string(index));
-    platform.SetRotation(static_cast<float>(std::clamp<double>(rotation, data.rotationMin, data.rotationMax)));
+    platform.SetRotation(static_cast<float>(WrapPlatformAngle(std::clamp<double>(rotation, data.rotationMin, data.rotationMax))));
     platform.SetPositionX(static_cast<float>(std::clamp<double>(positionX, data.positionMin, data.positionMax)));
     platform.SetPositionY(static_cast<float>(std::clamp<double>(positionY, data.positionMin, data.positionMax)));
     return true;
@@ -33,8 +40,8 @@ bool MoveWaterPhysicsPlatform(Schema::WaterPhysics& water, const WaterPhysicsDat
     if (platform == nullptr) return false;
     switch (axis) {
     case PlatformAxis::Rotation:
-        platform->SetRotation(
-            static_cast<float>(std::clamp(platform->rotation() + change, data.rotationMin, data.rotationMax)));
+        // A platform turns all the way round: the angle wraps, it never stops at a bound.
+        platform->SetRotation(static_cast<float>(WrapPlatformAngle(platform->rotation() + change)));
         break;
     case PlatformAxis::X:
         platform->SetPositionX(

@@ -13,6 +13,7 @@
 #include "content/level1/scene/room_kit.hpp"
 #include "content/level1/scene/rooms.hpp"
 #include "content/level1/scene/water_network.hpp"
+#include "content/level1/scene/water_wall.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/shape_renderer.hpp"
@@ -78,35 +79,9 @@ void EscapeWall(GameObject& view, const ChapterContext& context, bool withCellDo
 
 void WaterWall(GameObject& view, const ChapterContext& context, const Lines& lines)
 {
-    auto& wheel = Placeholder(view, "ValveWheel", {-5.6f, -1.4f}, {2.4f, 2.4f}, Palette::Stone, "L1R_VALVE_WHEEL",
-                              lines.waiting);
-    Ellipse(wheel, "Rim", {}, {1.9f, 1.9f}, {0.6f, 0.15f, 0.12f, 1}, 5);
-    Ellipse(wheel, "Hub", {}, {0.5f, 0.5f}, Palette::Iron, 7);
-    for (int i = 0; i < 3; ++i) {
-        const float a = 0.5f + i * 1.047f;
-        const Vec2 d{0.85f * std::cos(a), 0.85f * std::sin(a)};
-        Line(wheel, "Spoke" + std::to_string(i), {{-d.x, -d.y}, {d.x, d.y}}, 0.12f, {0.5f, 0.12f, 0.1f, 1}, 6);
-    }
-    auto& gauges = Placeholder(view, "Gauges", {-4.4f, 2.6f}, {4.6f, 2.2f}, Palette::Stone, "L1R_GAUGES", lines.waiting);
-    for (int i = 0; i < 2; ++i) {
-        auto& dial = Child(gauges, "Gauge" + std::to_string(i + 1), {(i == 0 ? -1.1f : 1.1f), 0});
-        Ellipse(dial, "Face", {}, {1.7f, 1.7f}, Palette::Paper, 5);
-        Line(dial, "Needle", {{0, 0}, {-0.45f, 0.45f}}, 0.07f, Palette::Ink, 6);
-    }
+    WaterValves(view, context, lines.waiting);
     BuildWaterNetwork(view, context.local, lines.noWater);
-    auto& grille = Placeholder(view, "Grille", {2.4f, -0.8f}, {2.6f, 3.4f}, Palette::StoneDark, "L1R_GRILLE",
-                               lines.waiting);
-    auto& safe = Child(grille, "Safe");
-    Rect(safe, "Door", {}, {1.8f, 1.8f}, {0.35f, 0.36f, 0.38f, 1}, 5);
-    Ellipse(safe, "Dial", {}, {0.8f, 0.8f}, Palette::Brass, 6);
-    Caption(safe, {0, 1.25f}, "L1R_SAFE", 0.26f);
-    for (int i = 0; i < 4; ++i)
-        Rect(grille, "Bar" + std::to_string(i), {-0.9f + i * 0.6f, 0}, {0.1f, 3.3f}, Palette::Iron, 7);
-    auto& platforms = Placeholder(view, "WaterPlatforms", {6.0f, 0.4f}, {3.2f, 5.6f}, {0.22f, 0.3f, 0.36f, 1},
-                                  "L1R_WATER_PLATFORMS", lines.waiting);
-    for (int i = 0; i < 3; ++i)
-        Rect(platforms, "Platform" + std::to_string(i), {(i % 2 == 0 ? -0.5f : 0.5f), 1.6f - i * 1.5f},
-             {1.4f, 0.18f}, Palette::Wood, 5);
+    WaterPlatforms(view, context);
 }
 
 void CrossWindow(GameObject& view, Detective local, const Lines& lines)

@@ -353,7 +353,8 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
     // the main room's computer (not yet shown, so no board is loaded) its level and the room's, the
     // final door its locks, the UV light its flags, the cell's sink its water, the crane its hall on
     // OldDog's side and its desk on Ally's, the final device and light theirs; OldDog's brick board
-    // and loose brick theirs; the maze its ball on Ally's side, OldDog's plug on his.
+    // and loose brick theirs; the maze its ball on Ally's side, OldDog's plug on his; the water wall's
+    // valve, safe and platforms theirs.
     std::vector<std::string> expected{"active",  "doorOpen",   "loaded",  "numbers", "playedCutscene", "playedCutscenes",
                                       "powerOn", "radioSolved", "solved1", "solved2", "view",           "visible"};
     const auto add = [&expected](std::initializer_list<const char*> more) { expected.insert(expected.end(), more.begin(), more.end()); };
@@ -368,6 +369,8 @@ TEST_P(CellScene, TheLevel1DriverQueryReportsTheLevelAndEachPuzzle)
         add({"looseBrickNoteShown", "looseBrickSteps", "sliderBricks", "sliderNoteTaken", "sliderRoomSolved",
              "sliderSolved", "sliderWiggles"});
     add({ally ? "craneDesk" : "crane"});
+    add({"platforms", "platformsFinished", "platformsInFlight", "platformsPouring", "platformsSolved", "safeMoves",
+         "safeOpened", "safeUnlocked", "valvePressures", "valveSolved", "valveSolvedSides"});
     if (ally)
         add({"mazeBall", "mazeBallFinished", "mazeBallInPlay", "mazeSide", "mazeSolved"});
     else
