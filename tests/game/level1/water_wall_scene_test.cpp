@@ -176,7 +176,9 @@ TEST_P(WaterWallScene, TheHintsAndTheNoteAreWrittenFromTheData)
     const std::string card = ArmAnglesFor(GetParam(), false);
     for (std::size_t i = 0; i < 4; ++i) {
         const bool partners = fd.armRooms[i] != std::string(ToName(GetParam()));
-        EXPECT_EQ(card.find(std::to_string(static_cast<int>(fd.stage1[i])) + "°") != std::string::npos, partners) << card;
+        // A whole angle after a space: "0°" alone also sits inside "-30°".
+        EXPECT_EQ(card.find(" " + std::to_string(static_cast<int>(fd.stage1[i])) + "°") != std::string::npos, partners)
+            << card;
     }
     EXPECT_NE(ArmAnglesFor(GetParam(), true), card);
 }
