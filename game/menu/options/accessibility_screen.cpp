@@ -6,12 +6,10 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
-#include "engine/input/pointer_target.hpp"
 #include "engine/localization/string_store.hpp"
-#include "engine/render/renderer_component.hpp"
 #include "engine/render/text_renderer.hpp"
+#include "game/menu/options/overlay_page.hpp"
 #include "game/menu/options/widgets.hpp"
-#include "game/menu/ui/cancel_shortcut.hpp"
 #include "game/services/accessibility/accessibility.hpp"
 
 namespace Brindlecove::UI {
@@ -24,8 +22,6 @@ namespace {
 constexpr float LabelX = -2.6f;
 constexpr float ValueX = 2.6f;
 constexpr float ArrowOffset = 2.0f;
-// Over the options, as the controls page.
-constexpr int PageOrder = 20;
 
 std::string Text(std::string_view key)
 {
@@ -82,11 +78,7 @@ void AccessibilityOptions::Refresh()
 
 Core::GameObject& BuildAccessibilityPage(Core::GameObject& parent)
 {
-    auto& page = parent.CreateChild("AccessibilityPage", false);
-    auto& shade = W::Sprite(page, "Shade", {0.0f, 0.0f}, {19.2f, 10.8f}, "menu/options/shade", -1);
-    W::MakeClickable(shade, {19.2f, 10.8f});
-    W::Sprite(page, "Panel", {0.0f, 0.3f}, {12.6f, 9.6f}, "menu/options/panel", 0);
-    W::Label(page, "Title", {0.0f, 4.25f}, 0.6f, "UI_ACCESSIBILITY", true);
+    auto& page = OverlayPage::Begin(parent, "AccessibilityPage", "UI_ACCESSIBILITY");
     auto& options = page.AddComponent<AccessibilityOptions>();
     const Core::Handle<AccessibilityOptions> self(&options);
     const auto call = [self](void (AccessibilityOptions::*action)()) {
@@ -118,20 +110,7 @@ Core::GameObject& BuildAccessibilityPage(Core::GameObject& parent)
     auto& note = W::Label(page, "Note", {0.0f, -1.3f}, 0.3f, "UI_ACCESSIBILITY_NOTE", true);
     TextOf(note).boxSize = {10.8f, 1.8f};
 
-    const Core::Handle<Core::GameObject> pageHandle = page.GetHandle();
-    const auto close = [pageHandle] {
-        if (Core::GameObject* p = pageHandle.Get())
-            p->SetActive(false);
-    };
-    W::Button(page, "BackButton", {0.0f, -3.7f}, {3.4f, 0.6f}, "menu/options/button", "UI_BACK", true, close);
-    auto& shortcut = page.AddComponent<CancelShortcut>();
-    shortcut.overlay = true;
-    shortcut.onCancel.SubscribeForever(close);
-
-    for (auto* renderer : page.GetComponentsInChildren<Render::RendererComponent>(true))
-        renderer->sortingOrder += PageOrder;
-    for (auto* target : page.GetComponentsInChildren<Input::PointerTarget>(true))
-        target->sortingOrder += PageOrder;
+    OverlayPage::Finish(page, {0.0f, -3.7f});
     return page;
 }
 

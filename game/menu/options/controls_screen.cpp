@@ -9,13 +9,11 @@
 #include "engine/input/input_runtime.hpp"
 #include "engine/input/input_state.hpp"
 #include "engine/input/input_system.hpp"
-#include "engine/input/pointer_target.hpp"
 #include "engine/localization/string_store.hpp"
-#include "engine/render/renderer_component.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "game/interaction/input_maps/binding_overrides.hpp"
+#include "game/menu/options/overlay_page.hpp"
 #include "game/menu/options/widgets.hpp"
-#include "game/menu/ui/cancel_shortcut.hpp"
 
 namespace Brindlecove::UI {
 
@@ -32,9 +30,6 @@ constexpr float LabelX = -2.7f;
 constexpr float KeyX = 1.5f;
 constexpr float PadX = 4.2f;
 constexpr Core::Vec2 CellSize{2.3f, 0.56f};
-// Over the options: the page's art and its click targets sit this many
-// orders above what it covers.
-constexpr int PageOrder = 20;
 const Core::Color ConflictColor{0.78f, 0.16f, 0.12f, 1.0f};
 const Core::Color InkColor{0.16f, 0.13f, 0.2f, 1.0f};
 
@@ -317,12 +312,7 @@ void ControlsRemap::Refresh()
 
 Core::GameObject& BuildControlsPage(Core::GameObject& parent)
 {
-    auto& page = parent.CreateChild("ControlsPage", false);
-    // Takes every click meant for the options under it.
-    auto& shade = W::Sprite(page, "Shade", {0.0f, 0.0f}, {19.2f, 10.8f}, "menu/options/shade", -1);
-    W::MakeClickable(shade, {19.2f, 10.8f});
-    W::Sprite(page, "Panel", {0.0f, 0.3f}, {12.6f, 9.6f}, "menu/options/panel", 0);
-    W::Label(page, "Title", {0.0f, 4.25f}, 0.6f, "UI_CONTROLS", true);
+    auto& page = OverlayPage::Begin(parent, "ControlsPage", "UI_CONTROLS");
     auto& remap = page.AddComponent<ControlsRemap>();
     const Core::Handle<ControlsRemap> self(&remap);
     const auto call = [self](void (ControlsRemap::*action)()) {
@@ -373,27 +363,15 @@ Core::GameObject& BuildControlsPage(Core::GameObject& parent)
     remap.status = Core::Handle<Render::TextRenderer>(&TextOf(status));
     W::Button(page, "ResetButton", {-3.4f, -3.7f}, {3.4f, 0.6f}, "menu/options/button", "UI_CONTROLS_RESET", true,
               call(&ControlsRemap::ResetAll));
+    // Escape first gives up a wait for a key, then closes the page.
     const Core::Handle<Core::GameObject> pageHandle = page.GetHandle();
-    const auto close = [pageHandle] {
-        if (Core::GameObject* p = pageHandle.Get())
-            p->SetActive(false);
-    };
-    W::Button(page, "BackButton", {3.4f, -3.7f}, {3.4f, 0.6f}, "menu/options/button", "UI_BACK", true, close);
-    auto& shortcut = page.AddComponent<CancelShortcut>();
-    shortcut.overlay = true;
-    shortcut.onCancel.SubscribeForever([self, close] {
+    OverlayPage::Finish(page, {3.4f, -3.7f}, [self, pageHandle] {
         ControlsRemap* r = self.Get();
-        if (r != nullptr && r->Capturing()) {
+        if (r != nullptr && r->Capturing())
             r->CancelCapture();
-            return;
-        }
-        close();
+        else if (Core::GameObject* p = pageHandle.Get())
+            OverlayPage::Close(*p);
     });
-
-    for (auto* renderer : page.GetComponentsInChildren<Render::RendererComponent>(true))
-        renderer->sortingOrder += PageOrder;
-    for (auto* target : page.GetComponentsInChildren<Input::PointerTarget>(true))
-        target->sortingOrder += PageOrder;
     return page;
 }
 
