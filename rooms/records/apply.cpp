@@ -141,6 +141,7 @@ bool Applier::Apply(std::span<const std::uint8_t> bytes) {
     // A scalar operation takes at least 3 bytes; the cap keeps a large full
     // state from reserving more than it will plausibly use.
     _scalarUndo.reserve(std::min<std::size_t>(bytes.size() / 3, 16384));
+    _textUndo.reserve(std::min<std::size_t>(bytes.size() / 16, 4096));
     Reader in(bytes);
     while (!in.AtEnd()) {
         if (!Op(in)) {
