@@ -357,11 +357,7 @@ void CodePad(GameObject& screen, UI::TextInputField& field)
         face.SetColor(PaperColor);
         face.outlineWidth = 0.04f;
         face.outlineColor = EdgeColor;
-        auto& target = object.AddComponent<Input::PointerTarget>();
-        target.layer = Input::PointerLayer::Interface;
-        target.sortingLayer = ScreenLayer;
-        target.sortingOrder = 8;
-        target.size = KeySize;
+        Clickable(object, KeySize);
         object.AddComponent<PressLook>();
         object.AddComponent<PointerClickEvent>().onClick.SubscribeForever(std::move(press));
         auto& text = object.CreateChild("Label").AddComponent<Render::TextRenderer>();

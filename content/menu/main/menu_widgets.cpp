@@ -21,8 +21,6 @@ namespace Brindlecove::Content::MenuWidgets {
 using Core::GameObject;
 using Core::Vec2;
 
-namespace {
-
 Input::PointerTarget& Clickable(GameObject& object, Vec2 size)
 {
     auto& target = object.AddComponent<Input::PointerTarget>();
@@ -33,6 +31,8 @@ Input::PointerTarget& Clickable(GameObject& object, Vec2 size)
     object.AddComponent<CursorChanger>();
     return target;
 }
+
+namespace {
 
 Render::ShapeRenderer& Face(GameObject& object, Vec2 size, Render::Color color, int order)
 {

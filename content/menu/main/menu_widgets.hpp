@@ -13,6 +13,9 @@
 namespace Brindlecove::Effects {
 class SwipeEvents;
 }
+namespace Brindlecove::Input {
+class PointerTarget;
+}
 namespace Brindlecove::Render {
 class SpriteRenderer;
 class TextRenderer;
@@ -43,6 +46,9 @@ inline constexpr Render::Color PressedWarm = Render::ColorFromBytes(196, 132, 52
 inline constexpr Render::Color Accent = Render::ColorFromBytes(214, 128, 64);
 
 void StyleText(Render::TextRenderer& text, float fontSize, Render::Color color, Core::Vec2 box);
+// Makes the object take clicks over `size` on the menu's layer, with the
+// pointing hand over it.
+Input::PointerTarget& Clickable(Core::GameObject& object, Core::Vec2 size);
 // A warm paper panel.
 void Paper(Core::GameObject& parent, Core::Vec2 size, Core::Vec2 position);
 // A centred text showing the translation of `key`.
