@@ -89,6 +89,8 @@ std::array<GameObject*, FD::kLocks> DoorLights(GameObject& view, FD::Manager& ma
         Ellipse(light, "Glass", {}, {0.45f, 0.45f}, Palette::EyeOff, 3);
         lit[static_cast<std::size_t>(i)] = &Child(light, "Lit", {}, false);
         Ellipse(*lit[static_cast<std::size_t>(i)], "Glow", {}, {0.45f, 0.45f}, Palette::EyeOn, 4);
+        // A lit light also shows a tick: its glow alone is a change of colour.
+        Line(*lit[static_cast<std::size_t>(i)], "Tick", {{-0.12f, 0}, {-0.04f, -0.1f}, {0.13f, 0.1f}}, 0.06f, Palette::Ink, 5);
     }
     Button(lights, {3.0f, 0.7f}).onClick = [h = Core::Handle<FD::Manager>(&manager)] {
         if (auto* m = h.Get()) m->OnDoorLightsClick();

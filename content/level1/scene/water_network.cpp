@@ -18,6 +18,7 @@
 #include "game/level1/water_network/goal_indicators.hpp"
 #include "game/level1/water_network/manager.hpp"
 #include "game/level1/water_network/network_view.hpp"
+#include "game/level1/water_network/palette_tint.hpp"
 #include "game/level1/water_network/sink.hpp"
 #include "game/level1/water_network/flow_sound.hpp"
 #include "engine/audio/audio_device.hpp"
@@ -39,13 +40,11 @@ namespace {
 // Drawn over the wall and its panelling, under the close-ups.
 constexpr int kPipeOrder = 1;
 constexpr int kWaterOrder = 4;
+// The colours that mark things come from the player's palette (PaletteTint);
+// these are the parts no palette changes.
 constexpr Render::Color kPipe{0.1f, 0.11f, 0.13f, 1};
 constexpr Render::Color kCopper{0.62f, 0.4f, 0.26f, 1};
-constexpr Render::Color kColorA{0.25f, 0.6f, 1.0f, 1};
-constexpr Render::Color kColorB{1.0f, 0.45f, 0.15f, 1};
-constexpr Render::Color kGreen{0.3f, 0.85f, 0.35f, 1};
-constexpr Render::Color kRed{0.9f, 0.2f, 0.2f, 1};
-constexpr Render::Color kUnlit{0.2f, 0.2f, 0.22f, 1};
+using WN::Cue;
 
 Vec2 At(Data::Point p) { return {p.x, p.y}; }
 
@@ -56,25 +55,27 @@ std::string MainText(std::string_view key, const Args&... args)
     return L10n::StringStore::Shared().Format("Main", key, args...);
 }
 
-// The colour's second cue, as the water's dots: round for A, square for B.
-void ColorMark(GameObject& parent, std::string name, Vec2 at, Data::WaterColor color, float size, int order)
+// The colour's second cue, as the water's dots: round for A, square (on a corner) for B.
+void ColorMark(GameObject& parent, std::string name, Vec2 at, Data::WaterColor color, float size, int order, WN::PaletteTint& tint)
 {
     if (color == Data::WaterColor::ColorA) {
-        Ellipse(parent, std::move(name), at, {size, size}, kColorA, order);
+        tint.Add(Ellipse(parent, std::move(name), at, {size, size}, kPipe, order), Cue::ColorA);
     } else {
-        Polygon(parent, std::move(name), {{at.x, at.y - size * 0.6f}, {at.x + size * 0.6f, at.y}, {at.x, at.y + size * 0.6f}, {at.x - size * 0.6f, at.y}},
-                kColorB, order);
+        tint.Add(Polygon(parent, std::move(name),
+                         {{at.x, at.y - size * 0.6f}, {at.x + size * 0.6f, at.y}, {at.x, at.y + size * 0.6f}, {at.x - size * 0.6f, at.y}},
+                         kPipe, order),
+                 Cue::ColorB);
     }
 }
 
-void Pipes(GameObject& network, const Data::WaterRoomData& room)
+void Pipes(GameObject& network, const Data::WaterRoomData& room, WN::PaletteTint& tint)
 {
     auto& pipes = Child(network, "Pipes");
     for (const auto& pipe : room.pipes) {
         std::vector<Vec2> points;
         for (const auto& p : pipe.points) points.push_back(At(p));
         const Path::Path path(points, pipe.smooth ? Path::Curve::CatmullRom : Path::Curve::Polyline, 12);
-        Line(pipes, pipe.name, path.Points(), 0.16f, kPipe, kPipeOrder);
+        tint.AddLine(Line(pipes, pipe.name, path.Points(), 0.16f, kPipe, kPipeOrder), Cue::Empty);
         // A cap at each end: a flange where the pipe meets a part, a blind one where it stops.
         for (const Vec2 end : {path.PointAt(0), path.PointAt(path.Length())}) {
             const Vec2 d = path.TangentAt(end == path.PointAt(0) ? 0 : path.Length());
@@ -127,21 +128,23 @@ void Valves(GameObject& network, WN::Manager& manager, const Data::WaterNetworkD
     };
 }
 
-void Ends(GameObject& network, WN::Manager& manager, const Data::WaterRoomData& room)
+void Ends(GameObject& network, WN::Manager& manager, const Data::WaterRoomData& room, WN::PaletteTint& tint)
 {
     std::vector<Core::Handle<GameObject>> lit;
     for (const auto& source : room.sources) {
         auto& s = Child(network, source.name, At(source.at));
         Rect(s, "Tank", {-0.1f, 0}, {0.5f, 0.7f}, kCopper, kPipeOrder + 1);
-        ColorMark(s, "Mark", {-0.1f, 0.05f}, source.color, 0.22f, kPipeOrder + 2);
+        ColorMark(s, "Mark", {-0.1f, 0.05f}, source.color, 0.22f, kPipeOrder + 2, tint);
         // The source's indicator: dark while dry, a green lamp with ripples once its water runs.
         auto& lamp = Child(s, "Indicator", {-0.1f, 0.55f});
-        Ellipse(lamp, "Off", {}, {0.22f, 0.22f}, kUnlit, kPipeOrder + 1);
+        tint.Add(Ellipse(lamp, "Off", {}, {0.22f, 0.22f}, kPipe, kPipeOrder + 1), Cue::Unlit);
         auto& on = Child(lamp, "Flowing", {}, false);
-        Ellipse(on, "Lamp", {}, {0.22f, 0.22f}, kGreen, kPipeOrder + 2);
+        tint.Add(Ellipse(on, "Lamp", {}, {0.22f, 0.22f}, kPipe, kPipeOrder + 2), Cue::Good);
         for (int w = 0; w < 2; ++w)
-            Line(on, "Ripple" + std::to_string(w), {{0.18f, -0.06f + w * 0.12f}, {0.26f, w * 0.12f}, {0.34f, -0.06f + w * 0.12f}},
-                 0.03f, kGreen, kPipeOrder + 2);
+            tint.AddLine(Line(on, "Ripple" + std::to_string(w),
+                              {{0.18f, -0.06f + w * 0.12f}, {0.26f, w * 0.12f}, {0.34f, -0.06f + w * 0.12f}}, 0.03f, kPipe,
+                              kPipeOrder + 2),
+                         Cue::Good);
         lit.emplace_back(&on);
     }
     manager._sourceFlowing = [lit](bool flowing) {
@@ -158,11 +161,11 @@ void Ends(GameObject& network, WN::Manager& manager, const Data::WaterRoomData& 
         const auto& goal = room.goals[g];
         auto& basin = Child(network, "Goal", At(goal.at));
         Rect(basin, "Basin", {-0.15f, 0}, {0.5f, 0.6f}, Palette::Porcelain, kPipeOrder + 1);
-        ColorMark(basin, "Wants", {-0.15f, 0}, goal.color, 0.24f, kPipeOrder + 2);
+        ColorMark(basin, "Wants", {-0.15f, 0}, goal.color, 0.24f, kPipeOrder + 2, tint);
     }
 }
 
-void Indicators(GameObject& network, const Data::WaterRoomData& room)
+void Indicators(GameObject& network, const Data::WaterRoomData& room, WN::PaletteTint& tint)
 {
     auto& panel = Child(network, "GoalIndicators", At(room.indicators));
     Rect(panel, "Plate", {0.35f, 0}, {2.2f, 0.7f}, Palette::StoneDark, kPipeOrder);
@@ -171,12 +174,14 @@ void Indicators(GameObject& network, const Data::WaterRoomData& room)
     for (int c = 0; c < 2; ++c) {
         const float x = static_cast<float>(c) * 1.1f - 0.2f;
         const auto color = c == 0 ? Data::WaterColor::ColorA : Data::WaterColor::ColorB;
-        ColorMark(panel, c == 0 ? "MarkA" : "MarkB", {x - 0.3f, 0}, color, 0.2f, kPipeOrder + 1);
+        ColorMark(panel, c == 0 ? "MarkA" : "MarkB", {x - 0.3f, 0}, color, 0.2f, kPipeOrder + 1, tint);
         for (int red = 0; red < 2; ++red) {
             const Vec2 at{x + 0.05f + static_cast<float>(red) * 0.42f, 0};
-            Ellipse(panel, std::string(red ? "Red" : "Green") + (c ? "BOff" : "AOff"), at, {0.34f, 0.34f}, kUnlit, kPipeOrder + 1);
+            tint.Add(Ellipse(panel, std::string(red ? "Red" : "Green") + (c ? "BOff" : "AOff"), at, {0.34f, 0.34f}, kPipe,
+                             kPipeOrder + 1),
+                     Cue::Unlit);
             auto& lit = Child(panel, std::string(red ? "Red" : "Green") + (c ? "B" : "A"), at, false);
-            Ellipse(lit, "Light", {}, {0.34f, 0.34f}, red ? kRed : kGreen, kPipeOrder + 2);
+            tint.Add(Ellipse(lit, "Light", {}, {0.34f, 0.34f}, kPipe, kPipeOrder + 2), red ? Cue::Wrong : Cue::Good);
             if (red) {
                 Line(lit, "Cross1", {{-0.09f, -0.09f}, {0.09f, 0.09f}}, 0.05f, Palette::Ink, kPipeOrder + 3);
                 Line(lit, "Cross2", {{-0.09f, 0.09f}, {0.09f, -0.09f}}, 0.05f, Palette::Ink, kPipeOrder + 3);
@@ -192,8 +197,10 @@ void Indicators(GameObject& network, const Data::WaterRoomData& room)
         if (auto* s = h.Get()) s->Play();
     };
     auto& arrow = Child(panel, "GreenArrow", {0.35f, 0.6f}, false);
-    Polygon(arrow, "Arrow", {{-0.4f, -0.08f}, {0.15f, -0.08f}, {0.15f, -0.2f}, {0.4f, 0}, {0.15f, 0.2f}, {0.15f, 0.08f}, {-0.4f, 0.08f}},
-            kGreen, kPipeOrder + 2);
+    tint.Add(Polygon(arrow, "Arrow",
+                     {{-0.4f, -0.08f}, {0.15f, -0.08f}, {0.15f, -0.2f}, {0.4f, 0}, {0.15f, 0.2f}, {0.15f, 0.08f}, {-0.4f, 0.08f}},
+                     kPipe, kPipeOrder + 2),
+             Cue::Good);
     indicators.lights[WN::GoalIndicators::Arrow] = &arrow;
 }
 
@@ -219,11 +226,13 @@ WN::Manager& BuildWaterNetwork(GameObject& view, Detective local, OneLiners::One
     auto& manager = network.AddComponent<WN::Manager>();
     manager._network = &data;
     manager._allyRoom = allyRoom;
-    Pipes(network, room);
+    auto& tint = network.AddComponent<WN::PaletteTint>();
+    Pipes(network, room, tint);
     Junctions(network, data, room);
-    Ends(network, manager, room);
+    Ends(network, manager, room, tint);
     Valves(network, manager, data, allyRoom, noWater);
-    Indicators(network, room);
+    Indicators(network, room, tint);
+    tint.Apply();
     // Both goals have their water: the lock's chime.
     auto& solved = EventSequence(Child(network, "Solved"), [] {});
     solved.Add<Effects::SoundEffect>().SetClip("radio_solved");

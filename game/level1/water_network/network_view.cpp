@@ -9,6 +9,7 @@
 #include "engine/path/path.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/level1/water_network/manager.hpp"
+#include "game/services/accessibility/accessibility.hpp"
 
 namespace Brindlecove::Level1::WaterNetwork {
 
@@ -85,6 +86,16 @@ void Triangle(Render::Mesh& mesh, Vec2 c, float r, Render::Color color)
 
 } // namespace
 
+void AddDot(Render::Mesh& mesh, WaterColor color, Vec2 at, float half, const Accessibility::ColorCues& cues)
+{
+    switch (color) {
+    case WaterColor::ColorA: Hexagon(mesh, at, half, cues.colorA); break;
+    case WaterColor::ColorB: Quad(mesh, at, {half, 0}, {0, half}, cues.colorB); break;
+    case WaterColor::ColorMix: Triangle(mesh, at, half * 1.2f, cues.mix); break;
+    case WaterColor::NoColor: break;
+    }
+}
+
 void NetworkView::Build()
 {
     _dots.clear();
@@ -124,6 +135,7 @@ void NetworkView::Draw(Render::RenderFrame& frame)
     auto screen = [&](Vec2 local) { return frame.camera.WorldToScreen(origin + local * scale, frame.output); };
     const float half = dotSize * 0.5f * scale * ppu;
     const auto& data = water->Data();
+    const auto& cues = Accessibility::CuesOf(Accessibility::Settings::Shared().Palette());
     _mesh.Clear();
     for (std::size_t p = 0; p < water->Pipes().size(); ++p) {
         const Pipe& pipe = water->Pipes()[p];
@@ -141,13 +153,7 @@ void NetworkView::Draw(Render::RenderFrame& frame)
         auto place = [&](Vec2 d) { return junction >= 0 ? centre + Vec2{d.x * c - d.y * s, d.x * s + d.y * c} : d; };
         if (pipe.IsEmpty() && pipe.FromStart() <= 0 && pipe.FromEnd() <= 0) continue;
         for (int k = 0; k < pipe.Dots() && k < static_cast<int>(dots.size()); ++k) {
-            const Vec2 at = screen(place(dots[static_cast<std::size_t>(k)]));
-            switch (pipe.DotColor(k)) {
-            case WaterColor::ColorA: Hexagon(_mesh, at, half, colorA); break;
-            case WaterColor::ColorB: Quad(_mesh, at, {half, 0}, {0, half}, colorB); break;
-            case WaterColor::ColorMix: Triangle(_mesh, at, half * 1.2f, mixColor); break;
-            case WaterColor::NoColor: break;
-            }
+            AddDot(_mesh, pipe.DotColor(k), screen(place(dots[static_cast<std::size_t>(k)])), half, cues);
         }
         for (const auto& bubble : water->PipeBubbles()[p].List()) {
             const int dot = bubble.Dot(pipe.Dots());

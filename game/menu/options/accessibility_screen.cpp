@@ -65,6 +65,20 @@ void AccessibilityOptions::PreviousSubtitleSize()
     Settings::Shared().SetSubtitlePercent(sizes[(index + sizes.size() - 1) % sizes.size()]);
 }
 
+void AccessibilityOptions::NextPalette()
+{
+    const auto& palettes = Accessibility::ColorPalettes;
+    const auto index = static_cast<std::size_t>(Settings::Shared().Palette());
+    Settings::Shared().SetPalette(palettes[(index + 1) % palettes.size()]);
+}
+
+void AccessibilityOptions::PreviousPalette()
+{
+    const auto& palettes = Accessibility::ColorPalettes;
+    const auto index = static_cast<std::size_t>(Settings::Shared().Palette());
+    Settings::Shared().SetPalette(palettes[(index + palettes.size() - 1) % palettes.size()]);
+}
+
 void AccessibilityOptions::Refresh()
 {
     const auto& settings = Settings::Shared();
@@ -74,6 +88,12 @@ void AccessibilityOptions::Refresh()
         text->SetText(Text(settings.SpeakerNames() ? "UI_ON" : "UI_OFF"));
     if (auto* text = subtitleValue.Get())
         text->SetText(std::to_string(settings.SubtitlePercent()) + " %");
+    if (auto* text = paletteValue.Get()) {
+        std::string key = "UI_PALETTE_";
+        for (const char c : Accessibility::PaletteKey(settings.Palette()))
+            key += static_cast<char>(c - 'a' + 'A');
+        text->SetText(Text(key));
+    }
 }
 
 Core::GameObject& BuildAccessibilityPage(Core::GameObject& parent)
@@ -107,7 +127,10 @@ Core::GameObject& BuildAccessibilityPage(Core::GameObject& parent)
     options.speakerValue = Core::Handle<Render::TextRenderer>(&row(
         "SpeakerNamesRow", 0.4f, "UI_SPEAKER_NAMES", call(&AccessibilityOptions::ToggleSpeakerNames),
         call(&AccessibilityOptions::ToggleSpeakerNames)));
-    auto& note = W::Label(page, "Note", {0.0f, -1.3f}, 0.3f, "UI_ACCESSIBILITY_NOTE", true);
+    options.paletteValue = Core::Handle<Render::TextRenderer>(&row(
+        "ColorPaletteRow", -0.7f, "UI_COLOR_PALETTE", call(&AccessibilityOptions::PreviousPalette),
+        call(&AccessibilityOptions::NextPalette)));
+    auto& note = W::Label(page, "Note", {0.0f, -2.0f}, 0.3f, "UI_ACCESSIBILITY_NOTE", true);
     TextOf(note).boxSize = {10.8f, 1.8f};
 
     OverlayPage::Finish(page, {0.0f, -3.7f});

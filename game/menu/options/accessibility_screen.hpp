@@ -11,18 +11,22 @@ class TextRenderer;
 
 namespace Brindlecove::UI {
 
-// The options' accessibility page: reduced motion, subtitle size and the
-// speaker's name, each stepped with its arrows and saved at once.
+// The options' accessibility page: reduced motion, subtitle size, the
+// speaker's name and the colour palette, each stepped with its arrows and
+// saved at once.
 class AccessibilityOptions final : public Core::Component {
 public:
     Core::Handle<Render::TextRenderer> motionValue;
     Core::Handle<Render::TextRenderer> subtitleValue;
     Core::Handle<Render::TextRenderer> speakerValue;
+    Core::Handle<Render::TextRenderer> paletteValue;
 
     void ToggleReducedMotion();
     void NextSubtitleSize();
     void PreviousSubtitleSize();
     void ToggleSpeakerNames();
+    void NextPalette();
+    void PreviousPalette();
 
 protected:
     void OnEnable() override;

@@ -52,6 +52,7 @@ void Settings::SetSharedPath(std::filesystem::path file)
     shared->_reducedMotion = fresh._reducedMotion;
     shared->_subtitlePercent = fresh._subtitlePercent;
     shared->_speakerNames = fresh._speakerNames;
+    shared->_palette = fresh._palette;
     shared->Publish();
     shared->changed.Invoke();
 }
@@ -64,6 +65,8 @@ Settings::Settings(std::filesystem::path file) : _file(std::move(file))
                                                static_cast<float>(SubtitleSizes.back()),
                                                static_cast<float>(SubtitleSizes.front()));
     _subtitlePercent = NearestSize(stored);
+    if (const auto key = _file.Get("palette"))
+        _palette = PaletteFromKey(*key).value_or(ColorPalette::Default);
 }
 
 void Settings::Publish() { Effects::SetReducedMotion(_reducedMotion); }
@@ -95,6 +98,15 @@ void Settings::SetSpeakerNames(bool on)
         return;
     _speakerNames = on;
     (void)_file.Set("speakerNames", on ? "1" : "0");
+    changed.Invoke();
+}
+
+void Settings::SetPalette(ColorPalette palette)
+{
+    if (palette == _palette)
+        return;
+    _palette = palette;
+    (void)_file.Set("palette", PaletteKey(palette));
     changed.Invoke();
 }
 

@@ -6,10 +6,12 @@
 
 #include "engine/core/event.hpp"
 #include "engine/platform/settings_file.hpp"
+#include "game/services/accessibility/palette.hpp"
 
 // What a player may ask of the game to see and follow it better, kept in
 // <config>/accessibility.cfg and applied at once: no shaking, bigger
-// subtitles, the speaker's name on every voiced line.
+// subtitles, the speaker's name on every voiced line, a colour palette
+// for colour-blind players.
 namespace Brindlecove::Accessibility {
 
 // The subtitle sizes offered, in percent of the normal bubble.
@@ -31,10 +33,13 @@ public:
     // One of SubtitleSizes; a stored value between them goes to the nearest.
     [[nodiscard]] int SubtitlePercent() const noexcept { return _subtitlePercent; }
     [[nodiscard]] bool SpeakerNames() const noexcept { return _speakerNames; }
+    // A stored name that is no palette reads as the default one.
+    [[nodiscard]] ColorPalette Palette() const noexcept { return _palette; }
 
     void SetReducedMotion(bool on);
     void SetSubtitlePercent(int percent);
     void SetSpeakerNames(bool on);
+    void SetPalette(ColorPalette palette);
 
     Core::Event<> changed;
 
@@ -45,6 +50,7 @@ private:
     bool _reducedMotion = false;
     int _subtitlePercent = 100;
     bool _speakerNames = true;
+    ColorPalette _palette = ColorPalette::Default;
 };
 
 } // namespace Brindlecove::Accessibility

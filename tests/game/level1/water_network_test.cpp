@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "content/level1/scene/water_network.hpp"
+#include "engine/render/shape_renderer.hpp"
+#include "game/services/accessibility/accessibility.hpp"
 #include "game/level1/water_network/goal_indicators.hpp"
 #include "game/network/send.hpp"
 #include "schema/level1_data/puzzle_data.hpp"
@@ -164,6 +167,32 @@ TEST_P(WaterNetworkScene, ValvesTurnThePartnersJunctionsAndTheRecordedSolutionSo
 
     Level1Screenshots screenshots(harness.GetEngine());
     screenshots.Shoot("level1_" + std::string(ToName(GetParam())) + "_mainroom_waterwall_flowing", 500);
+
+    // Another palette takes effect at once, on the lit lights and the marks
+    // as on the water, and is shot with the water flowing.
+    auto& settings = Accessibility::Settings::Shared();
+    Accessibility::Settings::SetSharedPath(std::filesystem::path(::testing::TempDir()) /
+                                           ("water_palette_" + std::string(ToName(GetParam())) + ".cfg"));
+    const auto colorOf = [&](const char* path) {
+        return Find((std::string("MainRoom/Views/WaterWall/WaterNetwork/") + path).c_str())
+            .GetComponent<Render::ShapeRenderer>()
+            ->GetColor();
+    };
+    for (const auto palette : Accessibility::ColorPalettes) {
+        settings.SetPalette(palette);
+        const auto& cues = Accessibility::CuesOf(palette);
+        EXPECT_EQ(colorOf("GoalIndicators/GreenA/Light"), cues.good);
+        EXPECT_EQ(colorOf("GoalIndicators/RedB/Light"), cues.wrong);
+        EXPECT_EQ(colorOf("GoalIndicators/MarkA"), cues.colorA);
+        EXPECT_EQ(colorOf("GoalIndicators/MarkB"), cues.colorB);
+        EXPECT_EQ(colorOf("Goal/Wants"), Ally() ? cues.colorA : cues.colorB);
+        if (palette == Accessibility::ColorPalette::Default) continue; // shot above
+        Settle(0.05);
+        screenshots.Shoot("level1_" + std::string(ToName(GetParam())) + "_mainroom_waterwall_" +
+                              std::string(Accessibility::PaletteKey(palette)),
+                          500);
+    }
+    settings.SetPalette(Accessibility::ColorPalette::Default);
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectives, WaterNetworkScene, ::testing::Values(Detective::Ally, Detective::OldDog),

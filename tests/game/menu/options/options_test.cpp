@@ -545,6 +545,13 @@ TEST_F(OptionsTest, AccessibilityChoicesApplyAtOnceAndAreKept)
     clickOn("SubtitleSizeRow/NextButton");
     clickOn("SubtitleSizeRow/NextButton");
     clickOn("SpeakerNamesRow/PreviousButton");
+    EXPECT_EQ(value("ColorPaletteRow"), "Default");
+    clickOn("ColorPaletteRow/PreviousButton");
+    EXPECT_EQ(value("ColorPaletteRow"), "Tritanopia") << "the palettes go round";
+    clickOn("ColorPaletteRow/NextButton");
+    clickOn("ColorPaletteRow/NextButton");
+    EXPECT_EQ(value("ColorPaletteRow"), "Protanopia");
+    EXPECT_EQ(Accessibility::Settings::Shared().Palette(), Accessibility::ColorPalette::Protanopia);
     EXPECT_EQ(value("ReducedMotionRow"), "On");
     EXPECT_EQ(value("SubtitleSizeRow"), "150 %");
     EXPECT_EQ(value("SpeakerNamesRow"), "Off");
@@ -553,6 +560,10 @@ TEST_F(OptionsTest, AccessibilityChoicesApplyAtOnceAndAreKept)
     EXPECT_TRUE(nextRun.ReducedMotion());
     EXPECT_EQ(nextRun.SubtitlePercent(), 150);
     EXPECT_FALSE(nextRun.SpeakerNames());
+    EXPECT_EQ(nextRun.Palette(), Accessibility::ColorPalette::Protanopia);
+    L10n::StringStore::Shared().SetTargetLanguage("French");
+    EXPECT_EQ(value("ColorPaletteRow"), "Protanopie");
+    L10n::StringStore::Shared().SetTargetLanguage("English");
     clickOn("SubtitleSizeRow/PreviousButton");
     EXPECT_EQ(value("SubtitleSizeRow"), "125 %");
     clickOn("BackButton");

@@ -52,17 +52,22 @@ TEST_F(AccessibilityTest, ChoicesAreKeptForTheNextRunAndReducedMotionReachesTheE
     shared.SetSubtitlePercent(150);
     shared.SetSpeakerNames(false);
     shared.SetSpeakerNames(false);  // no change, no event
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(shared.Palette(), ColorPalette::Default);
+    shared.SetPalette(ColorPalette::Deuteranopia);
+    shared.SetPalette(ColorPalette::Deuteranopia);  // no change, no event
+    EXPECT_EQ(changes, 4);
 
     const Settings nextRun(file);
     EXPECT_TRUE(nextRun.ReducedMotion());
     EXPECT_EQ(nextRun.SubtitlePercent(), 150);
     EXPECT_FALSE(nextRun.SpeakerNames());
+    EXPECT_EQ(nextRun.Palette(), ColorPalette::Deuteranopia);
 
     // Another file brought in reloads the shared settings and the effects follow.
     Settings::SetSharedPath(folder / "other.cfg");
     EXPECT_FALSE(Effects::ReducedMotion());
-    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(shared.Palette(), ColorPalette::Default);
+    EXPECT_EQ(changes, 5);
     EXPECT_TRUE(warnings.empty());
 }
 
@@ -70,6 +75,7 @@ struct StoredCase {
     const char* line;
     int percent;
     bool reducedMotion;
+    ColorPalette palette = ColorPalette::Default;
 };
 class StoredValues : public AccessibilityTest, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -83,6 +89,7 @@ TEST_P(StoredValues, LandOnAnOfferedChoice)
     const Settings settings(file);
     EXPECT_EQ(settings.SubtitlePercent(), GetParam().percent);
     EXPECT_EQ(settings.ReducedMotion(), GetParam().reducedMotion);
+    EXPECT_EQ(settings.Palette(), GetParam().palette);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, StoredValues,
@@ -92,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, StoredValues,
                                            StoredCase{"subtitlePercent=big", 100, false},
                                            StoredCase{"reducedMotion=1", 100, true},
                                            StoredCase{"reducedMotion=yes please", 100, false},
-                                           StoredCase{"not a setting line", 100, false}));
+                                           StoredCase{"not a setting line", 100, false},
+                                           StoredCase{"palette=tritanopia", 100, false, ColorPalette::Tritanopia},
+                                           StoredCase{"palette=protanopia", 100, false, ColorPalette::Protanopia},
+                                           StoredCase{"palette=Tritanopia", 100, false},
+                                           StoredCase{"palette=purple", 100, false},
+                                           StoredCase{"palette=", 100, false}));
 
 } // namespace
 } // namespace Brindlecove::Accessibility
