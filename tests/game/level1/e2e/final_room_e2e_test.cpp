@@ -4,8 +4,9 @@
 // "Level 3" save point in the lobby and played by the test driver only as two
 // people would (clicks, held keys and game time; queries only observe): the
 // brick board, both stages of the device with Cutscene4 between them, the
-// final light, the walk out and Cutscene5, and each device's completion
-// achievement. Solutions come from content/level1/puzzles.json.
+// final light, the walk out and Cutscene5 (Ally reads it faster and is on
+// the main menu before OldDog reaches its last arrow), and each device's
+// completion achievement. Solutions come from content/level1/puzzles.json.
 #include "tests/e2e/process.hpp"
 #include "tests/game/level1/headline/level1_solution.hpp"
 
@@ -241,29 +242,15 @@ protected:
         WatchCutscene(*ally, scene);
         WatchCutscene(*oldDog, scene);
     }
-    // The outro watched side by side, both clicking on together: the first
-    // to take the last arrow leaves the room for the menu.
-    void WatchOutroTogether()
+    // Until the main menu shows, with only this client's clock running.
+    static void AdvanceToMainMenu(PlayerClient& player)
     {
-        const std::string scene = "Cutscene5";
-        BothUntil({ally, oldDog}, "cutscene",
-                  [&](const Json& c) { return c.is_object() && c.at("scene") == scene && c.at("visible").get<bool>(); });
-        for (double waited = 0; waited < PatienceSeconds; waited += AnimationStep) {
-            bool any = false;
-            for (PlayerClient* player : {ally, oldDog}) {
-                const Json c = player->Query("cutscene");
-                if (!c.is_object() || c.at("scene") != scene) continue;
-                any = true;
-                if (c.at("arrow").get<bool>())
-                    player->Click("Arrow");
-                else if (c.at("animating").get<bool>() && c.at("canSkip").get<bool>())
-                    player->Click("ClickArea");
-            }
-            if (!any) return;
-            for (PlayerClient* player : {ally, oldDog}) player->Advance(AnimationStep, AnimationStep);
+        for (double waited = 0; !player.Shown("Canvas/mainMenu"); waited += AnimationStep) {
+            if (waited > PatienceSeconds)
+                throw std::runtime_error(player.Name() + " never reached the main menu: " + player.Query("scene").dump() +
+                                         " " + player.Query("cutscene").dump() + " " + player.Query("modals").dump());
+            player.Advance(AnimationStep, AnimationStep);
         }
-        ADD_FAILURE() << scene << " never ended for both: " << ally->Query("cutscene").dump() << " "
-                      << oldDog->Query("cutscene").dump();
     }
 
     PlayerClient& Owner(int arm)
@@ -410,14 +397,17 @@ TEST_F(FinalRoomEndToEnd, FromLevel3ThroughTheDeviceAndTheFinalLightToTheOutro)
     TurnBoth("EscapeWall", "DoorsWall");
     ally->Click("FinalRoom/Views/EscapeWall/Exit");
     oldDog->Click("FinalRoom/Views/DoorsWall/Exit");
-    WatchOutroTogether();
-    // Each leaves for the main menu at their own pace; the clocks take turns.
-    for (double waited = 0; !(ally->Shown("Canvas/mainMenu") && oldDog->Shown("Canvas/mainMenu")); waited += AnimationStep) {
-        ASSERT_LT(waited, PatienceSeconds) << ally->Query("scene").dump() << " " << oldDog->Query("scene").dump() << " "
-                                           << ally->Find("Canvas").dump() << " " << oldDog->Query("cutscene").dump();
-        for (PlayerClient* player : {ally, oldDog})
-            if (!player->Shown("Canvas/mainMenu")) player->Advance(AnimationStep, AnimationStep);
-    }
+    // Ally is the quicker reader: she takes the last arrow and is on the
+    // main menu, out of the room, while OldDog is still on the first panels.
+    // His outro plays on to its end and his arrow takes him there too.
+    BothUntil({ally, oldDog}, "cutscene",
+              [](const Json& c) { return c.is_object() && c.at("scene") == "Cutscene5" && c.at("visible").get<bool>(); });
+    WatchCutscene(*ally, "Cutscene5");
+    AdvanceToMainMenu(*ally);
+    ally->AdvanceUntil("game", [](const Json& g) { return !g.value("inRoom", true); }, NetworkStep);
+    WatchCutscene(*oldDog, "Cutscene5");
+    AdvanceToMainMenu(*oldDog);
+    EXPECT_TRUE(oldDog->Query("modals").value("alerts", Json::array()).empty()) << oldDog->Query("modals").dump();
     for (PlayerClient* player : {ally, oldDog}) {
         EXPECT_EQ(player->Preferences().value("ReachedSavePoint", ""), "Cutscene5") << player->Name();
     }
