@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -54,6 +55,7 @@ public:
 
     const std::string& Name() const { return _name; }
     Json Query(const std::string& name) { return _client->Query(name); }
+    Json Action(const std::string& name, const Json& args) { return _client->Action(name, args); }
     void Click(const std::string& path) { _client->Request({{"cmd", "pointer"}, {"kind", "click"}, {"path", path}}); }
     void Key(const std::string& key, const std::string& phase = "press")
     {
@@ -116,6 +118,13 @@ private:
 
 bool InLevel(const Json& level) { return level.value("active", false) && level.value("visible", false); }
 
+int TimesPlayed(const Json& level, const std::string& cutscene)
+{
+    int times = 0;
+    for (const Json& played : level.at("playedCutscenes")) times += played == cutscene ? 1 : 0;
+    return times;
+}
+
 class FinalRoomEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -124,11 +133,12 @@ protected:
         std::filesystem::remove_all(home);
         port = FreePortPair();
         // The server's log goes to this run's folder too.
-        server = StartServerWithBothRoles(BC_SERVER_PROGRAM, port,
-                                          {{"BRINDLECOVE_LOG_LEVEL", "warn"}, {"XDG_STATE_HOME", (home / "server").string()}});
+        std::map<std::string, std::string> environment{{"BRINDLECOVE_LOG_LEVEL", "warn"},
+                                                       {"XDG_STATE_HOME", (home / "server").string()}};
+        if (Development()) environment["BRINDLECOVE_ALLOW_ANY_ROOM_ID"] = "1";
+        server = StartServerWithBothRoles(BC_SERVER_PROGRAM, port, environment);
         ASSERT_TRUE(Listens(port)) << "the server program never listened";
-        // The host's device reached the third save point in an earlier game.
-        host = std::make_unique<PlayerClient>("Robin", home, port, Json{{"ReachedSavePoint", "Cutscene3"}});
+        host = std::make_unique<PlayerClient>("Robin", home, port, HostPreferences());
         guest = std::make_unique<PlayerClient>("Sam", home, port, Json::object());
         puzzles = Level1Solution::LoadPuzzles(BC_SOURCE_DIR);
     }
@@ -139,6 +149,11 @@ protected:
         server.reset();
         std::filesystem::remove_all(home);
     }
+
+    // The server's development setting, which lets its development messages through.
+    [[nodiscard]] virtual bool Development() const { return false; }
+    // The host's device reached the third save point in an earlier game.
+    [[nodiscard]] virtual Json HostPreferences() const { return Json{{"ReachedSavePoint", "Cutscene3"}}; }
 
     static void ToCoopLastPage(PlayerClient& player)
     {
@@ -155,8 +170,9 @@ protected:
     }
 
     // The host creates and reads the code off the screen, the guest types it;
-    // each picks a side, the host chooses "Level 3", both are ready, the host starts.
-    void MeetAndStartAtLevel3()
+    // each picks a side, the host chooses "Level <level>" (the lobby's name
+    // for it: startingLevel), both are ready, the host starts.
+    void MeetAndStart(int level, const std::string& startingLevel)
     {
         ToCoopLastPage(*host);
         host->Click("Canvas/playCoop/Steps/Step3/CreateGame");
@@ -194,9 +210,10 @@ protected:
         }, NetworkStep);
         host->AdvanceUntilShown("Canvas/chooseCharacter/StartButton");
         host->Click("Canvas/chooseCharacter/StartButton/ChooseLevel");
-        host->AdvanceUntilShown("Canvas/chooseCharacter/ChooseLevelModal/Level3Button");
-        host->Click("Canvas/chooseCharacter/ChooseLevelModal/Level3Button");
-        host->AdvanceUntil("lobby", [](const Json& l) { return l.value("startingLevel", "") == "Cutscene3"; },
+        const std::string button = "Canvas/chooseCharacter/ChooseLevelModal/Level" + std::to_string(level) + "Button";
+        host->AdvanceUntilShown(button);
+        host->Click(button);
+        host->AdvanceUntil("lobby", [&](const Json& l) { return l.value("startingLevel", "") == startingLevel; },
                            NetworkStep);
         host->Click("Canvas/chooseCharacter/StartButton");
     }
@@ -337,7 +354,7 @@ protected:
 
 TEST_F(FinalRoomEndToEnd, FromLevel3ThroughTheDeviceAndTheFinalLightToTheOutro)
 {
-    ASSERT_NO_FATAL_FAILURE(MeetAndStartAtLevel3());
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart(3, "Cutscene3"));
     ASSERT_NE(ally, nullptr);
 
     // The game opens on Cutscene3 as its own scene, then the final room.
@@ -417,6 +434,62 @@ TEST_F(FinalRoomEndToEnd, FromLevel3ThroughTheDeviceAndTheFinalLightToTheOutro)
     EXPECT_EQ(oldDog->Achievements().find("COMPLETE_ALLY"), std::string::npos) << oldDog->Achievements();
     EXPECT_TRUE(ally->Preferences().contains("Ally"));
     EXPECT_TRUE(oldDog->Preferences().contains("OldDog"));
+}
+
+// The main room's end with the development setting on: a new game from
+// "Level 1" (the intro, then the cell), on to the main room as the "Level 2"
+// save point goes, and the three locks solved by the development message.
+// Then the door: Cutscene3 once on each screen, and the walk into the final room.
+class FinalDoorEndToEnd : public FinalRoomEndToEnd {
+protected:
+    [[nodiscard]] bool Development() const override { return true; }
+    [[nodiscard]] Json HostPreferences() const override { return Json::object(); }
+};
+
+TEST_F(FinalDoorEndToEnd, FromTheCellTheDevelopmentMessageOpensTheFinalDoorWithOneCutscene3)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart(1, "Cutscene1Intro"));
+    ASSERT_NE(ally, nullptr);
+    WatchBoth("Cutscene1Intro");
+    BothUntil({ally, oldDog}, "level1", [](const Json& l) { return InLevel(l); });
+    for (PlayerClient* player : {ally, oldDog})
+        EXPECT_TRUE(player->Shown("Cell")) << player->Name() << ": a new game starts in the cell";
+
+    // The cell's two puzzles are not this run's: the test clients move on as
+    // the "Level 2" save point does, Cutscene2 as its own scene.
+    for (PlayerClient* player : {ally, oldDog}) player->Action("moveToLevel", {{"level", "Cutscene2"}});
+    WatchBoth("Cutscene2");
+    BothUntil({ally, oldDog}, "level1", [](const Json& l) { return InLevel(l) && l.at("playedCutscene") == ""; });
+    for (PlayerClient* player : {ally, oldDog}) {
+        ASSERT_TRUE(player->Shown("MainRoom")) << player->Name();
+        const Json level = player->Query("level1");
+        EXPECT_EQ(level.at("finalDoorLocks"), Json::array({false, false, false})) << player->Name();
+        EXPECT_EQ(TimesPlayed(level, "Cutscene3"), 0) << player->Name();
+    }
+
+    // One message from one player opens every lock on both screens, and the door asks for Cutscene3.
+    EXPECT_TRUE(ally->Action("forceSolve", {{"puzzle", "finalDoorLocks"}}).get<bool>());
+    BothUntil({ally, oldDog}, "level1", [](const Json& l) { return l.at("finalDoorLocks") == Json::array({true, true, true}); });
+    WatchBoth("Cutscene3");
+    BothUntil({ally, oldDog}, "level1", [](const Json& l) {
+        return InLevel(l) && l.at("playedCutscene") == "" && l.value("canEnterFinalRoom", false);
+    });
+    // A while later still once: the three flags and both players' returns ask for nothing more.
+    for (PlayerClient* player : {ally, oldDog}) player->Advance(3.0, AnimationStep);
+    for (PlayerClient* player : {ally, oldDog}) {
+        const Json level = player->Query("level1");
+        EXPECT_EQ(TimesPlayed(level, "Cutscene3"), 1) << player->Name() << " " << level.at("playedCutscenes").dump();
+        EXPECT_EQ(player->Query("cutscene"), Json()) << player->Name();
+        EXPECT_TRUE(level.at("finalDoorOpen").get<bool>()) << player->Name();
+    }
+
+    // Through the open door, each on their own screen, into the final room.
+    for (PlayerClient* player : {ally, oldDog}) {
+        player->Click("MainRoom/Views/EscapeWall/FinalDoor/Open");
+        player->AdvanceUntilShown("FinalRoom/Views/FinalDevice");
+        EXPECT_FALSE(player->Shown("MainRoom")) << player->Name();
+        EXPECT_EQ(TimesPlayed(player->Query("level1"), "Cutscene3"), 1) << player->Name();
+    }
 }
 
 } // namespace
