@@ -16,6 +16,7 @@
 #include "game/matchmaker/matchmaker_manager.hpp"
 #include "game/matchmaker/start_game_manager.hpp"
 #include "game/menu/modals/modal_manager.hpp"
+#include "game/network/command.hpp"
 #include "game/network/network_manager.hpp"
 #include "rooms/client/client.hpp"
 #include "schema/game_state.hpp"
@@ -283,6 +284,20 @@ void RegisterGameDriver(TestDriver::TestDriver& driver)
         if (const auto* text = object.GetComponent<Render::TextRenderer>())
             return text->GetText();
         return std::nullopt;
+    });
+    // The development messages, as a tester skips what they already tried;
+    // a server without the development setting refuses them.
+    driver.RegisterAction("forceSolve", [](const Json& args) {
+        const std::string puzzle = Arg(args, "puzzle");
+        if (puzzle == "walkieTalkie")
+            Network::Command::Level1::ForceSolveWalkieTalkieCommand();
+        else if (puzzle == "door")
+            Network::Command::Level1::ForceSolveDoorCommand();
+        else if (puzzle == "finalDoorLocks")
+            Network::Command::Level1::ForceSolveFinalDoorLocksCommand();
+        else
+            throw std::invalid_argument("forceSolve takes puzzle walkieTalkie, door or finalDoorLocks");
+        return Json(NetworkManager::IsInRoom());
     });
     RegisterFlowDriver(driver);
     Content::Level1::RegisterLevel1Driver(driver);

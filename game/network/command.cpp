@@ -27,6 +27,8 @@ void Command::Level1::SetDoorKnockSolvedCommand(bool value) { Send(M::SetDoorKno
 
 void Command::Level1::ForceSolveDoorCommand() { Send(M::ForceSolveDoor{}); }
 
+void Command::Level1::ForceSolveFinalDoorLocksCommand() { Send(M::ForceSolveFinalDoorLocks{}); }
+
 void Command::Level1::SetWaterValveOpenCommand() { Send(M::SetWaterValveOpen{}); }
 
 void Command::Level1::SetCraneDirectionCommand(float axisX, float axisY)

@@ -39,6 +39,8 @@ public:
         static void ForceSolveWalkieTalkieCommand();
         static void SetDoorKnockSolvedCommand(bool value);
         static void ForceSolveDoorCommand();
+        // Development only: the final door's three locks (a production server refuses it).
+        static void ForceSolveFinalDoorLocksCommand();
         static void SetWaterValveOpenCommand();
         static void SetCraneDirectionCommand(float axisX, float axisY);
         static void SwitchCraneActivatedCommand();

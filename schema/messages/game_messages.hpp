@@ -78,6 +78,16 @@ struct ForceSolveDoor : NoMembers {
     static constexpr MessageFlags Flags{.development = true};
 };
 
+// The three locks of the main room's final door at once, for trying the
+// final room without playing the main room first.
+struct ForceSolveFinalDoorLocks : NoMembers {
+    static constexpr std::string_view Name = "ForceSolveFinalDoorLocksCommand";
+    static constexpr std::string_view Description =
+        "Solves the puzzles behind the final door's three locks, each as a later save point would: the water "
+        "(waterValve, pipesAndValves, waterPhysics), the magnets (magnetCrane, magnetMaze) and catMouse.";
+    static constexpr MessageFlags Flags{.development = true};
+};
+
 struct SetWaterValveOpen : NoMembers {
     static constexpr std::string_view Name = "SetWaterValveOpenCommand";
     static constexpr std::string_view Description = "Accepted and ignored.";
@@ -435,7 +445,7 @@ using GameMessages =
                 SetCatMouseLevel, SetCatMouseSolved, SetCatMouseLevelStarted, MoveCatMouseCursor, SetUVLightHolding,
                 MoveFinalDeviceArm, MoveBrick, SetFinalDeviceHolding, RotateValve, SetPortal, SetGoalReached,
                 SetWrongGoalReached, IncrementRecycledCans, ChangePlayerLocation, PlayerKnocked,
-                ForceSolveWalkieTalkie, ForceSolveDoor>;
+                ForceSolveWalkieTalkie, ForceSolveDoor, ForceSolveFinalDoorLocks>;
 
 inline constexpr auto GameDescriptors = DescriptorsOf(GameMessages{});
 

@@ -6,6 +6,7 @@
 #include "server/rules/cat_mouse.hpp"
 #include "server/rules/door_knock.hpp"
 #include "server/rules/final_device.hpp"
+#include "server/rules/final_door.hpp"
 #include "server/rules/game_world.hpp"
 #include "server/rules/magnet_crane.hpp"
 #include "server/rules/magnet_maze.hpp"
@@ -57,7 +58,7 @@ std::span<const Module* const> Level1Modules()
     static const auto modules = std::to_array<const Module*>({
         &LevelModule(), &GameWorldModule(), &WalkieTalkieModule(), &DoorKnockModule(), &ValvePressureModule(),
         &PipesAndValvesModule(), &WaterPhysicsModule(), &MagnetCraneModule(), &MagnetMazeModule(), &CatMouseModule(),
-        &FinalDeviceModule(), &SliderModule(), &UVLightModule(),
+        &FinalDeviceModule(), &SliderModule(), &UVLightModule(), &FinalDoorModule(),
     });
     return modules;
 }

@@ -178,6 +178,12 @@ void LevelSwitcher::OnPlayerRemoved()
     if (!Network::NetworkManager::IsInRoom() || !shouldReturnToMainMenuIfOtherPlayerLeft || state == nullptr ||
         state->players().Count() > 1)
         return;
+    // A scene of its own that ends at the main menu (the outro) takes this
+    // player there by its own last arrow: the partner who left read it
+    // faster. An alert here would only cover that arrow and swallow its
+    // clicks, so the one still reading gets to finish.
+    if (_cutsceneLoadingMode == CutsceneLoadingMode::Solo && nextLevel == LoadableLevel::MainMenu)
+        return;
     UI::ModalManager::Alert(OtherPlayerLeftAlert, [] { ReturnToMainMenu(); });
 }
 

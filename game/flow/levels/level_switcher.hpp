@@ -43,6 +43,8 @@ public:
     static constexpr const char* FadeInCompletedEvent = "OnFadeInCompleted";
     static constexpr const char* OtherPlayerLeftAlert = "Other player left, returning to main menu";
 
+    // A partner who leaves sends this player to the main menu too, after an
+    // alert; never in a Solo scene whose nextLevel is the main menu anyway.
     bool shouldReturnToMainMenuIfOtherPlayerLeft = true;
     CutsceneLoadingMode _cutsceneLoadingMode = CutsceneLoadingMode::WithinGameplay;
     // The level that follows a Solo scene.

@@ -226,6 +226,12 @@ std::vector<SenderCase> EverySender(bool ally = true)
              EXPECT_TRUE(level(s).doorKnock().solved1());
              EXPECT_TRUE(level(s).doorKnock().solved2());
          }},
+        {M::ForceSolveFinalDoorLocks::Name, [] { C::Level1::ForceSolveFinalDoorLocksCommand(); },
+         [level](const Schema::GameState& s, bool) {
+             EXPECT_TRUE(level(s).pipesAndValves().solved());
+             EXPECT_TRUE(level(s).magnetMaze().solved());
+             EXPECT_TRUE(level(s).catMouse().solved());
+         }},
     };
 }
 

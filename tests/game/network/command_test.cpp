@@ -45,6 +45,7 @@ std::vector<SenderCase> EverySender()
         {[] { C::Level1::SetDoorKnockSolvedCommand(true); }, "SetDoorKnockSolvedCommand",
          [](bool side) { return Payload().Set("value", true).Set("isSolved1", side); }},
         {[] { C::Level1::ForceSolveDoorCommand(); }, "ForceSolveDoorCommand", none},
+        {[] { C::Level1::ForceSolveFinalDoorLocksCommand(); }, "ForceSolveFinalDoorLocksCommand", none},
         {[] { C::Level1::SetWaterValveOpenCommand(); }, "SetWaterValveOpenCommand", none},
         {[] { C::Level1::SetCraneDirectionCommand(0.5f, -1.0f); }, "SetCraneDirectionCommand",
          [](bool) { return Payload().Set("axisX", 0.5f).Set("axisY", -1.0f); }},

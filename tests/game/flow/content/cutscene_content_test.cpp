@@ -34,6 +34,9 @@
 #include "game/flow/levels/save_manager.hpp"
 #include "game/flow/player/player.hpp"
 #include "game/interaction/one_liners/one_liner.hpp"
+#include "game/menu/modals/modal_manager.hpp"
+#include "game/network/network_manager.hpp"
+#include "schema/game_state.hpp"
 #include "tests/game/flow/support/flow_harness.hpp"
 
 namespace Brindlecove::Content {
@@ -52,6 +55,13 @@ fs::path ScreenshotPath(const std::string& name)
     return folder / name;
 }
 
+// The shared store takes the folder once per process.
+const L10n::LoadReport& LoadTexts()
+{
+    static const L10n::LoadReport report = L10n::StringStore::Shared().LoadFolder(kSource / "content/localization");
+    return report;
+}
+
 // Counts the clicks that reach the level under a cutscene.
 class LevelClicks final : public Core::Component, public Input::IPointerHandler {
 public:
@@ -66,8 +76,7 @@ protected:
         prefs = fs::temp_directory_path() / "bc-flow-content-prefs.json";
         fs::remove(prefs);
         Core::Preferences::SetDevicePath(prefs);
-        // The shared store takes the folder once per process.
-        static const L10n::LoadReport report = L10n::StringStore::Shared().LoadFolder(kSource / "content/localization");
+        const L10n::LoadReport& report = LoadTexts();
         ASSERT_TRUE(report.Ok()) << report.errors.front();
         RegisterCutscenes(harness.GetEngine().Scenes());
     }
@@ -310,6 +319,71 @@ TEST_F(CutsceneContentTest, ScreenshotsOfAPanelAndASpeechBubble)
     const Render::Image withBubble = renderer->ReadPixels();
     const auto* paper = withBubble.Pixel(640, 100);
     EXPECT_GT(paper[0] + paper[1] + paper[2], 600) << "the bubble's light panel is at the top";
+}
+
+// The outro with a partner in the game room on the real server: each reads
+// at their own pace, and the first to take the last arrow leaves the room.
+class OutroWithPartnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prefs = fs::temp_directory_path() / "bc-flow-outro-prefs.json";
+        fs::remove(prefs);
+        Core::Preferences::SetDevicePath(prefs);
+        const L10n::LoadReport& report = LoadTexts();
+        ASSERT_TRUE(report.Ok()) << report.errors.front();
+        RegisterCutscenes(harness.GetEngine().Scenes());
+    }
+    void TearDown() override { fs::remove(prefs); }
+
+    void Click(Core::Vec2 at)
+    {
+        auto& pointers = Input::InputRuntime::Current().Pointers();
+        const double now = harness.GetEngine().UnscaledTime();
+        ++_pointer;
+        pointers.PointerMove(_pointer, at, now);
+        pointers.PointerDown(_pointer, at, Input::PointerButton::Left, now);
+        pointers.PointerUp(_pointer, at, Input::PointerButton::Left, now);
+        harness.Advance(0.05);
+    }
+
+    fs::path prefs;
+    FlowTesting::FlowHarness harness;
+
+private:
+    int _pointer = 0;
+};
+
+// The partner finished first and is gone: the game is over for both, so the
+// one still reading is not sent away mid-outro, and their own last arrow
+// still takes them to the main menu (an alert over it once swallowed every
+// click on the arrow).
+TEST_F(OutroWithPartnerTest, ThePartnerLeavingFirstLeavesTheLastArrowWorking)
+{
+    harness.Join(Detective::Ally);
+    FlowTesting::Partner& partner = harness.AddPartner();
+    partner.MovedTo("Cutscene5");
+    Core::Scene* scene = harness.GetEngine().Scenes().LoadScene("Cutscene5");
+    ASSERT_NE(scene, nullptr);
+    auto* panels = scene->FindObject("ClickToAdvance")->GetComponent<Cutscenes::ClickToAdvance>();
+    const auto last = static_cast<int>(panels->scenes.size()) - 1;
+    for (double t = 0; t < 60 && !(panels->CurrentScene() == last && panels->arrowAnimation->IsClickable()); t += 0.1)
+        harness.Advance(0.1, 1.0 / 30);
+    ASSERT_EQ(panels->CurrentScene(), last);
+    ASSERT_TRUE(panels->arrowAnimation->IsClickable()) << "the outro waits for its arrow";
+
+    partner.Leave();
+    ASSERT_TRUE(harness.PumpUntil([&] { return harness.State().players().Count() == 1; }));
+    harness.Advance(0.5);
+    EXPECT_TRUE(UI::ModalManager::OpenAlerts().empty()) << UI::ModalManager::OpenAlerts().front().text;
+    EXPECT_NE(harness.GetEngine().Scenes().GetScene("Cutscene5"), nullptr) << "the outro plays on";
+
+    const auto requested = harness.LocalPlayer().RequestedLevels().size();
+    Click(scene->FindObject("Arrow")->GetTransform().Position());
+    harness.Advance(2.0, 1.0 / 30);
+    ASSERT_GT(harness.LocalPlayer().RequestedLevels().size(), requested) << "the arrow's click did nothing";
+    EXPECT_EQ(harness.LocalPlayer().RequestedLevels().back(), LoadableLevel::MainMenu);
+    EXPECT_TRUE(harness.PumpUntil([] { return !Network::NetworkManager::IsInRoom(); }));
 }
 
 } // namespace

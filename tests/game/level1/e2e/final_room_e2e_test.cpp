@@ -4,8 +4,9 @@
 // "Level 3" save point in the lobby and played by the test driver only as two
 // people would (clicks, held keys and game time; queries only observe): the
 // brick board, both stages of the device with Cutscene4 between them, the
-// final light, the walk out and Cutscene5, and each device's completion
-// achievement. Solutions come from content/level1/puzzles.json.
+// final light, the walk out and Cutscene5 (Ally reads it faster and is on
+// the main menu before OldDog reaches its last arrow), and each device's
+// completion achievement. Solutions come from content/level1/puzzles.json.
 #include "tests/e2e/process.hpp"
 #include "tests/game/level1/headline/level1_solution.hpp"
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -53,6 +55,7 @@ public:
 
     const std::string& Name() const { return _name; }
     Json Query(const std::string& name) { return _client->Query(name); }
+    Json Action(const std::string& name, const Json& args) { return _client->Action(name, args); }
     void Click(const std::string& path) { _client->Request({{"cmd", "pointer"}, {"kind", "click"}, {"path", path}}); }
     void Key(const std::string& key, const std::string& phase = "press")
     {
@@ -115,6 +118,13 @@ private:
 
 bool InLevel(const Json& level) { return level.value("active", false) && level.value("visible", false); }
 
+int TimesPlayed(const Json& level, const std::string& cutscene)
+{
+    int times = 0;
+    for (const Json& played : level.at("playedCutscenes")) times += played == cutscene ? 1 : 0;
+    return times;
+}
+
 class FinalRoomEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -123,11 +133,12 @@ protected:
         std::filesystem::remove_all(home);
         port = FreePortPair();
         // The server's log goes to this run's folder too.
-        server = StartServerWithBothRoles(BC_SERVER_PROGRAM, port,
-                                          {{"BRINDLECOVE_LOG_LEVEL", "warn"}, {"XDG_STATE_HOME", (home / "server").string()}});
+        std::map<std::string, std::string> environment{{"BRINDLECOVE_LOG_LEVEL", "warn"},
+                                                       {"XDG_STATE_HOME", (home / "server").string()}};
+        if (Development()) environment["BRINDLECOVE_ALLOW_ANY_ROOM_ID"] = "1";
+        server = StartServerWithBothRoles(BC_SERVER_PROGRAM, port, environment);
         ASSERT_TRUE(Listens(port)) << "the server program never listened";
-        // The host's device reached the third save point in an earlier game.
-        host = std::make_unique<PlayerClient>("Robin", home, port, Json{{"ReachedSavePoint", "Cutscene3"}});
+        host = std::make_unique<PlayerClient>("Robin", home, port, HostPreferences());
         guest = std::make_unique<PlayerClient>("Sam", home, port, Json::object());
         puzzles = Level1Solution::LoadPuzzles(BC_SOURCE_DIR);
     }
@@ -138,6 +149,11 @@ protected:
         server.reset();
         std::filesystem::remove_all(home);
     }
+
+    // The server's development setting, which lets its development messages through.
+    [[nodiscard]] virtual bool Development() const { return false; }
+    // The host's device reached the third save point in an earlier game.
+    [[nodiscard]] virtual Json HostPreferences() const { return Json{{"ReachedSavePoint", "Cutscene3"}}; }
 
     static void ToCoopLastPage(PlayerClient& player)
     {
@@ -154,8 +170,9 @@ protected:
     }
 
     // The host creates and reads the code off the screen, the guest types it;
-    // each picks a side, the host chooses "Level 3", both are ready, the host starts.
-    void MeetAndStartAtLevel3()
+    // each picks a side, the host chooses "Level <level>" (the lobby's name
+    // for it: startingLevel), both are ready, the host starts.
+    void MeetAndStart(int level, const std::string& startingLevel)
     {
         ToCoopLastPage(*host);
         host->Click("Canvas/playCoop/Steps/Step3/CreateGame");
@@ -193,9 +210,10 @@ protected:
         }, NetworkStep);
         host->AdvanceUntilShown("Canvas/chooseCharacter/StartButton");
         host->Click("Canvas/chooseCharacter/StartButton/ChooseLevel");
-        host->AdvanceUntilShown("Canvas/chooseCharacter/ChooseLevelModal/Level3Button");
-        host->Click("Canvas/chooseCharacter/ChooseLevelModal/Level3Button");
-        host->AdvanceUntil("lobby", [](const Json& l) { return l.value("startingLevel", "") == "Cutscene3"; },
+        const std::string button = "Canvas/chooseCharacter/ChooseLevelModal/Level" + std::to_string(level) + "Button";
+        host->AdvanceUntilShown(button);
+        host->Click(button);
+        host->AdvanceUntil("lobby", [&](const Json& l) { return l.value("startingLevel", "") == startingLevel; },
                            NetworkStep);
         host->Click("Canvas/chooseCharacter/StartButton");
     }
@@ -241,29 +259,15 @@ protected:
         WatchCutscene(*ally, scene);
         WatchCutscene(*oldDog, scene);
     }
-    // The outro watched side by side, both clicking on together: the first
-    // to take the last arrow leaves the room for the menu.
-    void WatchOutroTogether()
+    // Until the main menu shows, with only this client's clock running.
+    static void AdvanceToMainMenu(PlayerClient& player)
     {
-        const std::string scene = "Cutscene5";
-        BothUntil({ally, oldDog}, "cutscene",
-                  [&](const Json& c) { return c.is_object() && c.at("scene") == scene && c.at("visible").get<bool>(); });
-        for (double waited = 0; waited < PatienceSeconds; waited += AnimationStep) {
-            bool any = false;
-            for (PlayerClient* player : {ally, oldDog}) {
-                const Json c = player->Query("cutscene");
-                if (!c.is_object() || c.at("scene") != scene) continue;
-                any = true;
-                if (c.at("arrow").get<bool>())
-                    player->Click("Arrow");
-                else if (c.at("animating").get<bool>() && c.at("canSkip").get<bool>())
-                    player->Click("ClickArea");
-            }
-            if (!any) return;
-            for (PlayerClient* player : {ally, oldDog}) player->Advance(AnimationStep, AnimationStep);
+        for (double waited = 0; !player.Shown("Canvas/mainMenu"); waited += AnimationStep) {
+            if (waited > PatienceSeconds)
+                throw std::runtime_error(player.Name() + " never reached the main menu: " + player.Query("scene").dump() +
+                                         " " + player.Query("cutscene").dump() + " " + player.Query("modals").dump());
+            player.Advance(AnimationStep, AnimationStep);
         }
-        ADD_FAILURE() << scene << " never ended for both: " << ally->Query("cutscene").dump() << " "
-                      << oldDog->Query("cutscene").dump();
     }
 
     PlayerClient& Owner(int arm)
@@ -350,7 +354,7 @@ protected:
 
 TEST_F(FinalRoomEndToEnd, FromLevel3ThroughTheDeviceAndTheFinalLightToTheOutro)
 {
-    ASSERT_NO_FATAL_FAILURE(MeetAndStartAtLevel3());
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart(3, "Cutscene3"));
     ASSERT_NE(ally, nullptr);
 
     // The game opens on Cutscene3 as its own scene, then the final room.
@@ -410,14 +414,17 @@ TEST_F(FinalRoomEndToEnd, FromLevel3ThroughTheDeviceAndTheFinalLightToTheOutro)
     TurnBoth("EscapeWall", "DoorsWall");
     ally->Click("FinalRoom/Views/EscapeWall/Exit");
     oldDog->Click("FinalRoom/Views/DoorsWall/Exit");
-    WatchOutroTogether();
-    // Each leaves for the main menu at their own pace; the clocks take turns.
-    for (double waited = 0; !(ally->Shown("Canvas/mainMenu") && oldDog->Shown("Canvas/mainMenu")); waited += AnimationStep) {
-        ASSERT_LT(waited, PatienceSeconds) << ally->Query("scene").dump() << " " << oldDog->Query("scene").dump() << " "
-                                           << ally->Find("Canvas").dump() << " " << oldDog->Query("cutscene").dump();
-        for (PlayerClient* player : {ally, oldDog})
-            if (!player->Shown("Canvas/mainMenu")) player->Advance(AnimationStep, AnimationStep);
-    }
+    // Ally is the quicker reader: she takes the last arrow and is on the
+    // main menu, out of the room, while OldDog is still on the first panels.
+    // His outro plays on to its end and his arrow takes him there too.
+    BothUntil({ally, oldDog}, "cutscene",
+              [](const Json& c) { return c.is_object() && c.at("scene") == "Cutscene5" && c.at("visible").get<bool>(); });
+    WatchCutscene(*ally, "Cutscene5");
+    AdvanceToMainMenu(*ally);
+    ally->AdvanceUntil("game", [](const Json& g) { return !g.value("inRoom", true); }, NetworkStep);
+    WatchCutscene(*oldDog, "Cutscene5");
+    AdvanceToMainMenu(*oldDog);
+    EXPECT_TRUE(oldDog->Query("modals").value("alerts", Json::array()).empty()) << oldDog->Query("modals").dump();
     for (PlayerClient* player : {ally, oldDog}) {
         EXPECT_EQ(player->Preferences().value("ReachedSavePoint", ""), "Cutscene5") << player->Name();
     }
@@ -427,6 +434,62 @@ TEST_F(FinalRoomEndToEnd, FromLevel3ThroughTheDeviceAndTheFinalLightToTheOutro)
     EXPECT_EQ(oldDog->Achievements().find("COMPLETE_ALLY"), std::string::npos) << oldDog->Achievements();
     EXPECT_TRUE(ally->Preferences().contains("Ally"));
     EXPECT_TRUE(oldDog->Preferences().contains("OldDog"));
+}
+
+// The main room's end with the development setting on: a new game from
+// "Level 1" (the intro, then the cell), on to the main room as the "Level 2"
+// save point goes, and the three locks solved by the development message.
+// Then the door: Cutscene3 once on each screen, and the walk into the final room.
+class FinalDoorEndToEnd : public FinalRoomEndToEnd {
+protected:
+    [[nodiscard]] bool Development() const override { return true; }
+    [[nodiscard]] Json HostPreferences() const override { return Json::object(); }
+};
+
+TEST_F(FinalDoorEndToEnd, FromTheCellTheDevelopmentMessageOpensTheFinalDoorWithOneCutscene3)
+{
+    ASSERT_NO_FATAL_FAILURE(MeetAndStart(1, "Cutscene1Intro"));
+    ASSERT_NE(ally, nullptr);
+    WatchBoth("Cutscene1Intro");
+    BothUntil({ally, oldDog}, "level1", [](const Json& l) { return InLevel(l); });
+    for (PlayerClient* player : {ally, oldDog})
+        EXPECT_TRUE(player->Shown("Cell")) << player->Name() << ": a new game starts in the cell";
+
+    // The cell's two puzzles are not this run's: the test clients move on as
+    // the "Level 2" save point does, Cutscene2 as its own scene.
+    for (PlayerClient* player : {ally, oldDog}) player->Action("moveToLevel", {{"level", "Cutscene2"}});
+    WatchBoth("Cutscene2");
+    BothUntil({ally, oldDog}, "level1", [](const Json& l) { return InLevel(l) && l.at("playedCutscene") == ""; });
+    for (PlayerClient* player : {ally, oldDog}) {
+        ASSERT_TRUE(player->Shown("MainRoom")) << player->Name();
+        const Json level = player->Query("level1");
+        EXPECT_EQ(level.at("finalDoorLocks"), Json::array({false, false, false})) << player->Name();
+        EXPECT_EQ(TimesPlayed(level, "Cutscene3"), 0) << player->Name();
+    }
+
+    // One message from one player opens every lock on both screens, and the door asks for Cutscene3.
+    EXPECT_TRUE(ally->Action("forceSolve", {{"puzzle", "finalDoorLocks"}}).get<bool>());
+    BothUntil({ally, oldDog}, "level1", [](const Json& l) { return l.at("finalDoorLocks") == Json::array({true, true, true}); });
+    WatchBoth("Cutscene3");
+    BothUntil({ally, oldDog}, "level1", [](const Json& l) {
+        return InLevel(l) && l.at("playedCutscene") == "" && l.value("canEnterFinalRoom", false);
+    });
+    // A while later still once: the three flags and both players' returns ask for nothing more.
+    for (PlayerClient* player : {ally, oldDog}) player->Advance(3.0, AnimationStep);
+    for (PlayerClient* player : {ally, oldDog}) {
+        const Json level = player->Query("level1");
+        EXPECT_EQ(TimesPlayed(level, "Cutscene3"), 1) << player->Name() << " " << level.at("playedCutscenes").dump();
+        EXPECT_EQ(player->Query("cutscene"), Json()) << player->Name();
+        EXPECT_TRUE(level.at("finalDoorOpen").get<bool>()) << player->Name();
+    }
+
+    // Through the open door, each on their own screen, into the final room.
+    for (PlayerClient* player : {ally, oldDog}) {
+        player->Click("MainRoom/Views/EscapeWall/FinalDoor/Open");
+        player->AdvanceUntilShown("FinalRoom/Views/FinalDevice");
+        EXPECT_FALSE(player->Shown("MainRoom")) << player->Name();
+        EXPECT_EQ(TimesPlayed(player->Query("level1"), "Cutscene3"), 1) << player->Name();
+    }
 }
 
 } // namespace
