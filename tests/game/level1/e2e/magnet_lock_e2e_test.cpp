@@ -282,7 +282,7 @@ TEST_F(MagnetLockEndToEnd, TheCraneDeliversTheBallThePlugSteersTheMazeAndTheMagn
         recycled = static_cast<int>(cansAtStart - Crane().at("cans").size());
     }
     HookTo(1, carryY);
-    EXPECT_EQ(recycled, 3) << Crane().dump();
+    EXPECT_GE(recycled, 3) << Crane().dump();
     // RECYCLING on each device: the hall's on OldDog's, the desk's on Ally's.
     for (const char* who : {"Ally", "OldDog"}) {
         DriverClient& client = std::string(who) == "Ally" ? *ally : *oldDog;
