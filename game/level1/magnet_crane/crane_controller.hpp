@@ -51,6 +51,9 @@ public:
     Effects::EffectSequence* _solvedFeedback = nullptr;
     // The crane ball, left out of the hall on a screen that joins after it was delivered.
     Core::Handle<Core::GameObject> _ball;
+    // Read by the test driver only: where the loads still in the hall and the bin are.
+    std::vector<Core::Handle<Core::GameObject>> _cans;
+    Core::Handle<Core::GameObject> _recycleZone;
 
     // The state's stick: remembers the previous one and takes `direction`.
     void OnDirectionChange(Core::Vec2 direction);

@@ -177,6 +177,8 @@ CraneRig BuildCraneRig(GameObject& parent, const CraneLayout& l)
     controller._bottomRightPoint = bottomRight.GetHandle();
     controller._hidePosition = hide.GetHandle();
     controller._ball = ballObject.GetHandle();
+    for (const Can* can : rig.cans) controller._cans.push_back(can->GetGameObject().GetHandle());
+    controller._recycleZone = rig.recycle->GetHandle();
     const Core::Handle<CraneController> handle(&controller);
     rig.ball->_onFinished.push_back([handle] {
         if (auto* c = handle.Get()) c->OnFinished();

@@ -28,6 +28,17 @@ void CraneController::AddQueryFields(TestDriver::Json& level) const
     const auto* craneBall = ball != nullptr ? ball->GetComponent<CraneBall>() : nullptr;
     crane["ballFinished"] = craneBall != nullptr && craneBall->Finished();
     crane["solved"] = _solved;
+    // World positions, as the hook's: a player steering by sight aims at these.
+    auto& cans = crane["cans"] = TestDriver::Json::array();
+    for (const auto& handle : _cans)
+        if (const Core::GameObject* can = handle.Get(); can != nullptr && can->ActiveSelf()) {
+            const Core::Vec2 p = can->GetTransform().Position();
+            cans.push_back({p.x, p.y});
+        }
+    if (const Core::GameObject* bin = _recycleZone.Get()) {
+        const Core::Vec2 p = bin->GetTransform().Position();
+        crane["bin"] = {p.x, p.y};
+    }
 }
 
 void CraneSteeringController::AddQueryFields(TestDriver::Json& level) const

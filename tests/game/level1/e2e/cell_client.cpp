@@ -8,6 +8,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -35,6 +38,8 @@
 #include "game/menu/modals/modal_manager.hpp"
 #include "game/network/network_manager.hpp"
 #include "game/network/send.hpp"
+#include "game/services/achievements/game_services_kit.hpp"
+#include "game/services/achievements/mobile_game_services.hpp"
 #include "game/services/sequence_runner.hpp"
 #include "rooms/client/client.hpp"
 #include "schema/game_state.hpp"
@@ -119,8 +124,19 @@ Json CutsceneJson(Core::Engine& engine)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // "--achievements FILE": the device's game services keep their record
+    // there (a test's folder); without it the program has none and writes nothing.
+    std::unique_ptr<LocalGameServicesKit> kit;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--achievements") == 0 && i + 1 < argc) {
+            kit = std::make_unique<LocalGameServicesKit>(std::filesystem::path(argv[++i]), "Cell");
+        } else {
+            std::fprintf(stderr, "usage: %s [--achievements FILE]\n", argv[0]);
+            return 2;
+        }
+    }
     Core::ManualClock clock;
     Core::Engine engine(clock);
     auto pump = engine.OnPumpNetwork().Subscribe([] { Rooms::Pump(); });
@@ -142,6 +158,12 @@ int main()
         keep->KeepAlive();
     engine.FindObject("Modals")->AddComponent<UI::ModalManager>();
     engine.FindObject("SequenceRunner")->AddComponent<SequenceRunner>();
+    if (kit) {
+        auto& services = engine.CreateObject("GameServices", false);
+        services.KeepAlive();
+        services.AddComponent<MobileGameServices>().kit = kit.get();
+        services.SetActive(true);
+    }
     auto& player = engine.FindObject("Player")->AddComponent<Player>();
     auto& network = engine.FindObject("NetworkManager")->AddComponent<Network::NetworkManager>();
     L10n::StringStore::Shared().LoadFolder(std::string(BC_CONTENT_DIR) + "/localization");

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs the shipped crane run headless, as a client program would simulate
 // it, and prints the physics hash after every second of game time (one line
-// "<second> <hash hex>"). With --trace, also where the hook, ball and loads are.
+// "<second> <hash hex>"). With --trace, also where the hook, ball and loads are;
+// with --warmup, the hall first stands still for that many steps.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,18 +45,23 @@ int main(int argc, char** argv)
 {
     bool trace = false;
     int steps = kDeterminismSteps;
+    int warmup = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--trace") == 0) {
             trace = true;
+        } else if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) {
+            warmup = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--all") == 0) {
             steps = ShippedCraneRun().back().step + 250;
         } else {
-            std::fprintf(stderr, "usage: %s [--trace] [--all]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--trace] [--all] [--warmup STEPS]\n", argv[0]);
             return 2;
         }
     }
     CraneScenario scenario;
-    const auto& run = ShippedCraneRun();
+    auto run = ShippedCraneRun();
+    for (auto& cue : run) cue.step += warmup;
+    steps += warmup;
     const int every = std::getenv("CRANE_EVERY") ? std::atoi(std::getenv("CRANE_EVERY")) : 50;
     for (int step = every; step <= steps; step += every) {
         scenario.RunTo(step, run);
