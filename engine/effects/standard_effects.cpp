@@ -72,7 +72,10 @@ void ScaleTween::Begin(const EffectPlayContext&) {
 
 void ScaleTween::Apply(float progress, const EffectPlayContext&) {
   if (Core::GameObject* object = target.Get()) {
-    object->GetTransform().SetLocalScale(Lerp(_from, _to, Animation::Evaluate(ease, progress)));
+    // A pop or a pulse is a flash of size: with reduced motion the object
+    // takes its end size at once.
+    const float t = ReducedMotion() ? 1.0f : Animation::Evaluate(ease, progress);
+    object->GetTransform().SetLocalScale(Lerp(_from, _to, t));
   }
 }
 

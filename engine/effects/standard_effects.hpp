@@ -126,8 +126,9 @@ class ColorFade final : public Effect {
   Core::Color _from{}, _to{};
 };
 
-// A player who asked for reduced motion sees no shake: every ShakeEffect
-// then keeps its object still (process-wide; set from the game's settings).
+// A player who asked for reduced motion sees no shake and no pop: every
+// ShakeEffect keeps its object still and every ScaleTween sets its end size
+// at once (process-wide; set from the game's settings).
 void SetReducedMotion(bool reduced) noexcept;
 [[nodiscard]] bool ReducedMotion() noexcept;
 

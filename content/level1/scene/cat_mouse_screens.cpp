@@ -138,8 +138,10 @@ protected:
         switch (screen) {
         case CM::Screen::Start:
             SetText(title, RoomText("L1R_CAT_MOUSE_TITLE"));
-            // The prompt blinks once a second.
-            SetText(pressKey, std::fmod(_time, 1.0f) < 0.6f ? RoomText("L1R_CAT_MOUSE_PRESS_KEY") : std::string());
+            // The prompt blinks once a second, or stays lit for a player who asked for reduced motion.
+            SetText(pressKey, Effects::ReducedMotion() || std::fmod(_time, 1.0f) < 0.6f
+                                  ? RoomText("L1R_CAT_MOUSE_PRESS_KEY")
+                                  : std::string());
             break;
         case CM::Screen::Loading: Stripes(); break;
         case CM::Screen::Menu:

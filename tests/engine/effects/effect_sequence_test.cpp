@@ -291,6 +291,24 @@ TEST_F(EffectSequenceTest, ReducedMotionKeepsAShakenObjectStill) {
   EXPECT_NE(target.GetTransform().LocalPosition(), (Core::Vec2{1, 1})) << "shakes come back when motion is allowed";
 }
 
+// With reduced motion asked for, a pop takes its end size at once.
+TEST_F(EffectSequenceTest, ReducedMotionSkipsAPopToItsEndSize) {
+  auto& pop = sequence.Add<ScaleTween>();
+  pop.target = target.GetHandle();
+  pop.from = Core::Vec2{1.5f, 1.5f};
+  pop.to = {1, 1};
+  pop.duration = 1.0f;
+  SetReducedMotion(true);
+  sequence.Play();
+  RunUntil(0.1);
+  EXPECT_EQ(target.GetTransform().LocalScale(), (Core::Vec2{1, 1}));
+  SetReducedMotion(false);
+  RunUntil(1.2);
+  sequence.Play();
+  RunUntil(1.3);
+  EXPECT_GT(target.GetTransform().LocalScale().x, 1.05f) << "pops come back when motion is allowed";
+}
+
 TEST_F(EffectSequenceTest, StopHaltsRunningEntriesAndPendingOnesNeverStart) {
   auto& sound = sequence.Add<SoundEffect>();
   sound.clip = "alarm";
