@@ -99,6 +99,14 @@ void HostedRoom::SaveImage() {
     if (!taken) nextImageFull = true;
 }
 
+void HostedRoom::Touch() { host.MarkDirty(*this); }
+
+void HostedRoom::Wake() {
+    if (disposing) return;
+    stepping = true;
+    Touch();
+}
+
 void HostedRoom::SendTo(Seat& seat, std::shared_ptr<const Bytes> frame) {
     if (seat.connection) host.Send(*seat.connection, std::move(frame), Outbound::Message);
     else if (!seat.admitted) seat.pending.push_back(std::move(frame));
@@ -129,7 +137,10 @@ void HostedRoom::AllowReconnection(Seat& seat, double seconds, std::function<voi
     seat.holdTimer = host.Clock().After(delay, [this, s = &seat, sessionId = seat.sessionId] {
         s->holdTimer = 0;
         s->held = false;
-        if (auto done = std::exchange(s->onReconnect, {})) host.Guard("reconnection window", [&] { done(false); });
+        if (auto done = std::exchange(s->onReconnect, {})) {
+            host.Guard("reconnection window", [&] { done(false); });
+            Touch();
+        }
         if (FindSeat(sessionId) == s && !s->connection && !s->held) host.ReleaseSeat(*s);
     });
 }
@@ -146,7 +157,10 @@ void HostedRoom::CloseSeat(Seat& seat, int code, std::string_view reason) {
         seat.holdTimer = 0;
         seat.held = false;
         const auto sessionId = seat.sessionId;
-        if (auto done = std::exchange(seat.onReconnect, {})) host.Guard("reconnection window", [&] { done(false); });
+        if (auto done = std::exchange(seat.onReconnect, {})) {
+            host.Guard("reconnection window", [&] { done(false); });
+            Touch();
+        }
         if (FindSeat(sessionId) == &seat && !seat.connection) host.ReleaseSeat(seat);
     }
 }
@@ -190,6 +204,7 @@ void HostedRoom::ArmTimer(TimerId id, std::chrono::nanoseconds delay) {
         if (found->second.period.count() > 0) ArmTimer(id, found->second.period);
         else timers.erase(found);
         host.Guard("room timer", callback);
+        Touch();
     });
 }
 
@@ -221,7 +236,7 @@ void RoomHost::Define(RoomTypeDefinition definition) {
 
 void RoomHost::Start() {
     _running = true;
-    _nextTick = _scheduler.Now();
+    _nextTick = _lastTick = _scheduler.Now();
     ScheduleTick();
 }
 
@@ -243,13 +258,21 @@ void RoomHost::ScheduleTick() {
 void RoomHost::Tick() {
     // Still slicing the last tick (an overloaded server): let it finish first.
     if (_tickSlice != 0) return;
+    // One clock reading for every room's step: each room reading its own
+    // 20 times a second was part of what idle rooms cost.
+    const auto now = _scheduler.Now();
+    _tickSeconds = std::chrono::duration<double>(now - _lastTick).count();
+    _lastTick = now;
     if (_tickPending.empty()) {
         // Pointers, not ids: copying and looking up 8,000 ids 20 times a
         // second was a tenth of the game thread; Dispose clears its slot.
-        _tickPending.reserve(_rooms.size());
-        for (const auto& [id, room] : _rooms) {
-            room->tickSlot = _tickPending.size();
-            _tickPending.push_back(room.get());
+        std::swap(_tickPending, _dirty);
+        _dirty.clear();
+        for (std::size_t i = 0; i < _tickPending.size(); ++i) {
+            if (auto* room = _tickPending[i]) {
+                room->dirtySlot = static_cast<std::size_t>(-1);
+                room->tickSlot = i;
+            }
         }
     }
     TickSlice();
@@ -261,22 +284,33 @@ void RoomHost::TickSlice() {
     // arrives meanwhile for tens of milliseconds. Slices let reads in between.
     constexpr std::size_t sliceRooms = 64;
     std::size_t done = 0;
+    const auto now = _scheduler.Now();
+    const bool images = static_cast<bool>(_settings.images);
     while (!_tickPending.empty() && done < sliceRooms) {
         auto* room = _tickPending.back();
         _tickPending.pop_back();
         if (!room) continue;
         room->tickSlot = static_cast<std::size_t>(-1);
         if (room->disposing) continue;
+        if (room->stepping) {
+            // A WakeSteps inside the step keeps it awake whatever it answers.
+            room->stepping = false;
+            bool again = false;
+            if (Guard("step", [&] { again = room->logic->OnStep(_tickSeconds); }) && again && !room->disposing) {
+                room->stepping = true;
+            }
+            if (room->disposing) continue; // the step met a fault: its half goes nowhere
+        }
         Guard("patch", [&] { room->FlushPatch(); });
         // Changes made by timers (the devices' steps) reach the image at most
         // once a second: a room whose valves move patches 20 times a second,
         // and thousands of them encoding every tick would cost the thread
         // more than their messages. Messages and joins save their own at once.
         constexpr auto stepSavePeriod = std::chrono::seconds(1);
-        if (room->persisted && room->sequence != room->savedSequence &&
-            _scheduler.Now() - room->savedAt >= stepSavePeriod) {
-            room->SaveImage();
-        }
+        const bool unsaved = room->persisted && images && room->sequence != room->savedSequence;
+        if (unsaved && now - room->savedAt >= stepSavePeriod) room->SaveImage();
+        // Still moving, or a step's change the image lacks: the next tick comes back.
+        if (room->stepping || (unsaved && room->sequence != room->savedSequence)) MarkDirty(*room);
         ++done;
     }
     if (!_tickPending.empty() && _running) {
@@ -475,6 +509,7 @@ void RoomHost::HandleJoined(ServerConnection& connection, ClientFrame& frame) {
         if (!seat || seat->room.disposing) return;
         auto& room = seat->room;
         const bool handled = Guard("OnMessage " + message->name, [&] { room.logic->OnMessage(seat->client, message->name, message->payload); });
+        room.Touch();
         if (!handled && connection.phase == ServerConnection::Phase::Joined) {
             Send(connection, Share(EncodeServerFrame(ErrorFrame{ErrorCode::RoomFailed, "the room failed to handle " + message->name})), Outbound::Error);
         }
@@ -571,7 +606,9 @@ void RoomHost::Create(ServerConnection& connection, CreateFrame& frame) {
     _rooms.emplace(id, std::move(owned));
     Count(_metrics.roomsCreated, "roomsCreated");
     Count(_metrics.roomsLive, "roomsLive");
-    if (!Guard("OnCreate", [&] { room.logic->OnCreate(frame.options); })) {
+    const bool created = Guard("OnCreate", [&] { room.logic->OnCreate(frame.options); });
+    room.Touch();
+    if (!created) {
         room.disposing = true;
         ScheduleDisposeIfEmpty(room);
         return Refuse(connection, ErrorCode::RoomFailed, "room failed to start");
@@ -610,6 +647,7 @@ void RoomHost::Join(ServerConnection& connection, HostedRoom& room, const Option
     if (!Guard("OnJoin", [&] { decision = room.logic->OnJoin(seat->client, options); })) {
         decision = JoinDecision::Refuse("room failed to admit the client", ErrorCode::RoomFailed);
     }
+    room.Touch();
     if (room.disposing) decision = JoinDecision::Refuse("room not found", ErrorCode::RoomNotFound);
     if (!decision.accepted) {
         // The room's own refusal (full, not allocated, bad options) tells a
@@ -686,6 +724,7 @@ void RoomHost::Reconnect(ServerConnection& connection, const ReconnectFrame& fra
     Count(_metrics.reconnections, "reconnections");
     Admit(connection, *seat);
     if (done) Guard("reconnection", [&] { done(true); });
+    room->Touch();
 }
 
 bool RoomHost::Restore(const RoomImage& image, std::string* why) {
@@ -722,6 +761,7 @@ bool RoomHost::Restore(const RoomImage& image, std::string* why) {
         Dispose(room);
         return fail(std::move(refusal));
     }
+    room.Touch();
     // The seat window starts now, as for clients that dropped at this moment.
     std::vector<Seat*> restored;
     for (const auto& seat : room.seats) restored.push_back(seat.get());
@@ -759,6 +799,7 @@ void RoomHost::SeatLost(Seat& seat, bool consented) {
     if (room.disposing) return;
     const auto sessionId = seat.sessionId;
     Guard("OnLeave", [&] { room.logic->OnLeave(seat.client, consented); });
+    room.Touch();
     if (room.FindSeat(sessionId) != &seat || seat.connection) return;
     if (seat.evicted && seat.held) return room.CloseSeat(seat, ErrorCode::RateLimited, {}); // never kept
     if (!seat.held) ReleaseSeat(seat);
@@ -771,6 +812,12 @@ void RoomHost::ReleaseSeat(Seat& seat) {
     std::erase_if(room.seats, [&](const std::unique_ptr<Seat>& s) { return s.get() == &seat; });
     if (!room.seats.empty()) room.SaveImage();
     ScheduleDisposeIfEmpty(room);
+}
+
+void RoomHost::MarkDirty(HostedRoom& room) {
+    if (room.dirtySlot != static_cast<std::size_t>(-1) || room.disposing) return;
+    room.dirtySlot = _dirty.size();
+    _dirty.push_back(&room);
 }
 
 void RoomHost::ScheduleDisposeIfEmpty(HostedRoom& room) {
@@ -793,6 +840,7 @@ void RoomHost::Dispose(HostedRoom& room) {
     Guard("OnDispose", [&] { room.logic->OnDispose(); });
     for (const auto& [id, timer] : room.timers) _scheduler.Cancel(timer.scheduled);
     if (room.tickSlot < _tickPending.size() && _tickPending[room.tickSlot] == &room) _tickPending[room.tickSlot] = nullptr;
+    if (room.dirtySlot < _dirty.size() && _dirty[room.dirtySlot] == &room) _dirty[room.dirtySlot] = nullptr;
     Count(_metrics.roomsDisposed, "roomsDisposed");
     Count(_metrics.roomsLive, "roomsLive", -1);
     if (room.imageSaved && !_stopping && _settings.images) {
@@ -811,6 +859,7 @@ void RoomHost::Shutdown(int code) {
     _scheduler.Cancel(std::exchange(_tickTimer, 0));
     _scheduler.Cancel(std::exchange(_tickSlice, 0));
     _tickPending.clear();
+    _dirty.clear();
     // The last images: a step since the last tick, or messages the rate limit refused (still counted).
     for (const auto& [id, room] : _rooms) {
         if (room->persisted && !room->disposing) room->SaveImage();

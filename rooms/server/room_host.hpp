@@ -74,8 +74,13 @@ public:
     struct Timer { TimerId scheduled = 0; std::chrono::nanoseconds period{0}; std::function<void()> callback; };
     std::unordered_map<TimerId, Timer> timers;
     TimerId nextTimerId = 0;
-    std::size_t tickSlot = static_cast<std::size_t>(-1); // its place in RoomHost's pending tick, if any
+    std::size_t tickSlot = static_cast<std::size_t>(-1);  // its place in RoomHost's pending tick, if any
+    std::size_t dirtySlot = static_cast<std::size_t>(-1); // its place in RoomHost's list for the next tick, if any
+    bool stepping = false;          // OnStep runs at each tick (RoomLogic::WakeSteps)
 
+    // Something of the room's may have changed: the next tick visits it.
+    void Touch();
+    void Wake();
     void FlushPatch();
     // The room's image to the host's sink (persisted types only).
     void SaveImage();
@@ -153,6 +158,7 @@ public:
     // Used by rooms.
     void Send(ServerConnection& connection, std::shared_ptr<const Bytes> frame, Outbound kind);
     void ScheduleDisposeIfEmpty(HostedRoom& room);
+    void MarkDirty(HostedRoom& room);
     void ReleaseSeat(Seat& seat);
     void Count(std::atomic<std::uint64_t>& counter, std::string_view name, std::int64_t delta = 1);
     [[nodiscard]] Scheduler& Clock() noexcept { return _scheduler; }
@@ -195,7 +201,14 @@ private:
     TimerId _tickTimer = 0;
     TimerId _tickSlice = 0;
     std::vector<HostedRoom*> _tickPending; // rooms of this tick not patched yet; null once disposed
+    // Rooms the next tick visits: touched by a hook or a timer, stepping, or
+    // with a step's change not in their image yet; null once disposed. A tick
+    // walks these, not every room (the walk over 5,000 idle rooms asking each
+    // for changes was a tenth of the game thread).
+    std::vector<HostedRoom*> _dirty;
     std::chrono::steady_clock::time_point _nextTick{};
+    std::chrono::steady_clock::time_point _lastTick{}; // the clock at the last tick that started
+    double _tickSeconds = 0;                           // that tick's time since the one before
     bool _running = false;
     bool _stopping = false; // Shutdown's disposes are not for good: images stay
 };

@@ -34,6 +34,7 @@ bool RoomLogic::OnRestore(const RoomImage&, std::string& refusal) {
     return false;
 }
 std::string RoomLogic::SeatRole(const RoomClient&) const { return {}; }
+bool RoomLogic::OnStep(double) { return false; }
 
 const std::string& RoomLogic::RoomId() const { return Attached(_room).id; }
 const std::string& RoomLogic::RoomType() const { return Attached(_room).type; }
@@ -65,6 +66,8 @@ void RoomLogic::Unlock() noexcept { if (_room) _room->locked = false; }
 bool RoomLogic::IsLocked() const noexcept { return _room && _room->locked; }
 
 void RoomLogic::Disconnect(int code, std::string_view reason) { Attached(_room).Disconnect(code, reason); }
+
+void RoomLogic::WakeSteps() noexcept { if (_room) _room->Wake(); }
 
 TimerId RoomLogic::SetTimeout(std::chrono::milliseconds delay, std::function<void()> callback) {
     return Attached(_room).AddTimer(delay, std::chrono::nanoseconds{0}, std::move(callback));

@@ -90,6 +90,11 @@ public:
     [[nodiscard]] virtual bool OnRestore(const RoomImage& image, std::string& refusal);
     // The logic's word for a seat, kept in the room's image (RoomImage::Seat::role).
     [[nodiscard]] virtual std::string SeatRole(const RoomClient& client) const;
+    // At each patch tick while the room is woken (WakeSteps), just before its
+    // patch: seconds is the time since the previous tick, the same for every
+    // room of that tick. Answer true to be stepped at the next tick too; false
+    // puts the room to sleep until WakeSteps again.
+    virtual bool OnStep(double seconds);
 
 protected:
     [[nodiscard]] const std::string& RoomId() const;
@@ -111,6 +116,10 @@ protected:
     [[nodiscard]] bool IsLocked() const noexcept;
     // Closes every socket with code and disposes the room (OnDispose, no OnLeave).
     void Disconnect(int code = CloseCode::RoomClosed, std::string_view reason = {});
+
+    // OnStep runs from the next patch tick on, until it answers false: a room
+    // with nothing in motion costs the tick nothing. Cheap to call when awake.
+    void WakeSteps() noexcept;
 
     // Timers on the server's clock; cancelled when the room is disposed.
     TimerId SetTimeout(std::chrono::milliseconds delay, std::function<void()> callback);

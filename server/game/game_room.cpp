@@ -55,15 +55,8 @@ void GameRoom::OnCreate(const Rooms::Options&)
         return;
     }
     Rules::InitLevel1(_state->level1(), _services.data);
-    StartSteps();
+    WakeSteps();
     _services.log.Info("game.created", {{"room", _roomId}});
-}
-
-void GameRoom::StartSteps()
-{
-    _lastStep = Now();
-    const auto period = std::chrono::milliseconds(static_cast<long>(1000.0 / _services.stepHz));
-    SetInterval(period, [this] { Step(); });
 }
 
 bool GameRoom::OnRestore(const Rooms::RoomImage& image, std::string& refusal)
@@ -95,7 +88,8 @@ bool GameRoom::OnRestore(const Rooms::RoomImage& image, std::string& refusal)
     // The scene that chose the starting point was reported before the restart.
     _sceneReported = !_state->level().value_or("").empty();
     _services.metrics.gameClients.fetch_add(static_cast<std::int64_t>(players.Count()), std::memory_order_relaxed);
-    StartSteps();
+    // An arm or a pressure may have been moving when the image was taken.
+    WakeSteps();
     _services.log.Info("game.restored", {{"room", _roomId}, {"players", static_cast<std::uint64_t>(players.Count())}});
     return true;
 }
@@ -106,16 +100,14 @@ std::string GameRoom::SeatRole(const Rooms::RoomClient& client) const
     return player ? player->character().value_or("") : std::string();
 }
 
-void GameRoom::Step()
+bool GameRoom::OnStep(double seconds)
 {
-    const auto now = Now();
-    const double seconds = std::chrono::duration<double>(now - _lastStep).count();
-    _lastStep = now;
     // A stalled host (debugger, suspended VM) must not fast-forward the devices.
     try {
-        Rules::StepLevel1(_state->level1(), _services.data, _progress, std::min(seconds, 0.25));
+        return Rules::StepLevel1(_state->level1(), _services.data, _progress, std::min(seconds, 0.25));
     } catch (const std::exception& e) {
         Fault("step", e.what());
+        return false;
     }
 }
 
@@ -173,6 +165,7 @@ Rooms::JoinDecision GameRoom::OnJoin(Rooms::RoomClient& client, const Rooms::Opt
     player.SetGamePlatform(Option(options, "platform"));
     _everJoined = true;
     _services.metrics.gameClients.fetch_add(1, std::memory_order_relaxed);
+    WakeSteps();
     _services.log.Info("game.joined", {{"room", _roomId}, {"session", client.SessionId()}, {"character", character}});
     return Rooms::JoinDecision::Accept();
 }
@@ -225,6 +218,9 @@ void GameRoom::OnMessage(Rooms::RoomClient& client, std::string_view name, const
         Fault(name.substr(0, 64), e.what());
         return;
     }
+    // Any message may start a motion (a speed, a hold, the board's last brick):
+    // the next step tells whether it did.
+    WakeSteps();
     // A player's action reaches both screens now, not at the next tick (up
     // to 50 ms later at 20 Hz); the rate limit bounds how often this runs.
     BroadcastPatch();

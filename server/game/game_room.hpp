@@ -34,7 +34,6 @@ struct GameServices {
     MessageTable messages;
     bool allowAnyRoomId = false;
     double seatReservationSeconds = 120;
-    double stepHz = 20;             // rules that run with time step at the patch rate
     std::uint32_t maxRefused = 50;
     std::function<void(const std::string& roomId)> released; // the slot is free again
     // The rules' handlers; nullptr: the first level's (Rules::Level1Handlers()).
@@ -60,12 +59,12 @@ public:
     void CloseAll(std::uint16_t code, std::string_view reason) override;
     [[nodiscard]] const std::string& Id() const noexcept override { return _roomId; }
     [[nodiscard]] std::vector<std::uint8_t> EncodeState() const override;
+    // The rules that run with time, at the patch tick while anything moves.
+    bool OnStep(double seconds) override;
 
 private:
     void Apply(Rules::Side side, const std::string& sessionId, std::string_view name, const Rooms::Payload& payload);
     void RemovePlayer(const std::string& sessionId);
-    void StartSteps();
-    void Step();
     // A handler or a step threw: what it changed before is not trusted.
     void Fault(std::string_view where, std::string_view what);
 
@@ -79,7 +78,6 @@ private:
     bool _everJoined = false;
     bool _sceneReported = false;
     bool _disposed = false;
-    std::chrono::steady_clock::time_point _lastStep{};
 };
 
 } // namespace Brindlecove::Server

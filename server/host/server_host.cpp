@@ -205,7 +205,7 @@ void ServerHost::Start()
     if (HasGames(s.role)) {
         m.games.reset(new GameServices{*m.log, m.metrics, m.gameRooms, m.expected, Rules::DefaultPuzzleData(),
                                        GameMessageTable(Rules::DefaultPuzzleData(), s.allowAnyRoomId),
-                                       s.allowAnyRoomId, s.seatReservationSeconds, s.patchRateHz,
+                                       s.allowAnyRoomId, s.seatReservationSeconds,
                                        s.maxRefusedBeforeClose,
                                        [cluster = m.cluster](const std::string& roomId) {
                                            cluster->allocator.Release(roomId);

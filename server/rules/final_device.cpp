@@ -47,17 +47,22 @@ void SetFinalDeviceHolding(Schema::FinalDevice& device, const FinalDeviceData& d
     UpdateFinalDeviceStages(device, data);
 }
 
-void StepFinalDevice(Schema::FinalDevice& device, const FinalDeviceData& data, double seconds)
+bool StepFinalDevice(Schema::FinalDevice& device, const FinalDeviceData& data, double seconds)
 {
+    // An arm at rest, at its end stop or pushing against the neighbour it hit
+    // changes nothing, whatever the step's length: only a message moves it on.
+    bool moving = false;
     std::array<Schema::FinalDeviceArm*, 4> arms{};
     for (int i = 0; i < 4; ++i) arms[static_cast<std::size_t>(i)] = &Arm(device, i);
     for (std::size_t i = 0; i < arms.size(); ++i) {
         auto& arm = *arms[i];
         if (arm.collisionEffectTime() > 0.0f) {
             arm.SetCollisionEffectTime(static_cast<float>(std::max(0.0, arm.collisionEffectTime() - seconds)));
+            moving = true;
         }
         const double speed = arm.speed();
         if (speed == 0.0) {
+            moving = moving || arm.collided();
             arm.SetCollided(false);
             continue;
         }
@@ -74,11 +79,13 @@ void StepFinalDevice(Schema::FinalDevice& device, const FinalDeviceData& data, d
             if (std::fabs(to - other) < data.minGap && std::fabs(to - other) < std::fabs(from - other)) blocked = true;
         }
         if (!blocked) {
+            moving = moving || static_cast<float>(to) != arm.tiltAngle() || arm.collided();
             arm.SetTiltAngle(static_cast<float>(to));
             arm.SetCollided(false);
             continue;
         }
         {
+            moving = true;
             arm.SetCollided(true);
             arm.SetCollisionCounter(NextCounter(arm.collisionCounter()));
             arm.SetForcedAngleChange(static_cast<std::int8_t>(-direction));
@@ -87,7 +94,11 @@ void StepFinalDevice(Schema::FinalDevice& device, const FinalDeviceData& data, d
                 static_cast<float>(std::clamp(from - direction * data.pushBack, data.minAngle, data.maxAngle)));
         }
     }
+    // Stage 2 is only looked at once stage 1 is solved, so a stage solved
+    // now may let the next step solve the other with the arms at rest.
+    const bool stage1 = device.solvedStage1(), stage2 = device.solvedStage2();
     UpdateFinalDeviceStages(device, data);
+    return moving || stage1 != device.solvedStage1() || stage2 != device.solvedStage2();
 }
 
 void UpdateFinalDeviceStages(Schema::FinalDevice& device, const FinalDeviceData& data)
@@ -139,7 +150,7 @@ const Module& FinalDeviceModule()
         .registerHandlers = Register,
         .init = [](Schema::Level1& l, const PuzzleData& d) { InitFinalDevice(l.finalDevice(), d.finalDevice); },
         .step = [](Schema::Level1& l, const PuzzleData& d, Level1Progress&, double seconds) {
-            StepFinalDevice(l.finalDevice(), d.finalDevice, seconds);
+            return StepFinalDevice(l.finalDevice(), d.finalDevice, seconds);
         },
         .preSolves = PreSolves};
     return module;

@@ -25,8 +25,9 @@ void SetFinalDeviceHolding(Schema::FinalDevice& device, const FinalDeviceData& d
 // maxAngle]. An arm that would come closer than minGap to a neighbour
 // (Triangle-Square, Square-Pentagon, Pentagon-Circle) stops, is pushed back by
 // pushBack and counts one collision; it stays in contact, without moving,
-// until its speed stops or turns. Then the stages are checked.
-void StepFinalDevice(Schema::FinalDevice& device, const FinalDeviceData& data, double seconds);
+// until its speed stops or turns. Then the stages are checked. True while an
+// arm turns, bounces or fades its collision effect.
+bool StepFinalDevice(Schema::FinalDevice& device, const FinalDeviceData& data, double seconds);
 // Stage 1: both hold and every arm lies within tolerance of stage1; stage 2
 // likewise with stage2, after stage 1.
 void UpdateFinalDeviceStages(Schema::FinalDevice& device, const FinalDeviceData& data);

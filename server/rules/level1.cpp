@@ -82,12 +82,16 @@ void InitLevel1(Schema::Level1& level, const PuzzleData& data)
     }
 }
 
-void StepLevel1(Schema::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds)
+bool StepLevel1(Schema::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds)
 {
-    if (!(seconds > 0)) return;
+    // No time passed: nothing moved, but whatever moved before still does.
+    if (!(seconds > 0)) return true;
+    bool moving = false;
     for (const Module* module : Level1Modules()) {
-        if (module->step) module->step(level, data, progress, seconds);
+        // Every module steps: one still moving does not hold the others back.
+        if (module->step && module->step(level, data, progress, seconds)) moving = true;
     }
+    return moving;
 }
 
 const PreSolve* FindPreSolve(std::string_view puzzle)

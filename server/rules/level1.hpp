@@ -28,8 +28,9 @@ struct Level1Progress {
 
 // Every device at its starting value.
 void InitLevel1(Schema::Level1& level, const PuzzleData& data);
-// The rules that run with time: pressures, arms, the final light.
-void StepLevel1(Schema::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds);
+// The rules that run with time: pressures, arms, the final light. True while
+// any of them still moves; false: stepping again changes nothing.
+bool StepLevel1(Schema::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds);
 // A room whose first reported scene is a later save point ("Cutscene2" to
 // "Cutscene5") starts with every puzzle before it solved: each named puzzle's
 // module pre-solves it. False when the scene names no starting point.

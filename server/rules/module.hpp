@@ -51,7 +51,11 @@ struct Module {
     std::string_view name;
     void (*registerHandlers)(GameHandlers& handlers) = nullptr;
     void (*init)(Schema::Level1& level, const PuzzleData& data) = nullptr;
-    void (*step)(Schema::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds) = nullptr;
+    // Answers whether anything still moves (a speed, a pressure, a hold
+    // timer): a room whose every step says no is not stepped again until a
+    // message wakes it, so a step that answers false must leave the state and
+    // the progress as the same step would leave them again.
+    bool (*step)(Schema::Level1& level, const PuzzleData& data, Level1Progress& progress, double seconds) = nullptr;
     std::span<const PreSolve> preSolves{};
 };
 

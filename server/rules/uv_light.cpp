@@ -19,12 +19,14 @@ void SetUVLightHolding(Schema::UVLight& light, Side side, bool holding)
     }
 }
 
-void StepUVLight(Schema::UVLight& light, bool sliderSolved, double holdSeconds, double& progressSeconds,
+bool StepUVLight(Schema::UVLight& light, bool sliderSolved, double holdSeconds, double& progressSeconds,
                  double seconds)
 {
-    if (light.solved() || !sliderSolved || !light.holding1() || !light.holding2()) return;
+    // Only a message (a hold, a release, the board's last brick) starts or stops the count.
+    if (light.solved() || !sliderSolved || !light.holding1() || !light.holding2()) return false;
     progressSeconds += seconds;
     if (progressSeconds >= holdSeconds) light.SetSolved(true);
+    return !light.solved();
 }
 
 
@@ -51,7 +53,7 @@ const Module& UVLightModule()
         .name = "uvLight",
         .registerHandlers = Register,
         .step = [](Schema::Level1& l, const PuzzleData& d, Level1Progress& p, double seconds) {
-            StepUVLight(l.uvLight(), l.slider().grid().solved(), d.uvHoldSeconds, p.uvHoldSeconds, seconds);
+            return StepUVLight(l.uvLight(), l.slider().grid().solved(), d.uvHoldSeconds, p.uvHoldSeconds, seconds);
         },
         .preSolves = PreSolves};
     return module;

@@ -45,12 +45,18 @@ void SetValveSpeed(Schema::WaterValve& valve, const ValvePressureData& data, Sid
     }
 }
 
-void StepValvePressure(Schema::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
+bool StepValvePressure(Schema::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
                        double seconds)
 {
+    // The float pressure settles on a fixed point of the easing (exactly the
+    // target or an ulp beside it); from there a step rewrites the same values.
+    // A hold inside the band runs on without changing the state, so it moves too.
+    bool moving = false;
     if (!valve.solvedA()) {
         const SideStep a = Step(valve.pressureA(), valve.speedA(), data.targetMinA, data.targetMaxA, progress.heldA,
                                 data, seconds);
+        moving = moving || a.pressure != valve.pressureA() || a.pipeWater != valve.pipeWaterA() || a.solved ||
+                 progress.heldA > 0;
         valve.SetPressureA(a.pressure);
         valve.SetPipeWaterA(a.pipeWater);
         if (a.solved) valve.SetSolvedA(true);
@@ -58,10 +64,13 @@ void StepValvePressure(Schema::WaterValve& valve, const ValvePressureData& data,
     if (!valve.solvedB()) {
         const SideStep b = Step(valve.pressureB(), valve.speedB(), data.targetMinB, data.targetMaxB, progress.heldB,
                                 data, seconds);
+        moving = moving || b.pressure != valve.pressureB() || b.pipeWater != valve.pipeWaterB() || b.solved ||
+                 progress.heldB > 0;
         valve.SetPressureB(b.pressure);
         valve.SetPipeWaterB(b.pipeWater);
         if (b.solved) valve.SetSolvedB(true);
     }
+    return moving;
 }
 
 
@@ -90,7 +99,7 @@ const Module& ValvePressureModule()
     static const Module module{.name = "waterValve",
                                .registerHandlers = Register,
                                .step = [](Schema::Level1& l, const PuzzleData& d, Level1Progress& p, double seconds) {
-                                   StepValvePressure(l.waterValve(), d.valvePressure, p.valvePressure, seconds);
+                                   return StepValvePressure(l.waterValve(), d.valvePressure, p.valvePressure, seconds);
                                },
                                .preSolves = PreSolves};
     return module;

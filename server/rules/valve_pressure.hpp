@@ -23,8 +23,9 @@ struct ValvePressureProgress {
 void SetValveSpeed(Schema::WaterValve& valve, const ValvePressureData& data, Side side, double speed);
 // Pressure follows speed * pressurePerSpeed at followRate per second (capped
 // at maxPressure); pipe water is the pressure in percent of full scale; a
-// side is solved after holdSeconds inside its band and then freezes.
-void StepValvePressure(Schema::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
+// side is solved after holdSeconds inside its band and then freezes. True
+// while an unsolved side's pressure still changes or its hold runs.
+bool StepValvePressure(Schema::WaterValve& valve, const ValvePressureData& data, ValvePressureProgress& progress,
                        double seconds);
 
 // The water valve: the speed message, the pressure step, "waterValve".

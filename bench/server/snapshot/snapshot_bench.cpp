@@ -108,7 +108,7 @@ struct GameRoomOnAHost {
     LiveRooms rooms;
     ExpectedRooms expected{std::chrono::minutes(5)};
     GameServices services{log, metrics, rooms, expected, Rules::DefaultPuzzleData(),
-                          GameMessageTable(Rules::DefaultPuzzleData(), true), true, 120, 20, 50, {}};
+                          GameMessageTable(Rules::DefaultPuzzleData(), true), true, 120, 50, {}};
     std::filesystem::path folder;
     std::shared_ptr<FileSnapshotStore> store;
     std::unique_ptr<Rooms::Detail::RoomHost> host;

@@ -510,5 +510,87 @@ TEST_F(RoomHostTest, RestoreRefusesWhatCannotComeBack) {
     }
 }
 
+// Idle rooms cost the tick nothing: it visits only rooms that changed or still move.
+TEST_F(RoomHostTest, TheTickVisitsOnlyRoomsThatChangedOrMoveAndStepsThemUntilTheyRest) {
+    ServerSettings settings;
+    settings.patchRate = 20;
+    Make(settings);
+    constexpr std::size_t rooms = 100; // over one slice of the tick
+    std::vector<FakeConnection*> clients;
+    for (std::size_t i = 0; i < rooms; ++i) clients.push_back(&CreateRoom());
+    ASSERT_EQ(shared.live.size(), rooms);
+    clock.Advance(100ms); // the joins' own visit
+    const auto asked = [&] {
+        std::vector<int> out;
+        for (auto* room : shared.live) out.push_back(std::exchange(room->state.hasChangesAsked, 0));
+        return out;
+    };
+    (void)asked();
+    clock.Advance(1s);
+    EXPECT_EQ(asked(), std::vector<int>(rooms, 0)) << "20 ticks over idle rooms";
+
+    // A change outside a patch now (OnLeave, a timer, an unflushed message)
+    // reaches the seats at the next tick; only its room is looked at.
+    const int before = clients[7]->Count<StateFrame>();
+    Send(*clients[7], MessageFrame{"Add", Payload{}.Set("key", "x")});
+    clock.Advance(50ms);
+    EXPECT_EQ(clients[7]->Count<StateFrame>(), before + 1);
+    auto looked = asked();
+    EXPECT_GT(looked[7], 0);
+    looked[7] = 0;
+    EXPECT_EQ(looked, std::vector<int>(rooms, 0));
+
+    // A message that starts a motion: stepped at the next three ticks, each
+    // step patched at its tick with the tick's time, then never again.
+    auto& moving = *shared.live[9];
+    const int patches = clients[9]->Count<StateFrame>();
+    Send(*clients[9], MessageFrame{"Move", Payload{}.Set("ticks", 3)});
+    clock.Advance(2s);
+    EXPECT_EQ(moving.steps, 3);
+    EXPECT_EQ(moving.state.Get("pos"), 3);
+    EXPECT_EQ(clients[9]->Count<StateFrame>(), patches + 3);
+    for (double seconds : moving.stepSeconds) EXPECT_NEAR(seconds, 0.05, 1e-9);
+    for (std::size_t i = 0; i < rooms; ++i) {
+        if (i != 9) {
+            EXPECT_EQ(shared.live[i]->steps, 0) << "room " << i;
+        }
+    }
+    (void)asked();
+    clock.Advance(1s);
+    EXPECT_EQ(asked(), std::vector<int>(rooms, 0)) << "the moved room is at rest again";
+    EXPECT_EQ(moving.steps, 3);
+
+    // Woken again by the next message, from where it rested.
+    Send(*clients[9], MessageFrame{"Move", Payload{}.Set("ticks", 1)});
+    clock.Advance(200ms);
+    EXPECT_EQ(moving.steps, 4);
+    EXPECT_EQ(moving.state.Get("pos"), 4);
+}
+
+TEST_F(RoomHostTest, AStepsChangesReachTheImageWithinASecondAfterTheRoomCameToRest) {
+    ServerSettings settings;
+    settings.patchRate = 20;
+    Make(settings);
+    auto& a = Open();
+    Send(a, CreateFrame{"kept", {}});
+    ASSERT_TRUE(a.Joined());
+    const auto roomId = a.Joined()->roomId;
+    auto& room = *shared.live.at(0);
+    clock.Advance(2s);
+    const int before = sink->saves;
+    Send(a, MessageFrame{"Move", Payload{}.Set("ticks", 2)}); // saved at once, before it moves
+    EXPECT_EQ(sink->saves, before + 1);
+    clock.Advance(500ms); // moved and at rest, its last image still without the steps
+    EXPECT_EQ(room.state.Get("pos"), 2);
+    EXPECT_EQ(sink->saves, before + 1);
+    clock.Advance(600ms);
+    EXPECT_EQ(sink->saves, before + 2);
+    EXPECT_EQ(sink->latest.at(roomId).state, room.state.EncodeFull());
+    room.state.hasChangesAsked = 0;
+    clock.Advance(2s); // saved: nothing brings the tick back to it
+    EXPECT_EQ(sink->saves, before + 2);
+    EXPECT_EQ(room.state.hasChangesAsked, 0);
+}
+
 } // namespace
 } // namespace Brindlecove::Rooms::Testing

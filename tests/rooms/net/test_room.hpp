@@ -69,7 +69,18 @@ public:
         } else if (name == "PatchNow") {
             state.Set("n", state.Get("n").value_or(0) + 1);
             BroadcastPatch();
+        } else if (name == "Move") {
+            // "pos" moves on by one at each of the next "ticks" ticks, then rests.
+            movesLeft = payload.GetInt("ticks").value_or(1);
+            WakeSteps();
         }
+    }
+
+    bool OnStep(double seconds) override {
+        ++steps;
+        stepSeconds.push_back(seconds);
+        if (movesLeft > 0) state.Set("pos", state.Get("pos").value_or(0) + 1);
+        return --movesLeft > 0;
     }
 
     void OnDispose() override { ++_shared.disposed; }
@@ -82,6 +93,9 @@ public:
     TimerId Every(std::chrono::milliseconds period, std::function<void()> fn) { return SetInterval(period, std::move(fn)); }
 
     TestState state;
+    int steps = 0;
+    std::int64_t movesLeft = 0;
+    std::vector<double> stepSeconds;
 
 private:
     Shared& _shared;

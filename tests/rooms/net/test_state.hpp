@@ -40,7 +40,11 @@ public:
         }
         return out;
     }
-    [[nodiscard]] bool HasChanges() const noexcept override { return !_changes.empty(); }
+    [[nodiscard]] bool HasChanges() const noexcept override {
+        ++hasChangesAsked;
+        return !_changes.empty();
+    }
+    mutable int hasChangesAsked = 0; // how often the host looked at this room
     Bytes EncodeChanges() override {
         Bytes out;
         MsgPackWriter w(out);

@@ -316,6 +316,23 @@ TEST_F(GameRoomTest, ACatMouseLevelChangeSendsEveryArrowHomeAndOnlyStepsToTheNex
     ExpectRefused(host, "CATS01", *ally, "SetCatMouseLevelCommand", Payload().Set("level", d.levelCount + 1));
 }
 
+TEST_F(GameRoomTest, AnArmAMessageSetsTurningIsSteppedToItsEndStopThenTheRoomFallsQuiet)
+{
+    OpenPair("MOV001");
+    int patches = 0;
+    const auto counting = oldDog->room->OnStateChange([&](Rooms::SyncRoot&, bool) { ++patches; });
+    const auto& triangle = oldDog->Game().level1().finalDevice().triangle();
+    const auto& d = Rules::DefaultPuzzleData().finalDevice;
+    // The room came to rest at its creation; the message wakes its steps.
+    ally->room->Send("MoveFinalDeviceArmCommand", Payload().Set("index", "Triangle").Set("speed", -1.0));
+    ASSERT_TRUE(PumpUntil([&] { return triangle.tiltAngle() == static_cast<float>(d.minAngle); }));
+    EXPECT_GT(patches, 2) << "the arm reached its end stop in steps, not in one patch";
+    // At its end stop, still at speed -1: nothing moves, nothing is sent.
+    const int atRest = patches;
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(patches, atRest);
+}
+
 TEST_F(GameRoomTest, AClientThatKeepsSendingBadMessagesIsClosed)
 {
     ServerSettings s = Settings();

@@ -73,7 +73,7 @@ protected:
     const Rules::PuzzleData& data = Rules::DefaultPuzzleData();
     Rules::GameHandlers handlers = FaultyHandlers();
     // Any room id, the default seat window, step rate and refusal limit.
-    GameServices services{*log, metrics, rooms, expected, data, GameMessageTable(data, false), true, 120, 20, 50, {},
+    GameServices services{*log, metrics, rooms, expected, data, GameMessageTable(data, false), true, 120, 50, {},
                           &handlers};
     Rooms::RoomServer server{Rooms::ServerSettings{}};
 };
