@@ -41,12 +41,7 @@ struct Pour {
         settings._maxParticlesInPool = kDrops;
         settings._spawningSpeed = 0.02f;
         settings._particleLifeTime = 30.0f;
-        WP::RigLayout layout;
-        if (answerLayout) {
-            for (auto& p : layout.platforms) p.angle = 330.0f;
-            layout.platforms[1].start.x = 0.1f;
-            layout.platforms[2].start.x = 0.0f;
-        }
+        const WP::RigLayout layout = answerLayout ? WP::AnswerLayout(WP::RigLayout{}) : WP::RigLayout{};
         rig = WP::BuildRig(engine.CreateObject("Wall"), layout, settings, false, {}, {});
         for (const char* area : {"Finish", "RespawnFloor", "RespawnLeft", "RespawnRight"})
             rig.root->FindChild(area)->SetActive(false);
