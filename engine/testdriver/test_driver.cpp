@@ -327,6 +327,11 @@ Json TestDriver::Describe(Core::GameObject& object) const
                      {"activeInHierarchy", object.ActiveInHierarchy()},
                      {"components", std::move(components)},
                      {"children", std::move(children)}};
+    // Where it stands in the world (x, y) and its own turn (degrees), so a
+    // test can drag round a dial or along a rail from the object itself.
+    const Core::Vec2 at = object.GetTransform().Position();
+    description["position"] = {at.x, at.y};
+    description["rotation"] = object.GetTransform().LocalRotation();
     if (_textReader)
         if (auto text = _textReader(object))
             description["text"] = *text;

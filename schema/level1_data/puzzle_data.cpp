@@ -237,6 +237,21 @@ PuzzleData ParsePuzzleData(std::string_view text)
                                     "maxParticlesInPool 1..1000");
     }
 
+    const json& answers = At(wp, "waterPhysics", "answer");
+    if (!answers.is_array()) throw std::invalid_argument("content/level1/puzzles.json: waterPhysics.answer must be a list");
+    for (const json& a : answers) {
+        WaterPhysicsData::PlatformAnswer answer{Get<std::string>(a, "waterPhysics.answer", "index"),
+                                                Get<double>(a, "waterPhysics.answer", "angle"),
+                                                Get<double>(a, "waterPhysics.answer", "x"),
+                                                Get<double>(a, "waterPhysics.answer", "y")};
+        if (answer.index.empty() || answer.index.size() > w.maxIndexLength || !(answer.angle >= 0 && answer.angle < 360) ||
+            !(answer.x >= 0 && answer.x <= 1) || !(answer.y >= 0 && answer.y <= 1)) {
+            throw std::invalid_argument("content/level1/puzzles.json: waterPhysics.answer needs an index, an angle in "
+                                        "0..360 and fractions 0..1");
+        }
+        w.answer.push_back(std::move(answer));
+    }
+
     const json& vs = At(root, "", "valveSafe");
     d.valveSafe.combinationA = Combination(vs, "combinationA");
     d.valveSafe.combinationB = Combination(vs, "combinationB");

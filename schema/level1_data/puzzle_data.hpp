@@ -60,6 +60,13 @@ struct WaterPhysicsData {
     double spawningSpeed = 0.08, particleTorque = 0, platformMoveTime = 0.35, checkPassedParticlesPeriod = 4;
     double particleLifeTime = 6;
     int maxParticlesInPool = 100;
+    // A layout that solves the pour: angle in 0..360, x and y the fractions
+    // of each rail's travel.
+    struct PlatformAnswer {
+        std::string index;
+        double angle = 0, x = 0.5, y = 0.5;
+    };
+    std::vector<PlatformAnswer> answer;
 };
 
 // A wall safe's combination: [turn, zone] names ("Left"/"Right";

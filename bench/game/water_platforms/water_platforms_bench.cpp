@@ -2,13 +2,15 @@
 // The water platforms' pour with 300 drops over the platforms, on one core:
 // the cost of one frame at 60 frames a second (the engine's tick with its
 // fixed physics steps, the drops' triggers and forces) and of one physics
-// step alone. The level's budget for the water wall, pipes included, is
-// 2 ms a frame.
+// step alone; and the main room's whole water frame, the pipes of one room
+// filling from empty under the same 300 drops. The level's budget for the
+// water wall, pipes included, is 2 ms of update a frame.
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "game/level1/water_network/water_sim.hpp"
 #include "game/level1/water_platforms/manager.hpp"
 #include "game/level1/water_platforms/particles_pool.hpp"
 #include "game/level1/water_platforms/rig.hpp"
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -41,12 +44,7 @@ struct Pour {
         settings._maxParticlesInPool = kDrops;
         settings._spawningSpeed = 0.02f;
         settings._particleLifeTime = 30.0f;
-        WP::RigLayout layout;
-        if (answerLayout) {
-            for (auto& p : layout.platforms) p.angle = 330.0f;
-            layout.platforms[1].start.x = 0.1f;
-            layout.platforms[2].start.x = 0.0f;
-        }
+        const WP::RigLayout layout = answerLayout ? WP::AnswerLayout(WP::RigLayout{}) : WP::RigLayout{};
         rig = WP::BuildRig(engine.CreateObject("Wall"), layout, settings, false, {}, {});
         for (const char* area : {"Finish", "RespawnFloor", "RespawnLeft", "RespawnRight"})
             rig.root->FindChild(area)->SetActive(false);
@@ -93,6 +91,47 @@ void BM_WaterPlatformsPhysicsStep(benchmark::State& state)
     Report(state, pour);
 }
 BENCHMARK(BM_WaterPlatformsPhysicsStep)->Arg(0)->Arg(1)->ArgName("answerLayout")->Unit(benchmark::kMillisecond);
+
+// The whole water wall of one room (Ally's: 1, OldDog's: 0) at 60 frames a
+// second: the engine's tick with the 300 drops on the start layout (the
+// dearer one), and the room's network with both sources and every portal
+// running. The pipes start again from empty every 2 s, so each measured frame
+// has fronts moving through them, never a network already full.
+void BM_WaterWallFrame(benchmark::State& state)
+{
+    namespace WN = Level1::WaterNetwork;
+    Pour pour(false);
+    const auto& network = Schema::Data::DefaultWaterNetwork();
+    const bool ally = state.range(0) != 0;
+    const WN::SharedInputs inputs{.rotations = network.solution,
+                                  .portalsA = {"ColorA", "ColorA", "ColorB", "ColorB"},
+                                  .portalsB = {"ColorA", "ColorA", "ColorB", "ColorB"},
+                                  .solvedA = true,
+                                  .solvedB = true};
+    auto water = std::make_unique<WN::RoomWater>(network, ally);
+    water->SetInputs(inputs);
+    WN::FixedSteps steps;
+    int frames = 0;
+    std::size_t filled = 0;
+    for (auto _ : state) {
+        if (++frames % 120 == 0) {
+            state.PauseTiming();
+            filled = 0;
+            for (const auto& pipe : water->Pipes()) filled += pipe.IsFilled() ? 1 : 0;
+            water = std::make_unique<WN::RoomWater>(network, ally);
+            water->SetInputs(inputs);
+            steps = {};
+            state.ResumeTiming();
+        }
+        pour.Frame();
+        for (int n = steps.Advance(1.0 / 60, water->Steps()); n > 0; --n) water->Advance();
+        benchmark::DoNotOptimize(water->Pipes().data());
+    }
+    Report(state, pour);
+    state.counters["pipes"] = static_cast<double>(water->Pipes().size());
+    state.counters["pipes_filled_in_2s"] = static_cast<double>(filled);
+}
+BENCHMARK(BM_WaterWallFrame)->Arg(1)->Arg(0)->ArgName("allysRoom")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

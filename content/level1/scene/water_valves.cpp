@@ -300,11 +300,12 @@ void WaterValves(GameObject& view, const ChapterContext& context, OneLiners::One
     auto& hints = HintsPanel(context.hud, "WaterValvesHints", [] { return WaterValvesHints(); });
 
     // On the wall: the wheel, the two small dials, the grille over the safe
-    // and, pinned above it, the note of the partner's combination.
+    // and, pinned under the gauges, the note of the partner's combination.
     auto& wheelOnWall = Child(view, "ValveWheel", {-5.6f, -1.4f});
     WheelArt(wheelOnWall, 0.95f, 5);
     Caption(view, {-5.6f, -2.75f}, "L1R_VALVE_WHEEL");
-    auto& gaugesOnWall = Child(view, "Gauges", {-4.4f, 2.6f});
+    // The board ends left of the network's source box (its left edge at -2.13).
+    auto& gaugesOnWall = Child(view, "Gauges", {-4.6f, 2.6f});
     Rect(gaugesOnWall, "Board", {}, {4.6f, 2.2f}, Palette::WoodDark, 3);
     GameObject* dials[2]{};
     for (int i = 0; i < 2; ++i) {
@@ -342,9 +343,13 @@ void WaterValves(GameObject& view, const ChapterContext& context, OneLiners::One
     ZoomHandler* safeZoom = nullptr;
     SafeCloseUp(view, safeOnWall, local, &hints, safeZoom);
 
-    auto& note = Child(view, "CombinationNote", {2.4f, 2.35f});
-    Rect(note, "Paper", {}, {2.6f, 1.9f}, Palette::Paper, 5);
-    Text(note, "Title", {0, 0.62f}, RoomText("L1R_SAFE_NOTE"), 0.2f, Palette::Ink, 6);
+    // Pinned under the gauges: above the grille it covered the network's
+    // junctions 6 and 7 (Ally) and the pipe to portal 2 (OldDog), which run
+    // from x 1.1 to 3.9 up there. Here it clears the gauges' caption (y 1.1
+    // up), the wheel (radius 0.95 round (-5.6, -1.4)) and portal 4 (x -2.09 on).
+    auto& note = Child(view, "CombinationNote", {-3.55f, 0.25f});
+    Rect(note, "Paper", {}, {2.6f, 1.7f}, Palette::Paper, 5);
+    Text(note, "Title", {0, 0.55f}, RoomText("L1R_SAFE_NOTE"), 0.2f, Palette::Ink, 6);
     // The partner's safe: Ally's room carries OldDog's combination and back, a move a line.
     std::string moves = SpokenCombination(local != Detective::Ally);
     for (std::size_t at = moves.find(", "); at != std::string::npos; at = moves.find(", ", at)) moves.replace(at, 2, "\n");

@@ -2,6 +2,9 @@
 // The water wall in the level's test-driver query.
 #include "game/level1/water_network/manager.hpp"
 
+#include "game/network/network_manager.hpp"
+#include "schema/game_state.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace Brindlecove::Level1::WaterNetwork {
@@ -16,6 +19,8 @@ void Manager::AddQueryFields(TestDriver::Json& level) const
     int filled = 0;
     for (const Pipe& pipe : _water->Pipes()) filled += pipe.IsFilled() ? 1 : 0;
     level["waterFilled"] = filled;
+    if (const Schema::GameState* state = Network::NetworkManager::State())
+        level["pipesSolved"] = state->level1().pipesAndValves().solved();
 }
 
 } // namespace Brindlecove::Level1::WaterNetwork

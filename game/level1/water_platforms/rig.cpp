@@ -12,6 +12,7 @@
 #include "game/level1/water_platforms/particle.hpp"
 #include "game/level1/water_platforms/particles_pool.hpp"
 #include "game/level1/water_platforms/physics_scope.hpp"
+#include "schema/level1_data/puzzle_data.hpp"
 
 namespace Brindlecove::Level1::Water::Physics {
 
@@ -72,6 +73,17 @@ void Controls(GameObject& strip, MovingPlatform& platform, int row, const Look& 
 }
 
 } // namespace
+
+RigLayout AnswerLayout(RigLayout layout)
+{
+    for (const auto& answer : Schema::Data::DefaultPuzzleData().waterPhysics.answer)
+        for (auto& p : layout.platforms)
+            if (p.index == answer.index) {
+                p.angle = static_cast<float>(answer.angle);
+                p.start = {static_cast<float>(answer.x), static_cast<float>(answer.y)};
+            }
+    return layout;
+}
 
 Rig BuildRig(GameObject& parent, const RigLayout& layout, const SettingsSO& settings, bool withKnobs, Vec2 controlsAt,
              const Look& look)

@@ -50,6 +50,10 @@ struct RigLayout {
     float dropMass = 0.1f;
 };
 
+// `layout` with its platforms set to the data's answer (waterPhysics.answer
+// in puzzles.json): the layout the tests and the benchmark pour on.
+[[nodiscard]] RigLayout AnswerLayout(RigLayout layout);
+
 enum class RigPart : std::uint8_t { Spout, Platform, Finish, ForceField, Respawn, Drop, Rail, Knob };
 
 // What BuildRig made, for the scene and the tests to wire and read.

@@ -33,15 +33,8 @@ const Schema::Data::PuzzleData& Data() { return Schema::Data::DefaultPuzzleData(
 SettingsSO Settings() { return SettingsSO::FromData(Data().waterPhysics); }
 
 // Every platform tilted down to the right: the drops roll from one to the
-// next into the finish (the puzzle's answer).
-RigLayout SolvedLayout()
-{
-    RigLayout layout;
-    for (auto& p : layout.platforms) p.angle = 330.0f;
-    layout.platforms[1].start.x = 0.1f;
-    layout.platforms[2].start.x = 0.0f;
-    return layout;
-}
+// next into the finish (the puzzle's answer, from the data).
+RigLayout SolvedLayout() { return AnswerLayout(RigLayout{}); }
 
 void Steps(TestSupport::ClientHarness& harness, int steps)
 {
