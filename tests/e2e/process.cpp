@@ -213,6 +213,16 @@ std::unique_ptr<Process> StartServerWithBothRoles(const std::string& program, in
     return server;
 }
 
+std::unique_ptr<Process> StartDevelopmentGameServer(const std::string& program, int port)
+{
+    auto server = std::make_unique<Process>(
+        program, std::vector<std::string>{"--role", "game", "--port", std::to_string(port), "--no-metrics"},
+        std::map<std::string, std::string>{{"BRINDLECOVE_ALLOW_ANY_ROOM_ID", "1"}, {"BRINDLECOVE_LOG_LEVEL", "warn"}});
+    for (int i = 0; i < 500 && !Listens(port); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return server;
+}
+
 DriverClient::DriverClient(const std::string& program, std::vector<std::string> arguments,
                            std::map<std::string, std::string> environment)
     : _process(program, std::move(arguments), std::move(environment))

@@ -35,6 +35,11 @@ class Process;
 [[nodiscard]] std::unique_ptr<Process> StartServerWithBothRoles(const std::string& program, int port,
                                                                 std::map<std::string, std::string> environment = {});
 
+// The game role alone on `port`, with the development setting (any room id,
+// the development messages) and warnings only in its log. Returns once it
+// listens or after 5 s; the caller checks Listens(port).
+[[nodiscard]] std::unique_ptr<Process> StartDevelopmentGameServer(const std::string& program, int port);
+
 class Process {
 public:
     // Starts `program` with `arguments`; `environment` on top of ours (a

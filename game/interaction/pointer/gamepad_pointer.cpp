@@ -19,10 +19,13 @@ namespace Brindlecove {
 
 namespace {
 
-float Read(const Input::InputState& state, const char* path)
+// One button of any pad, read as a binding would read it.
+float Read(const Input::InputState& state, Input::GamepadControl button)
 {
-    const auto source = Input::ParseControlPath(path);
-    return source ? state.Read(*source).magnitude : 0.0f;
+    Input::ControlSource source;
+    source.device = Input::DeviceKind::Gamepad;
+    source.controls[0] = static_cast<std::uint16_t>(button);
+    return state.Read(source).magnitude;
 }
 
 Core::Vec2 ReadStick(const Input::InputState& state)
@@ -143,14 +146,14 @@ void GamepadPointer::Update(float deltaTime)
         MoveTo(_position + Core::Vec2{stick.x, screenYDown ? -stick.y : stick.y} * (StickSpeed * size.y * deltaTime));
     }
 
-    static constexpr std::array<std::pair<const char*, Core::Vec2>, 4> pad{
-        {{"<Gamepad>/dpad/up", {0.0f, -1.0f}},
-         {"<Gamepad>/dpad/down", {0.0f, 1.0f}},
-         {"<Gamepad>/dpad/left", {-1.0f, 0.0f}},
-         {"<Gamepad>/dpad/right", {1.0f, 0.0f}}}};
+    static constexpr std::array<std::pair<Input::GamepadControl, Core::Vec2>, 4> pad{
+        {{Input::GamepadControl::DpadUp, {0.0f, -1.0f}},
+         {Input::GamepadControl::DpadDown, {0.0f, 1.0f}},
+         {Input::GamepadControl::DpadLeft, {-1.0f, 0.0f}},
+         {Input::GamepadControl::DpadRight, {1.0f, 0.0f}}}};
     std::optional<Core::Vec2> held;
-    for (const auto& [path, direction] : pad)
-        if (Read(state, path) >= 0.5f)
+    for (const auto& [button, direction] : pad)
+        if (Read(state, button) >= 0.5f)
             held = screenYDown ? direction : Core::Vec2{direction.x, -direction.y};
     if (held && (!_heldDirection || !(*held == *_heldDirection))) {
         (void)Jump(*held);
@@ -161,7 +164,7 @@ void GamepadPointer::Update(float deltaTime)
     }
     _heldDirection = held;
 
-    const bool a = Read(state, "<Gamepad>/buttonSouth") >= 0.5f;
+    const bool a = Read(state, Input::GamepadControl::ButtonSouth) >= 0.5f;
     if (a != _pressed) {
         Touched();
         auto& pointers = runtime->Pointers();

@@ -205,11 +205,12 @@ std::vector<std::uint16_t> ControlsRemap::Held(Input::DeviceKind device) const
     const Input::InputState& state = runtime->System().state();
     const std::uint16_t count = Input::kControlCounts[static_cast<std::size_t>(device)];
     for (std::uint16_t control = 0; control < count; ++control) {
-        const auto path = Input::ButtonPath({device, control});
-        if (!path)
-            continue;
-        const auto source = Input::ParseControlPath(*path);
-        if (source && state.Read(*source).magnitude >= 0.5f)
+        if (!Input::ButtonPath({device, control}))
+            continue;  // an axis, not a key or button
+        Input::ControlSource source;
+        source.device = device;
+        source.controls[0] = control;
+        if (state.Read(source).magnitude >= 0.5f)
             held.push_back(control);
     }
     return held;

@@ -95,10 +95,7 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         port = FreePort();
-        server = std::make_unique<Process>(
-            BC_SERVER_PROGRAM, std::vector<std::string>{"--role", "game", "--port", std::to_string(port), "--no-metrics"},
-            std::map<std::string, std::string>{{"BRINDLECOVE_ALLOW_ANY_ROOM_ID", "1"}, {"BRINDLECOVE_LOG_LEVEL", "warn"}});
-        for (int i = 0; i < 500 && !Listens(port); ++i) std::this_thread::sleep_for(10ms);
+        server = StartDevelopmentGameServer(BC_SERVER_PROGRAM, port);
         ASSERT_TRUE(Listens(port));
     }
     void TearDown() override

@@ -22,10 +22,7 @@ protected:
     void SetUp() override
     {
         port = FreePort();
-        server = std::make_unique<Process>(
-            BC_SERVER_PROGRAM, std::vector<std::string>{"--role", "game", "--port", std::to_string(port), "--no-metrics"},
-            std::map<std::string, std::string>{{"BRINDLECOVE_ALLOW_ANY_ROOM_ID", "1"}, {"BRINDLECOVE_LOG_LEVEL", "warn"}});
-        for (int i = 0; i < 500 && !Listens(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server = StartDevelopmentGameServer(BC_SERVER_PROGRAM, port);
         ASSERT_TRUE(Listens(port));
         // The cutscene is a save point: each client writes its own preferences file.
         home = std::filesystem::temp_directory_path() / ("bc_cell_e2e_" + std::to_string(::getpid()));
